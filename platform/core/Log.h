@@ -1,0 +1,7 @@
+#pragma once
+#include <QString>
+
+// Writes one line to the system log; also to stderr while the "Debug" setting is on.
+// Callers pass the final text: no secret may appear in it.
+void qnLog(const QString &message);
+void qnLogSetIdent(const char *ident);

@@ -1,0 +1,13 @@
+#pragma once
+#include <QStringList>
+
+// The sub-commands of ondara-probe. Each gets the arguments after its name and returns the exit
+// status: 0 success, 1 the operation failed, 2 wrong usage or missing input.
+struct ProbeCommand
+{
+    const char *name;
+    const char *usage;
+    int (*run)(const QStringList &arguments);
+};
+
+int runMediumCommand(const QStringList &arguments);

@@ -1,0 +1,37 @@
+// ondara-probe: diagnostics over the suite's libraries, for support staff and scripts.
+#include "Commands.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <iterator>
+
+namespace {
+
+const ProbeCommand commands[] = {
+    {"medium", "medium APP_BUNDLE [--system-version X.Y[.Z]] [--locale ll_CC]", runMediumCommand},
+};
+
+void printUsage()
+{
+    std::fprintf(stderr, "usage: ondara-probe COMMAND ...\n");
+    for (const ProbeCommand &command : commands)
+        std::fprintf(stderr, "  ondara-probe %s\n", command.usage);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList arguments = app.arguments().mid(1);
+    if (arguments.isEmpty()) {
+        printUsage();
+        return 2;
+    }
+    const QString name = arguments.takeFirst();
+    for (const ProbeCommand &command : commands)
+        if (name == QLatin1String(command.name))
+            return command.run(arguments);
+    printUsage();
+    return 2;
+}

@@ -1,0 +1,30 @@
+#pragma once
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariant>
+
+// Shared helpers of the test programs.
+namespace TestSupport {
+
+QString sourcePath(const QString &relative);   // below the source tree
+QString binaryPath(const QString &relative);   // below the build tree
+
+// Writes a file, creating its folders; returns its path.
+QString writeFile(const QString &path, const QByteArray &content);
+
+// Sets an environment variable for the life of the object, restoring the old value afterwards.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char *name, const QString &value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv &) = delete;
+    ScopedEnv &operator=(const ScopedEnv &) = delete;
+
+private:
+    QByteArray name;
+    QByteArray old;
+    bool hadOld;
+};
+
+} // namespace TestSupport
