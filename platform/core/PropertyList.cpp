@@ -5,6 +5,7 @@
 #include <QSaveFile>
 #include <plist/plist++.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -17,40 +18,75 @@ const QDateTime &referenceDate()
 }
 
 constexpr int kMaxDepth = 64;
+// Property lists here are small settings files; anything larger is not one of them.
+constexpr qint64 kMaxBytes = 64 * 1024 * 1024;
 
-QVariant toVariant(const PList::Node *node, int depth)
+// Reads through libplist's C interface: the C++ wrapper of libplist 2.2 fills its array nodes
+// with the broken plist_array_next_item, so every array it reads comes back empty and indexing it
+// throws.
+QVariant toVariant(plist_t node, int depth)
 {
     if (!node || depth > kMaxDepth)
         return {};
-    switch (node->GetType()) {
-    case PLIST_BOOLEAN:
-        return static_cast<const PList::Boolean *>(node)->GetValue();
-    case PLIST_UINT:
-        return qint64(static_cast<const PList::Integer *>(node)->GetValue());
-    case PLIST_REAL:
-        return static_cast<const PList::Real *>(node)->GetValue();
-    case PLIST_STRING:
-        return QString::fromStdString(static_cast<const PList::String *>(node)->GetValue());
+    switch (plist_get_node_type(node)) {
+    case PLIST_BOOLEAN: {
+        uint8_t value = 0;
+        plist_get_bool_val(node, &value);
+        return value != 0;
+    }
+    case PLIST_UINT: {
+        uint64_t value = 0;
+        plist_get_uint_val(node, &value);
+        return qint64(value);
+    }
+    case PLIST_REAL: {
+        double value = 0;
+        plist_get_real_val(node, &value);
+        return value;
+    }
+    case PLIST_STRING: {
+        char *value = nullptr;
+        plist_get_string_val(node, &value);
+        const QString text = QString::fromUtf8(value);
+        free(value);
+        return text;
+    }
     case PLIST_DATA: {
-        const std::vector<char> bytes = static_cast<const PList::Data *>(node)->GetValue();
-        return QByteArray(bytes.data(), qsizetype(bytes.size()));
+        char *bytes = nullptr;
+        uint64_t length = 0;
+        plist_get_data_val(node, &bytes, &length);
+        const QByteArray data(bytes, qsizetype(length));
+        free(bytes);
+        return data;
     }
     case PLIST_DATE: {
-        const timeval tv = static_cast<const PList::Date *>(node)->GetValue();
-        return referenceDate().addMSecs(qint64(tv.tv_sec) * 1000 + tv.tv_usec / 1000);
+        int32_t seconds = 0, microseconds = 0;
+        plist_get_date_val(node, &seconds, &microseconds);
+        return referenceDate().addMSecs(qint64(seconds) * 1000 + microseconds / 1000);
     }
     case PLIST_ARRAY: {
-        auto *array = const_cast<PList::Array *>(static_cast<const PList::Array *>(node));
         QVariantList list;
-        for (uint32_t i = 0; i < array->GetSize(); ++i)
-            list.append(toVariant((*array)[i], depth + 1));
+        const uint32_t size = plist_array_get_size(node);
+        for (uint32_t i = 0; i < size; ++i)
+            list.append(toVariant(plist_array_get_item(node, i), depth + 1));
         return list;
     }
     case PLIST_DICT: {
-        const auto *dict = static_cast<const PList::Dictionary *>(node);
         QVariantMap map;
-        for (auto it = dict->Begin(); it != dict->End(); ++it)
-            map.insert(QString::fromStdString(it->first), toVariant(it->second, depth + 1));
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(node, &it);
+        for (;;) {
+            char *key = nullptr;
+            plist_t value = nullptr;
+            plist_dict_next_item(node, it, &key, &value);
+            if (!key || !value) {
+                free(key);
+                break;
+            }
+            map.insert(QString::fromUtf8(key), toVariant(value, depth + 1));
+            free(key);
+        }
+        free(it);
         return map;
     }
     default:
@@ -111,24 +147,29 @@ namespace PropertyList {
 
 std::optional<QVariant> fromData(const QByteArray &data)
 {
-    if (data.isEmpty())
+    if (data.isEmpty() || data.size() > kMaxBytes)
         return std::nullopt;
-    std::unique_ptr<PList::Structure> root;
+    plist_t root = nullptr;
     if (plist_is_binary(data.constData(), uint32_t(data.size())))
-        root.reset(PList::Structure::FromBin(std::vector<char>(data.begin(), data.end())));
+        plist_from_bin(data.constData(), uint32_t(data.size()), &root);
     else
-        root.reset(PList::Structure::FromXml(data.toStdString()));
+        plist_from_xml(data.constData(), uint32_t(data.size()), &root);
     if (!root)
         return std::nullopt;
-    return toVariant(root.get(), 0);
+    const plist_type type = plist_get_node_type(root);
+    std::optional<QVariant> value;
+    if (type == PLIST_DICT || type == PLIST_ARRAY)   // a property list file holds one of these at its top
+        value = toVariant(root, 0);
+    plist_free(root);
+    return value;
 }
 
 std::optional<QVariant> readFile(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxBytes)
         return std::nullopt;
-    return fromData(file.readAll());
+    return fromData(file.read(kMaxBytes + 1));
 }
 
 QVariantMap readDictionary(const QString &path)
