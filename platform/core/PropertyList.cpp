@@ -3,10 +3,9 @@
 #include <QDateTime>
 #include <QFile>
 #include <QSaveFile>
-#include <plist/plist++.h>
+#include <plist/plist.h>
 
 #include <cstdlib>
-#include <memory>
 
 namespace {
 
@@ -22,8 +21,8 @@ constexpr int kMaxDepth = 64;
 constexpr qint64 kMaxBytes = 64 * 1024 * 1024;
 
 // Reads through libplist's C interface: the C++ wrapper of libplist 2.2 fills its array nodes
-// with the broken plist_array_next_item, so every array it reads comes back empty and indexing it
-// throws.
+// with the broken plist_array_next_item, so every array it read came back empty and indexing it
+// threw.
 QVariant toVariant(plist_t node, int depth)
 {
     if (!node || depth > kMaxDepth)
@@ -94,11 +93,13 @@ QVariant toVariant(plist_t node, int depth)
     }
 }
 
-std::unique_ptr<PList::Node> fromVariant(const QVariant &value)
+// Builds the node tree through the C interface as well: the C++ wrapper copies every node it
+// stores, and copying a date asserts in libplist 2.2.
+plist_t fromVariant(const QVariant &value)
 {
     switch (value.typeId()) {
     case QMetaType::Bool:
-        return std::make_unique<PList::Boolean>(value.toBool());
+        return plist_new_bool(value.toBool());
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -107,37 +108,34 @@ std::unique_ptr<PList::Node> fromVariant(const QVariant &value)
     case QMetaType::ULong:
     case QMetaType::Short:
     case QMetaType::UShort:
-        return std::make_unique<PList::Integer>(uint64_t(value.toLongLong()));
+        return plist_new_uint(uint64_t(value.toLongLong()));
     case QMetaType::Double:
     case QMetaType::Float:
-        return std::make_unique<PList::Real>(value.toDouble());
+        return plist_new_real(value.toDouble());
     case QMetaType::QByteArray: {
         const QByteArray bytes = value.toByteArray();
-        return std::make_unique<PList::Data>(std::vector<char>(bytes.begin(), bytes.end()));
+        return plist_new_data(bytes.constData(), uint64_t(bytes.size()));
     }
     case QMetaType::QDateTime: {
         const qint64 ms = referenceDate().msecsTo(value.toDateTime());
-        timeval tv{};
-        tv.tv_sec = time_t(ms / 1000);
-        tv.tv_usec = suseconds_t((ms % 1000) * 1000);
-        return std::make_unique<PList::Date>(tv);
+        return plist_new_date(int32_t(ms / 1000), int32_t((ms % 1000) * 1000));
     }
     case QMetaType::QVariantList:
     case QMetaType::QStringList: {
-        auto array = std::make_unique<PList::Array>();
+        plist_t array = plist_new_array();
         for (const QVariant &item : value.toList())
-            array->Append(fromVariant(item).get());   // Append stores a copy
+            plist_array_append_item(array, fromVariant(item));
         return array;
     }
     case QMetaType::QVariantMap: {
-        auto dict = std::make_unique<PList::Dictionary>();
+        plist_t dict = plist_new_dict();
         const QVariantMap map = value.toMap();
         for (auto it = map.cbegin(); it != map.cend(); ++it)
-            dict->Set(it.key().toStdString(), fromVariant(it.value()).get());
+            plist_dict_set_item(dict, it.key().toUtf8().constData(), fromVariant(it.value()));
         return dict;
     }
     default:
-        return std::make_unique<PList::String>(value.toString().toStdString());
+        return plist_new_string(value.toString().toUtf8().constData());
     }
 }
 
@@ -182,15 +180,25 @@ QVariantMap readDictionary(const QString &path)
 
 QByteArray toData(const QVariant &value, Format format)
 {
-    std::unique_ptr<PList::Node> root = fromVariant(value);
-    auto *structure = dynamic_cast<PList::Structure *>(root.get());
-    if (!structure)
-        return {};   // a property list file holds a dictionary or an array at its top
+    // A property list file holds a dictionary or an array at its top.
+    if (value.typeId() != QMetaType::QVariantMap && value.typeId() != QMetaType::QVariantList &&
+        value.typeId() != QMetaType::QStringList)
+        return {};
+    plist_t root = fromVariant(value);
+    char *bytes = nullptr;
+    uint32_t length = 0;
+    QByteArray data;
     if (format == Format::Binary) {
-        const std::vector<char> bytes = structure->ToBin();
-        return QByteArray(bytes.data(), qsizetype(bytes.size()));
+        plist_to_bin(root, &bytes, &length);
+        data = QByteArray(bytes, qsizetype(length));
+        plist_to_bin_free(bytes);
+    } else {
+        plist_to_xml(root, &bytes, &length);
+        data = QByteArray(bytes, qsizetype(length));
+        plist_to_xml_free(bytes);
     }
-    return QByteArray::fromStdString(structure->ToXml());
+    plist_free(root);
+    return data;
 }
 
 bool writeFile(const QString &path, const QVariant &value, Format format)
