@@ -10,6 +10,7 @@ struct GetterCase
     const char *name;
     QVariant value;
     bool string, boolean, integer, map, list;
+    friend void PrintTo(const GetterCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class DictGetters : public ::testing::TestWithParam<GetterCase> {};

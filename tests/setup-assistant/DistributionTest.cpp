@@ -16,6 +16,7 @@ struct PathCase
     const char *bundle;
     const char *relative;   // nullptr: no path
     const char *expected;
+    friend void PrintTo(const PathCase &c, std::ostream *os) { *os << c.bundle << " + " << (c.relative ? c.relative : "nil"); }
 };
 
 class PathResolution : public ::testing::TestWithParam<PathCase> {};
@@ -44,6 +45,7 @@ struct RegionCase
 {
     const char *locale;
     const char *region;
+    friend void PrintTo(const RegionCase &c, std::ostream *os) { *os << c.locale; }
 };
 
 class DeliveryRegion : public ::testing::TestWithParam<RegionCase> {};
@@ -65,6 +67,7 @@ struct RegistrationCase
     QVariantMap registration;
     const char *locale;
     std::optional<QString> address;
+    friend void PrintTo(const RegistrationCase &c, std::ostream *os) { *os << c.locale << " " << QStringList(c.registration.keys()).join(u',').toStdString(); }
 };
 
 class OnlineRegistration : public ::testing::TestWithParam<RegistrationCase> {};
@@ -94,6 +97,7 @@ struct AddressCase
     const char *locale;
     const char *address;
     const char *expected;
+    friend void PrintTo(const AddressCase &c, std::ostream *os) { *os << c.locale << " " << c.address; }
 };
 
 class DownloadAddress : public ::testing::TestWithParam<AddressCase> {};

@@ -21,6 +21,7 @@ struct PackageCase
     QVariant pkgInfo;
     const char *system;
     const char *package;   // below the medium; nullptr: none
+    friend void PrintTo(const PackageCase &c, std::ostream *os) { *os << c.system << " -> " << (c.package ? c.package : "none"); }
 };
 
 class PackageBySystem : public InstallerInfo, public ::testing::WithParamInterface<PackageCase> {};

@@ -37,6 +37,7 @@ struct CodeCase
 {
     const char *interfaces;
     int code;
+    friend void PrintTo(const CodeCase &c, std::ostream *os) { *os << '"' << c.interfaces << '"'; }
 };
 
 class InterfaceCombinationCode : public ::testing::TestWithParam<CodeCase> {};
@@ -60,6 +61,7 @@ struct IFTypeCase
 {
     QStringList models;
     int type;
+    friend void PrintTo(const IFTypeCase &c, std::ostream *os) { *os << '"' << c.models.join(u',').toStdString() << '"'; }
 };
 
 class GetIFType : public ::testing::TestWithParam<IFTypeCase> {};

@@ -21,6 +21,7 @@ struct PkgInfoCase
     bool montageFont;
     bool kvUtility;
     bool expectedMontageFont;
+    friend void PrintTo(const PkgInfoCase &c, std::ostream *os) { *os << c.locale << (c.montageFont ? " font" : "") << (c.kvUtility ? " utility" : ""); }
 };
 
 class PackageInfo : public ::testing::TestWithParam<PkgInfoCase> {};

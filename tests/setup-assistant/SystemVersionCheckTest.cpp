@@ -20,6 +20,7 @@ struct VersionCase
     const char *system;
     QVariantMap limit;
     int expected;
+    friend void PrintTo(const VersionCase &c, std::ostream *os) { *os << c.system; }
 };
 
 class SupportedOSMaxCheck : public ::testing::TestWithParam<VersionCase> {};
@@ -66,6 +67,7 @@ struct InstallationCase
     QVariantMap min;
     QVariantMap max;
     int expected;
+    friend void PrintTo(const InstallationCase &c, std::ostream *os) { *os << (*c.system ? c.system : "unknown"); }
 };
 
 class InstallationCheck : public ::testing::TestWithParam<InstallationCase> {};
