@@ -35,7 +35,7 @@ QJsonValue pathOrNull(const QUrl &url)
     return url.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(url.toLocalFile());
 }
 
-} // namespace
+}   // namespace
 
 int runMediumCommand(const QStringList &arguments)
 {

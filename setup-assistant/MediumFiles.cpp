@@ -50,8 +50,9 @@ std::optional<QVariantMap> linkedInfo(const QVariantMap &commonInfo, const QStri
 bool looseBoolean(const QVariant &value)
 {
     if (Dict::isNumber(value))
-        return value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float ? value.toDouble() != 0.0
-                                                                                           : value.toLongLong() != 0;
+        return value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float
+                   ? value.toDouble() != 0.0
+                   : value.toLongLong() != 0;
     if (!Dict::isString(value))
         return false;
     const QString text = value.toString();
@@ -92,4 +93,4 @@ int leadingInteger(const QVariant &value)
     return int(qBound(qint64(INT_MIN), number, qint64(INT_MAX)));
 }
 
-} // namespace MediumFiles
+}   // namespace MediumFiles

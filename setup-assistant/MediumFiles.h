@@ -29,4 +29,4 @@ bool looseBoolean(const QVariant &value);
 // or the value is not a string. Clamped to the int range.
 int leadingInteger(const QVariant &value);
 
-} // namespace MediumFiles
+}   // namespace MediumFiles

@@ -85,4 +85,4 @@ inline constexpr QLatin1String kDeliveryJPN{"delivery JPN"};
 inline constexpr QLatin1String kDeliveryCHT{"delivery CHT"};
 inline constexpr QLatin1String kDeliveryCHS{"delivery CHS"};
 
-} // namespace QNKey
+}   // namespace QNKey

@@ -13,7 +13,7 @@ QVariantMap unlimited()
     return {{QNKey::kMajor, zero}, {QNKey::kMinor, zero}, {QNKey::kBugFix, zero}};
 }
 
-} // namespace
+}   // namespace
 
 QNInstallerInfo::QNInstallerInfo()
 {
@@ -36,7 +36,8 @@ void QNInstallerInfo::loadTamsinURL(const std::optional<QVariantMap> &commonInfo
 {
     mTamsinURL = QUrl();
     if (commonInfo)
-        mTamsinURL = QUrl::fromLocalFile(convertRelativePathToFullPath(Dict::stringOr(*commonInfo, QNKey::kTamsin)));
+        mTamsinURL =
+            QUrl::fromLocalFile(convertRelativePathToFullPath(Dict::stringOr(*commonInfo, QNKey::kTamsin)));
 }
 
 void QNInstallerInfo::loadSupportSystem(const std::optional<QVariantMap> &commonInfo)

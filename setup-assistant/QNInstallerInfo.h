@@ -15,8 +15,8 @@ public:
     // nullopt: no common info could be read.
     void setCDCommonInfoValue(const std::optional<QVariantMap> &commonInfo);
 
-    QUrl pkgURL() const { return mPkgURL; }          // empty when not configured
-    QUrl TamsinURL() const { return mTamsinURL; }    // empty without a common info
+    QUrl pkgURL() const { return mPkgURL; }         // empty when not configured
+    QUrl TamsinURL() const { return mTamsinURL; }   // empty without a common info
     // {"Major", "Minor", "BugFix"} strings; all "0" switches the check off.
     QVariantMap supportSystemMin() const { return mSystemMin; }
     QVariantMap supportSystemMax() const { return mSystemMax; }

@@ -32,7 +32,7 @@ QString downloadAddress(const QVariantMap &commonInfo, const QString &key)
     return address ? QNODOSXCD::localizeDownloadAddress(*address) : QString();
 }
 
-} // namespace
+}   // namespace
 
 QVariantMap QNODOSXCD::initWithCDInfo()
 {
@@ -40,7 +40,8 @@ QVariantMap QNODOSXCD::initWithCDInfo()
     return initWithCDInfoPlist(MediumFiles::linkedInfo(common, QNKey::kCDInfo), common);
 }
 
-QVariantMap QNODOSXCD::initWithCDInfoPlist(const std::optional<QVariantMap> &cdInfo, const QVariantMap &commonInfo)
+QVariantMap QNODOSXCD::initWithCDInfoPlist(const std::optional<QVariantMap> &cdInfo,
+                                           const QVariantMap &commonInfo)
 {
     QVariantMap description = emptyDescription();
     if (!cdInfo)
@@ -50,7 +51,8 @@ QVariantMap QNODOSXCD::initWithCDInfoPlist(const std::optional<QVariantMap> &cdI
     std::stable_sort(models.begin(), models.end(), [](const QString &a, const QString &b) {
         return a.compare(b, Qt::CaseInsensitive) < 0;
     });
-    const QVariantMap modelInfo = MediumFiles::linkedInfo(commonInfo, QNKey::kModelInfo).value_or(QVariantMap());
+    const QVariantMap modelInfo =
+        MediumFiles::linkedInfo(commonInfo, QNKey::kModelInfo).value_or(QVariantMap());
     const QVariantMap installPkg = Dict::mapOr(*cdInfo, QNKey::kInstallPKG);
 
     description.insert(QNKey::kContainedModels, models);
@@ -60,13 +62,15 @@ QVariantMap QNODOSXCD::initWithCDInfoPlist(const std::optional<QVariantMap> &cdI
     }
     description.insert(QNKey::kNSCSeriesCodeEntry, Dict::stringOr(*cdInfo, QNKey::kNSCSeriesCode));
     description.insert(QNKey::kSupportFirmUpdateTool, Dict::boolOr(*cdInfo, QNKey::kFirmUpdateTool));
-    description.insert(QNKey::kBonjourServiceTypeForBrowsing, Dict::stringOr(commonInfo, QNKey::kBonjourNetwork));
+    description.insert(QNKey::kBonjourServiceTypeForBrowsing,
+                       Dict::stringOr(commonInfo, QNKey::kBonjourNetwork));
     description.insert(QNKey::kURLOfPRA, downloadAddress(commonInfo, QNKey::kPrintaro));
     description.insert(QNKey::kURLOfVeltroEditor, downloadAddress(commonInfo, QNKey::kVeltroEditor));
     description.insert(QNKey::kSupportKvEMontageFont, Dict::boolOr(installPkg, QNKey::kPKGMontageFont));
     description.insert(QNKey::kSupportVeltroUtility, Dict::boolOr(installPkg, QNKey::kPKGKVUtility));
     description.insert(QNKey::kInterfaceType, getIFType(models, modelInfo));
-    if (const auto registration = onlineRegistrationAddress(Dict::mapOr(commonInfo, QNKey::kOnlineRegistration)))
+    if (const auto registration =
+            onlineRegistrationAddress(Dict::mapOr(commonInfo, QNKey::kOnlineRegistration)))
         description.insert(QNKey::kURLOnlineRegistration, *registration);
     description.insert(QNKey::kQRCodeType, Dict::stringOr(*cdInfo, QNKey::kQRCode));
     return description;
@@ -125,7 +129,7 @@ QString QNODOSXCD::deliveryRegion()
     if (language == QLatin1String("zh")) {
         const QString country = CurrentLocale::countryCode(locale);
         return country == QLatin1String("hk") || country == QLatin1String("tw") ? QNKey::kDeliveryCHT
-                                                                                  : QNKey::kDeliveryCHS;
+                                                                                : QNKey::kDeliveryCHS;
     }
     if (language == QLatin1String("ja"))
         return QNKey::kDeliveryJPN;

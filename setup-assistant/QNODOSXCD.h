@@ -13,7 +13,8 @@ public:
     static QVariantMap initWithCDInfo();
     // Builds the description; a CD info that could not be read (nullopt) gives the empty
     // description with "Interface Type" 0.
-    static QVariantMap initWithCDInfoPlist(const std::optional<QVariantMap> &cdInfo, const QVariantMap &commonInfo);
+    static QVariantMap initWithCDInfoPlist(const std::optional<QVariantMap> &cdInfo,
+                                           const QVariantMap &commonInfo);
 
     // The distribution interface type of the models, read from the medium's model info.
     static int getIFType(const QStringList &models);

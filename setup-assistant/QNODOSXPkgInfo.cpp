@@ -22,9 +22,9 @@ QUrl QNODOSXPkgInfo::installPKGInfoURL(const QString &venderName)
         folder = QDir(caches).filePath(vendor);
         if (!QFileInfo(folder).isDir() && QDir().mkpath(folder)) {
             // Later runs under other accounts and the package's installer replace the file.
-            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                              QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
-                                              QFile::WriteOther | QFile::ExeOther);
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                              QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                              QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
         }
     }
     return QUrl::fromLocalFile(
@@ -35,7 +35,8 @@ QVariantMap QNODOSXPkgInfo::getPakageInfo()
 {
     _cdInfo = QNODOSXCD::initWithCDInfo();
     return {
-        {QNKey::kPKGMontageFont, Dict::boolOr(_cdInfo, QNKey::kSupportKvEMontageFont) && montageFontByRegion()},
+        {QNKey::kPKGMontageFont,
+         Dict::boolOr(_cdInfo, QNKey::kSupportKvEMontageFont) && montageFontByRegion()},
         {QNKey::kPKGKVUtility, Dict::boolOr(_cdInfo, QNKey::kSupportVeltroUtility)},
     };
 }
@@ -43,5 +44,6 @@ QVariantMap QNODOSXPkgInfo::getPakageInfo()
 bool QNODOSXPkgInfo::montageFontByRegion() const
 {
     const QString language = CurrentLocale::languageCode(CurrentLocale::get());
-    return language == QLatin1String("ja") || language == QLatin1String("ko") || language == QLatin1String("zh");
+    return language == QLatin1String("ja") || language == QLatin1String("ko") ||
+           language == QLatin1String("zh");
 }

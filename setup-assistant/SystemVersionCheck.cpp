@@ -34,7 +34,7 @@ Version limitNumbers(const QVariantMap &limit)
             MediumFiles::leadingInteger(limit.value(QNKey::kBugFix))};
 }
 
-} // namespace
+}   // namespace
 
 QStringList getSystemVersion()
 {
@@ -66,7 +66,8 @@ int supportedOSMaxCheck(const QStringList &systemVersion, const QVariantMap &sys
     return system.bugFix >= max.bugFix ? 2 : 0;
 }
 
-int installationCheck(const QStringList &systemVersion, const QVariantMap &systemMin, const QVariantMap &systemMax)
+int installationCheck(const QStringList &systemVersion, const QVariantMap &systemMin,
+                      const QVariantMap &systemMax)
 {
     if (MediumFiles::leadingInteger(systemMax.value(QNKey::kMajor)) != 0) {
         const int result = supportedOSMaxCheck(systemVersion, systemMax);

@@ -15,7 +15,8 @@ int supportedOSMinCheck(const QStringList &systemVersion, const QVariantMap &sys
 // release of the maximum's major and minor version.
 int supportedOSMaxCheck(const QStringList &systemVersion, const QVariantMap &systemMax);
 // 0 to install, 1 too old, 2 too new.
-int installationCheck(const QStringList &systemVersion, const QVariantMap &systemMin, const QVariantMap &systemMax);
+int installationCheck(const QStringList &systemVersion, const QVariantMap &systemMin,
+                      const QVariantMap &systemMax);
 
 // The minimum as shown to the user: "10.9" for 10.9.0, "10.10.3" unchanged.
 QString supportSystemMinString(const QVariantMap &systemMin);

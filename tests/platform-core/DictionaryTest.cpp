@@ -13,7 +13,8 @@ struct GetterCase
     friend void PrintTo(const GetterCase &c, std::ostream *os) { *os << c.name; }
 };
 
-class DictGetters : public ::testing::TestWithParam<GetterCase> {};
+class DictGetters : public ::testing::TestWithParam<GetterCase>
+{};
 
 TEST_P(DictGetters, TreatTheWrongTypeAsMissing)
 {
@@ -24,20 +25,21 @@ TEST_P(DictGetters, TreatTheWrongTypeAsMissing)
     EXPECT_EQ(Dict::integer(dict, "key").has_value(), c.integer) << c.name;
     EXPECT_EQ(Dict::map(dict, "key").has_value(), c.map) << c.name;
     EXPECT_EQ(Dict::list(dict, "key").has_value(), c.list) << c.name;
-    EXPECT_FALSE(Dict::string(dict, "other") || Dict::boolean(dict, "other") || Dict::integer(dict, "other") ||
-                 Dict::map(dict, "other") || Dict::list(dict, "other"));
+    EXPECT_FALSE(Dict::string(dict, "other") || Dict::boolean(dict, "other") ||
+                 Dict::integer(dict, "other") || Dict::map(dict, "other") || Dict::list(dict, "other"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, DictGetters, ::testing::Values(
-    GetterCase{"string", QStringLiteral("YES"), true, false, false, false, false},
-    GetterCase{"boolean", true, false, true, true, false, false},
-    GetterCase{"integer", qint64(0), false, true, true, false, false},
-    GetterCase{"real", 0.5, false, true, true, false, false},
-    GetterCase{"data", QByteArray("1"), false, false, false, false, false},
-    GetterCase{"map", QVariantMap{{"a", 1}}, false, false, false, true, false},
-    GetterCase{"list", QVariantList{1}, false, false, false, false, true},
-    GetterCase{"string list", QStringList{"a"}, false, false, false, false, true},
-    GetterCase{"invalid", QVariant(), false, false, false, false, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DictGetters,
+    ::testing::Values(GetterCase{"string", QStringLiteral("YES"), true, false, false, false, false},
+                      GetterCase{"boolean", true, false, true, true, false, false},
+                      GetterCase{"integer", qint64(0), false, true, true, false, false},
+                      GetterCase{"real", 0.5, false, true, true, false, false},
+                      GetterCase{"data", QByteArray("1"), false, false, false, false, false},
+                      GetterCase{"map", QVariantMap{{"a", 1}}, false, false, false, true, false},
+                      GetterCase{"list", QVariantList{1}, false, false, false, false, true},
+                      GetterCase{"string list", QStringList{"a"}, false, false, false, false, true},
+                      GetterCase{"invalid", QVariant(), false, false, false, false, false}));
 
 TEST(DictGetters, ReadNumbersAsBooleans)
 {
@@ -49,4 +51,4 @@ TEST(DictGetters, ReadNumbersAsBooleans)
     EXPECT_FALSE(Dict::boolOr(dict, "text", false));
 }
 
-} // namespace
+}   // namespace

@@ -1,5 +1,5 @@
-#include "Archive.h"
 #include "DiskImage.h"
+#include "Archive.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +25,8 @@ protected:
 
 TEST_P(DiskImageFormat, AttachesReadOnlyAndDetaches)
 {
-    const QString volume = DiskImage::attach(image({{"Tool/run.sh", "echo 1\n"}, {"ReadMe.txt", "hello"}}), mountRoot());
+    const QString volume =
+        DiskImage::attach(image({{"Tool/run.sh", "echo 1\n"}, {"ReadMe.txt", "hello"}}), mountRoot());
     ASSERT_FALSE(volume.isEmpty());
     EXPECT_EQ(QFileInfo(volume).absolutePath(), QFileInfo(mountRoot()).canonicalFilePath());
     QFile readMe(volume + "/ReadMe.txt");
@@ -47,7 +48,8 @@ TEST_P(DiskImageFormat, RefusesEntriesOutsideTheVolume)
         {{dir.filePath("absolute.txt"), "bad"}},
     };
     for (const auto &files : hostile) {
-        EXPECT_TRUE(DiskImage::attach(image(files), mountRoot()).isEmpty()) << files.last().first.toStdString();
+        EXPECT_TRUE(DiskImage::attach(image(files), mountRoot()).isEmpty())
+            << files.last().first.toStdString();
         EXPECT_TRUE(QDir(mountRoot()).isEmpty());   // the half-unpacked volume is gone too
         EXPECT_FALSE(QFileInfo::exists(dir.filePath("escaped.txt")));
         EXPECT_FALSE(QFileInfo::exists(dir.filePath("absolute.txt")));
@@ -71,4 +73,4 @@ TEST(DiskImage, FailsOnAMissingOrBrokenImage)
     EXPECT_FALSE(DiskImage::detach(dir.filePath("mount/nothing")));
 }
 
-} // namespace
+}   // namespace

@@ -23,7 +23,8 @@ const QVariantMap everyKind{
     {"empty map", QVariantMap()},
 };
 
-class PropertyListEncoding : public ::testing::TestWithParam<PropertyList::Format> {};
+class PropertyListEncoding : public ::testing::TestWithParam<PropertyList::Format>
+{};
 
 TEST_P(PropertyListEncoding, RoundTripsEveryKind)
 {
@@ -79,4 +80,4 @@ TEST(PropertyList, RefusesWhatIsNotAPropertyList)
     EXPECT_TRUE(PropertyList::readDictionary(array).isEmpty());
 }
 
-} // namespace
+}   // namespace

@@ -1,6 +1,6 @@
+#include "Settings.h"
 #include "PropertyList.h"
 #include "SafeName.h"
-#include "Settings.h"
 #include "TestSupport.h"
 
 #include <QTemporaryDir>
@@ -28,7 +28,8 @@ TEST(SettingsEnvironmentName, SplitsWordsAndAcronyms)
         {"Debug", "QN_DEBUG"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(Settings::environmentName(QString::fromLatin1(c.key)), QString::fromLatin1(c.name)) << c.key;
+        EXPECT_EQ(Settings::environmentName(QString::fromLatin1(c.key)), QString::fromLatin1(c.name))
+            << c.key;
 }
 
 TEST(Settings, EnvironmentOverridesTheResource)
@@ -40,7 +41,8 @@ TEST(Settings, EnvironmentOverridesTheResource)
     settings.load(plist);
     EXPECT_EQ(settings.integer("SnmpPort", 0), 161);
     EXPECT_EQ(settings.string("SNMPCommunityOem"), QStringLiteral("cobalty"));
-    EXPECT_EQ(settings.string("SnmpPort", "fallback"), QStringLiteral("fallback"));   // a number, not a string
+    EXPECT_EQ(settings.string("SnmpPort", "fallback"),
+              QStringLiteral("fallback"));   // a number, not a string
     EXPECT_FALSE(settings.contains("SystemCacheFolder"));
 
     TestSupport::ScopedEnv port("QN_SNMP_PORT", "16161");
@@ -59,12 +61,20 @@ TEST(SafePathComponent, LeavesOneHarmlessName)
         const char *text;
         const char *expected;
     } cases[] = {
-        {"Norvale", "Norvale"}, {"../../etc", "etc"}, {"a/b", "ab"},    {"..", ""},
-        {".", ""},              {".hidden", "hidden"}, {"a\\b", "ab"},  {"x\ny\t", "xy"},
-        {" spaced ", "spaced"}, {"", ""},             {"a..b", "a..b"},
+        {"Norvale", "Norvale"},
+        {"../../etc", "etc"},
+        {"a/b", "ab"},
+        {"..", ""},
+        {".", ""},
+        {".hidden", "hidden"},
+        {"a\\b", "ab"},
+        {"x\ny\t", "xy"},
+        {" spaced ", "spaced"},
+        {"", ""},
+        {"a..b", "a..b"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(safePathComponent(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected)) << c.text;
 }
 
-} // namespace
+}   // namespace

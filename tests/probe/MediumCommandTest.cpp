@@ -17,10 +17,11 @@ struct ProbeRun
     QByteArray error;
 };
 
-ProbeRun probe(const QStringList &arguments, const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+ProbeRun probe(const QStringList &arguments,
+               const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
-    const ProcessResult result =
-        ProcessRunner::run(QStringLiteral(QN_PROBE), QStringList{"medium"} + arguments, 30000, {}, environment);
+    const ProcessResult result = ProcessRunner::run(
+        QStringLiteral(QN_PROBE), QStringList{"medium"} + arguments, 30000, {}, environment);
     ProbeRun run;
     run.exitCode = result.exitCode;
     run.json = QJsonDocument::fromJson(result.standardOutput).object();
@@ -31,8 +32,11 @@ ProbeRun probe(const QStringList &arguments, const QProcessEnvironment &environm
 QVariantMap interfaces(const QString &letters)
 {
     QVariantMap map;
-    const std::pair<QChar, const char *> keys[] = {
-        {'U', "USB"}, {'E', "WiredLAN"}, {'W', "WirelessLAN"}, {'B', "Bluetooth"}, {'O', "OptionWirelessLAN"}};
+    const std::pair<QChar, const char *> keys[] = {{'U', "USB"},
+                                                   {'E', "WiredLAN"},
+                                                   {'W', "WirelessLAN"},
+                                                   {'B', "Bluetooth"},
+                                                   {'O', "OptionWirelessLAN"}};
     // Every entry written: a model without a "USB" entry would count as a USB model.
     for (const auto &[letter, key] : keys)
         map.insert(key, letters.contains(letter));
@@ -40,9 +44,9 @@ QVariantMap interfaces(const QString &letters)
 }
 
 // Interfaces of the models coded 0 to 24, in code order.
-const char *const interfacesByCode[] = {"WO",  "UEWB", "UEOB", "UEW", "UEO", "UEB", "UE", "UWB", "UOB",
-                                        "UW",  "UO",   "UB",   "U",   "EWB", "EOB", "EW", "EO",  "EB",
-                                        "E",   "WB",   "OB",   "W",   "O",   "B",   ""};
+const char *const interfacesByCode[] = {"WO", "UEWB", "UEOB", "UEW", "UEO", "UEB", "UE", "UWB", "UOB",
+                                        "UW", "UO",   "UB",   "U",   "EWB", "EOB", "EW", "EO",  "EB",
+                                        "E",  "WB",   "OB",   "W",   "O",   "B",   ""};
 
 QString codeModel(int code)
 {
@@ -52,7 +56,10 @@ QString codeModel(int code)
 class ProbeMedium : public ::testing::TestWithParam<PropertyList::Format>
 {
 protected:
-    QStringList bundle(const QStringList &options = {}) const { return QStringList{medium.bundlePath()} + options; }
+    QStringList bundle(const QStringList &options = {}) const
+    {
+        return QStringList{medium.bundlePath()} + options;
+    }
     QString at(const QString &relative) const { return QFileInfo(medium.path(relative)).absoluteFilePath(); }
 
     MediumFixture medium{GetParam()};
@@ -64,7 +71,8 @@ TEST_P(ProbeMedium, GivesEveryInterfaceCombinationCode)
     QStringList names;
     for (int code = 0; code <= 24; ++code) {
         names.append(codeModel(code));
-        models.insert(codeModel(code), MediumFixture::model(interfaces(QString::fromLatin1(interfacesByCode[code]))));
+        models.insert(codeModel(code),
+                      MediumFixture::model(interfaces(QString::fromLatin1(interfacesByCode[code]))));
     }
     medium.writeCommon();
     medium.writeCD(MediumFixture::cdWithModels(names));
@@ -103,14 +111,16 @@ TEST_P(ProbeMedium, StopsTheInterfaceScanAtUSBAndWired)
 
 TEST_P(ProbeMedium, ResolvesPathsAndPicksThePackageBySystem)
 {
-    medium.writeCommon({{"Tamsin", "Tools/Tamsin.app"},
-                        {"PkgInfo", QVariantMap{{"PkgLocation", "Packages"}, {"1015", "new.pkg"}, {"1014", "old.pkg"}}}});
+    medium.writeCommon(
+        {{"Tamsin", "Tools/Tamsin.app"},
+         {"PkgInfo", QVariantMap{{"PkgLocation", "Packages"}, {"1015", "new.pkg"}, {"1014", "old.pkg"}}}});
     medium.writeCD({});
     const struct
     {
         const char *system;
         QJsonValue package;
-    } cases[] = {{"10.15.7", at("Packages/new.pkg")}, {"10.14", at("Packages/old.pkg")}, {"11.0", QJsonValue::Null}};
+    } cases[] = {
+        {"10.15.7", at("Packages/new.pkg")}, {"10.14", at("Packages/old.pkg")}, {"11.0", QJsonValue::Null}};
     for (const auto &c : cases) {
         const ProbeRun run = probe(bundle({"--system-version", c.system}));
         ASSERT_EQ(run.exitCode, 0) << run.error.constData();
@@ -120,7 +130,8 @@ TEST_P(ProbeMedium, ResolvesPathsAndPicksThePackageBySystem)
     }
 
     medium.writeCommon();   // no "Tamsin": the folder beside the bundle
-    EXPECT_EQ(probe(bundle()).json.value("installer").toObject().value("wireless wizard"), QJsonValue(medium.root()));
+    EXPECT_EQ(probe(bundle()).json.value("installer").toObject().value("wireless wizard"),
+              QJsonValue(medium.root()));
 }
 
 TEST_P(ProbeMedium, LocalizesAddressesByRegion)
@@ -179,7 +190,8 @@ TEST_P(ProbeMedium, ChecksTheSystemAgainstTheLimits)
 TEST_P(ProbeMedium, ReadsTheRunningSystemVersionWithoutTheOption)
 {
     medium.writeCommon({{"SystemMax", QVariantMap{{"Major", "10"}, {"Minor", "15"}, {"BugFix", "x"}}}});
-    medium.writePlist("root/System/Library/CoreServices/SystemVersion.plist", QVariantMap{{"ProductVersion", "11.2"}});
+    medium.writePlist("root/System/Library/CoreServices/SystemVersion.plist",
+                      QVariantMap{{"ProductVersion", "11.2"}});
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QN_SYSTEM_ROOT", medium.path("root"));
     EXPECT_EQ(probe(bundle(), environment).json.value("installation check").toInt(), 2);
@@ -273,7 +285,8 @@ TEST(ProbeSample, ReadsTheSampleMedium)
     EXPECT_EQ(codes, QList<int>({12, 3, 9}));
     EXPECT_EQ(run.json.value("checkIF").toInt(), 0);
     EXPECT_EQ(distribution.value("Interface Type").toInt(), 4);
-    EXPECT_EQ(distribution.value("URL Online Registration").toString(), QStringLiteral("https://register.norvale.example.invalid/jp/"));
+    EXPECT_EQ(distribution.value("URL Online Registration").toString(),
+              QStringLiteral("https://register.norvale.example.invalid/jp/"));
     const QString package = run.json.value("installer").toObject().value("package").toString();
     EXPECT_TRUE(QFileInfo(package).isFile()) << package.toStdString();
     EXPECT_EQ(run.json.value("installation check").toInt(), 0);
@@ -282,4 +295,4 @@ TEST(ProbeSample, ReadsTheSampleMedium)
         EXPECT_TRUE(QFileInfo(sample + "/MacResources/Images/" + picture + ".png").isFile()) << picture;
 }
 
-} // namespace
+}   // namespace

@@ -6,8 +6,8 @@
 #include "QNODOSXCD.h"
 #include "QNODOSXModel.h"
 
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -16,10 +16,14 @@ struct PathCase
     const char *bundle;
     const char *relative;   // nullptr: no path
     const char *expected;
-    friend void PrintTo(const PathCase &c, std::ostream *os) { *os << c.bundle << " + " << (c.relative ? c.relative : "nil"); }
+    friend void PrintTo(const PathCase &c, std::ostream *os)
+    {
+        *os << c.bundle << " + " << (c.relative ? c.relative : "nil");
+    }
 };
 
-class PathResolution : public ::testing::TestWithParam<PathCase> {};
+class PathResolution : public ::testing::TestWithParam<PathCase>
+{};
 
 TEST_P(PathResolution, ResolvesBesideTheBundle)
 {
@@ -33,13 +37,16 @@ TEST_P(PathResolution, ResolvesBesideTheBundle)
     EXPECT_EQ(QNInstallerInfo::convertRelativePathToFullPath(relative), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, PathResolution, ::testing::Values(
-    PathCase{"/Volumes/Disk/Assistant.app", "Setup/Common.plist", "/Volumes/Disk/Setup/Common.plist"},
-    PathCase{"/Volumes/Disk/Assistant.app", nullptr, "/Volumes/Disk"},
-    PathCase{"/Volumes/Disk/Assistant.app", "", "/Volumes/Disk"},
-    PathCase{"/Volumes/Disk/Assistant.app", "Tamsin.app/", "/Volumes/Disk/Tamsin.app"},
-    PathCase{"/Volumes/Disk/Assistant.app/", "Setup//Common.plist", "/Volumes/Disk/Setup/Common.plist"},
-    PathCase{"/Assistant.app", "Setup/CD.plist", "/Setup/CD.plist"}));
+INSTANTIATE_TEST_SUITE_P(Paths, PathResolution,
+                         ::testing::Values(PathCase{"/Volumes/Disk/Assistant.app", "Setup/Common.plist",
+                                                    "/Volumes/Disk/Setup/Common.plist"},
+                                           PathCase{"/Volumes/Disk/Assistant.app", nullptr, "/Volumes/Disk"},
+                                           PathCase{"/Volumes/Disk/Assistant.app", "", "/Volumes/Disk"},
+                                           PathCase{"/Volumes/Disk/Assistant.app", "Tamsin.app/",
+                                                    "/Volumes/Disk/Tamsin.app"},
+                                           PathCase{"/Volumes/Disk/Assistant.app/", "Setup//Common.plist",
+                                                    "/Volumes/Disk/Setup/Common.plist"},
+                                           PathCase{"/Assistant.app", "Setup/CD.plist", "/Setup/CD.plist"}));
 
 struct RegionCase
 {
@@ -48,7 +55,8 @@ struct RegionCase
     friend void PrintTo(const RegionCase &c, std::ostream *os) { *os << c.locale; }
 };
 
-class DeliveryRegion : public ::testing::TestWithParam<RegionCase> {};
+class DeliveryRegion : public ::testing::TestWithParam<RegionCase>
+{};
 
 TEST_P(DeliveryRegion, FollowsLanguageAndCountry)
 {
@@ -57,20 +65,26 @@ TEST_P(DeliveryRegion, FollowsLanguageAndCountry)
     EXPECT_EQ(QNODOSXCD::deliveryRegion(), QString::fromLatin1(GetParam().region)) << GetParam().locale;
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, DeliveryRegion, ::testing::Values(
-    RegionCase{"zh_HK", "delivery CHT"}, RegionCase{"zh_TW", "delivery CHT"}, RegionCase{"zh_CN", "delivery CHS"},
-    RegionCase{"zh_SG", "delivery CHS"}, RegionCase{"ja_JP", "delivery JPN"}, RegionCase{"en_US", "delivery GROBAL"},
-    RegionCase{"ko_KR", "delivery GROBAL"}, RegionCase{"de_DE", "delivery GROBAL"}));
+INSTANTIATE_TEST_SUITE_P(
+    Locales, DeliveryRegion,
+    ::testing::Values(RegionCase{"zh_HK", "delivery CHT"}, RegionCase{"zh_TW", "delivery CHT"},
+                      RegionCase{"zh_CN", "delivery CHS"}, RegionCase{"zh_SG", "delivery CHS"},
+                      RegionCase{"ja_JP", "delivery JPN"}, RegionCase{"en_US", "delivery GROBAL"},
+                      RegionCase{"ko_KR", "delivery GROBAL"}, RegionCase{"de_DE", "delivery GROBAL"}));
 
 struct RegistrationCase
 {
     QVariantMap registration;
     const char *locale;
     std::optional<QString> address;
-    friend void PrintTo(const RegistrationCase &c, std::ostream *os) { *os << c.locale << " " << QStringList(c.registration.keys()).join(u',').toStdString(); }
+    friend void PrintTo(const RegistrationCase &c, std::ostream *os)
+    {
+        *os << c.locale << " " << QStringList(c.registration.keys()).join(u',').toStdString();
+    }
 };
 
-class OnlineRegistration : public ::testing::TestWithParam<RegistrationCase> {};
+class OnlineRegistration : public ::testing::TestWithParam<RegistrationCase>
+{};
 
 TEST_P(OnlineRegistration, PrefersTheCommonAddressThenTheRegion)
 {
@@ -81,16 +95,17 @@ TEST_P(OnlineRegistration, PrefersTheCommonAddressThenTheRegion)
 
 const QVariantMap regional{{"Grobal", "g"}, {"JPN", "j"}, {"CHT", "t"}, {"CHS", "s"}, {"Default", "d"}};
 
-INSTANTIATE_TEST_SUITE_P(Regions, OnlineRegistration, ::testing::Values(
-    RegistrationCase{regional, "en_GB", QString("g")},
-    RegistrationCase{regional, "ja_JP", QString("j")},
-    RegistrationCase{regional, "zh_HK", QString("t")},
-    RegistrationCase{regional, "zh_CN", QString("s")},
-    RegistrationCase{{{"URL", "u"}, {"JPN", "j"}}, "ja_JP", QString("u")},
-    RegistrationCase{{{"Default", "d"}}, "en_US", std::nullopt},     // never selected
-    RegistrationCase{{{"JPN", "j"}}, "fr_FR", std::nullopt},
-    RegistrationCase{{{"URL", qint64(3)}, {"Grobal", "g"}}, "en_US", QString("g")},
-    RegistrationCase{{{"Grobal", true}}, "en_US", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(
+    Regions, OnlineRegistration,
+    ::testing::Values(RegistrationCase{regional, "en_GB", QString("g")},
+                      RegistrationCase{regional, "ja_JP", QString("j")},
+                      RegistrationCase{regional, "zh_HK", QString("t")},
+                      RegistrationCase{regional, "zh_CN", QString("s")},
+                      RegistrationCase{{{"URL", "u"}, {"JPN", "j"}}, "ja_JP", QString("u")},
+                      RegistrationCase{{{"Default", "d"}}, "en_US", std::nullopt},   // never selected
+                      RegistrationCase{{{"JPN", "j"}}, "fr_FR", std::nullopt},
+                      RegistrationCase{{{"URL", qint64(3)}, {"Grobal", "g"}}, "en_US", QString("g")},
+                      RegistrationCase{{{"Grobal", true}}, "en_US", std::nullopt}));
 
 struct AddressCase
 {
@@ -100,7 +115,8 @@ struct AddressCase
     friend void PrintTo(const AddressCase &c, std::ostream *os) { *os << c.locale << " " << c.address; }
 };
 
-class DownloadAddress : public ::testing::TestWithParam<AddressCase> {};
+class DownloadAddress : public ::testing::TestWithParam<AddressCase>
+{};
 
 TEST_P(DownloadAddress, PutsTheCountryForUS)
 {
@@ -110,13 +126,16 @@ TEST_P(DownloadAddress, PutsTheCountryForUS)
               QString::fromLatin1(GetParam().expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Countries, DownloadAddress, ::testing::Values(
-    AddressCase{"en_US", "https://apps.example.invalid/us/app", "https://apps.example.invalid/us/app"},
-    AddressCase{"en_GB", "https://apps.example.invalid/us/app", "https://apps.example.invalid/gb/app/"},
-    AddressCase{"de_DE", "https://apps.example.invalid/us/app/id1", "https://apps.example.invalid/de/app/id1/"},
-    AddressCase{"fr_FR", "https://apps.example.invalid/US/app", "https://apps.example.invalid/fr/app/"},
-    AddressCase{"ja_JP", "https://apps.example.invalid/usa/app", "https://apps.example.invalid/usa/app/"},
-    AddressCase{"C", "https://apps.example.invalid/us/app", "https://apps.example.invalid/us/app"}));
+INSTANTIATE_TEST_SUITE_P(
+    Countries, DownloadAddress,
+    ::testing::Values(
+        AddressCase{"en_US", "https://apps.example.invalid/us/app", "https://apps.example.invalid/us/app"},
+        AddressCase{"en_GB", "https://apps.example.invalid/us/app", "https://apps.example.invalid/gb/app/"},
+        AddressCase{"de_DE", "https://apps.example.invalid/us/app/id1",
+                    "https://apps.example.invalid/de/app/id1/"},
+        AddressCase{"fr_FR", "https://apps.example.invalid/US/app", "https://apps.example.invalid/fr/app/"},
+        AddressCase{"ja_JP", "https://apps.example.invalid/usa/app", "https://apps.example.invalid/usa/app/"},
+        AddressCase{"C", "https://apps.example.invalid/us/app", "https://apps.example.invalid/us/app"}));
 
 // The distribution description read from a medium, in both property-list encodings.
 class Distribution : public ::testing::TestWithParam<PropertyList::Format>
@@ -162,7 +181,9 @@ TEST_P(Distribution, ReadsEveryEntry)
 
 TEST_P(Distribution, WronglyTypedValuesGiveTheDefaults)
 {
-    medium.writeCommon({{"Printaro", qint64(7)}, {"BonjourNetwork", true}, {"OnlineRegistration", "x"},
+    medium.writeCommon({{"Printaro", qint64(7)},
+                        {"BonjourNetwork", true},
+                        {"OnlineRegistration", "x"},
                         {"VenderName", qint64(1)}});
     medium.writeCD({{"ContainedModel", QVariantList{"A-model"}},
                     {"NSCSeriesCode", qint64(5)},
@@ -193,18 +214,25 @@ TEST_P(Distribution, RegistrationMayBeAbsentAlone)
 
 TEST_P(Distribution, UnreadableCDInfoGivesTheEmptyDescription)
 {
-    medium.writeCommon({{"BonjourNetwork", "_pdl-datastream._tcp"},
-                        {"OnlineRegistration", QVariantMap{{"URL", "u"}}}});
-    const QVariantMap empty{{QNKey::kContainedModels, QStringList()}, {QNKey::kCDModelType, QString()},
-                            {QNKey::kNSCSeriesCodeEntry, QString()}, {QNKey::kSupportFirmUpdateTool, false},
-                            {QNKey::kBonjourServiceTypeForBrowsing, QString()}, {QNKey::kURLOfPRA, QString()},
-                            {QNKey::kURLOfVeltroEditor, QString()}, {QNKey::kSupportKvEMontageFont, false},
-                            {QNKey::kSupportVeltroUtility, false}, {QNKey::kInterfaceType, 0},
+    medium.writeCommon(
+        {{"BonjourNetwork", "_pdl-datastream._tcp"}, {"OnlineRegistration", QVariantMap{{"URL", "u"}}}});
+    const QVariantMap empty{{QNKey::kContainedModels, QStringList()},
+                            {QNKey::kCDModelType, QString()},
+                            {QNKey::kNSCSeriesCodeEntry, QString()},
+                            {QNKey::kSupportFirmUpdateTool, false},
+                            {QNKey::kBonjourServiceTypeForBrowsing, QString()},
+                            {QNKey::kURLOfPRA, QString()},
+                            {QNKey::kURLOfVeltroEditor, QString()},
+                            {QNKey::kSupportKvEMontageFont, false},
+                            {QNKey::kSupportVeltroUtility, false},
+                            {QNKey::kInterfaceType, 0},
                             {QNKey::kQRCodeType, QString()}};
     const std::function<void()> breakages[] = {
         [] {},   // no CD info file at all
         [this] { medium.writeRaw("Setup/CD.plist", "<plist><dict><key>NSCSeriesCode"); },
-        [this] { medium.writePlist("Setup/CD.plist", QVariantList{"not", "a", "dictionary"}); },
+        [this] {
+            medium.writePlist("Setup/CD.plist", QVariantList{"not", "a", "dictionary"});
+        },
     };
     for (const auto &breakCD : breakages) {
         breakCD();
@@ -238,4 +266,4 @@ INSTANTIATE_TEST_SUITE_P(Encodings, Distribution,
                              return info.param == PropertyList::Format::Xml ? "Xml" : "Binary";
                          });
 
-} // namespace
+}   // namespace

@@ -21,10 +21,14 @@ struct PackageCase
     QVariant pkgInfo;
     const char *system;
     const char *package;   // below the medium; nullptr: none
-    friend void PrintTo(const PackageCase &c, std::ostream *os) { *os << c.system << " -> " << (c.package ? c.package : "none"); }
+    friend void PrintTo(const PackageCase &c, std::ostream *os)
+    {
+        *os << c.system << " -> " << (c.package ? c.package : "none");
+    }
 };
 
-class PackageBySystem : public InstallerInfo, public ::testing::WithParamInterface<PackageCase> {};
+class PackageBySystem : public InstallerInfo, public ::testing::WithParamInterface<PackageCase>
+{};
 
 TEST_P(PackageBySystem, PicksTheNamedOrTheSystemsPackage)
 {
@@ -32,23 +36,29 @@ TEST_P(PackageBySystem, PicksTheNamedOrTheSystemsPackage)
     SystemVersion::setOverride(QString::fromLatin1(c.system));
     QNInstallerInfo info;
     info.setCDCommonInfoValue(QVariantMap{{"PkgInfo", c.pkgInfo}});
-    const QUrl expected = c.package ? QUrl::fromLocalFile(medium + QLatin1Char('/') + QString::fromLatin1(c.package)) : QUrl();
+    const QUrl expected =
+        c.package ? QUrl::fromLocalFile(medium + QLatin1Char('/') + QString::fromLatin1(c.package)) : QUrl();
     EXPECT_EQ(info.pkgURL(), expected) << c.system;
 }
 
-const QVariantMap perSystem{{"PkgLocation", "Packages"}, {"1015", "new.pkg"}, {"1014", "old.pkg"}, {"110", "eleven.pkg"}};
+const QVariantMap perSystem{
+    {"PkgLocation", "Packages"}, {"1015", "new.pkg"}, {"1014", "old.pkg"}, {"110", "eleven.pkg"}};
 
-INSTANTIATE_TEST_SUITE_P(Packages, PackageBySystem, ::testing::Values(
-    PackageCase{QVariantMap{{"PkgLocation", "Packages"}, {"PkgName", "d.deb"}, {"1015", "x"}}, "10.15.7", "Packages/d.deb"},
-    PackageCase{perSystem, "10.15.7", "Packages/new.pkg"},
-    PackageCase{perSystem, "10.14", "Packages/old.pkg"},
-    PackageCase{perSystem, "11.0.1", "Packages/eleven.pkg"},
-    PackageCase{perSystem, "11.2", nullptr},
-    PackageCase{QVariantMap{{"PkgLocation", "Packages"}, {"12", "x.deb"}}, "12", nullptr},   // no minor number
-    PackageCase{QVariantMap{{"PkgLocation", "Packages"}, {"PkgName", true}, {"1015", "new.pkg"}}, "10.15", "Packages/new.pkg"},
-    PackageCase{QVariantMap{{"PkgName", "d.deb"}}, "10.15", nullptr},
-    PackageCase{QVariantMap{{"PkgLocation", qint64(1)}, {"PkgName", "d.deb"}}, "10.15", nullptr},
-    PackageCase{QVariant(QStringLiteral("Packages/d.deb")), "10.15", nullptr}));
+INSTANTIATE_TEST_SUITE_P(
+    Packages, PackageBySystem,
+    ::testing::Values(
+        PackageCase{QVariantMap{{"PkgLocation", "Packages"}, {"PkgName", "d.deb"}, {"1015", "x"}}, "10.15.7",
+                    "Packages/d.deb"},
+        PackageCase{perSystem, "10.15.7", "Packages/new.pkg"},
+        PackageCase{perSystem, "10.14", "Packages/old.pkg"},
+        PackageCase{perSystem, "11.0.1", "Packages/eleven.pkg"}, PackageCase{perSystem, "11.2", nullptr},
+        PackageCase{QVariantMap{{"PkgLocation", "Packages"}, {"12", "x.deb"}}, "12",
+                    nullptr},   // no minor number
+        PackageCase{QVariantMap{{"PkgLocation", "Packages"}, {"PkgName", true}, {"1015", "new.pkg"}}, "10.15",
+                    "Packages/new.pkg"},
+        PackageCase{QVariantMap{{"PkgName", "d.deb"}}, "10.15", nullptr},
+        PackageCase{QVariantMap{{"PkgLocation", qint64(1)}, {"PkgName", "d.deb"}}, "10.15", nullptr},
+        PackageCase{QVariant(QStringLiteral("Packages/d.deb")), "10.15", nullptr}));
 
 TEST_F(InstallerInfo, WithoutCommonInfoNothingIsConfigured)
 {
@@ -82,7 +92,8 @@ TEST_F(InstallerInfo, LimitsMustBeDictionaries)
     EXPECT_EQ(info.supportSystemMax(), off);
 }
 
-class InstallerInfoFromMedium : public ::testing::TestWithParam<PropertyList::Format> {};
+class InstallerInfoFromMedium : public ::testing::TestWithParam<PropertyList::Format>
+{};
 
 TEST_P(InstallerInfoFromMedium, ReadsTheBundlesCommonInfo)
 {
@@ -104,4 +115,4 @@ INSTANTIATE_TEST_SUITE_P(Encodings, InstallerInfoFromMedium,
                              return info.param == PropertyList::Format::Xml ? "Xml" : "Binary";
                          });
 
-} // namespace
+}   // namespace

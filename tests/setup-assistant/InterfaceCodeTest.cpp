@@ -1,5 +1,5 @@
-#include "Bundle.h"
 #include "InterfaceCode.h"
+#include "Bundle.h"
 #include "MediumFixture.h"
 #include "QNDictionaryKeys.h"
 #include "QNODOSXCD.h"
@@ -40,31 +40,39 @@ struct CodeCase
     friend void PrintTo(const CodeCase &c, std::ostream *os) { *os << '"' << c.interfaces << '"'; }
 };
 
-class InterfaceCombinationCode : public ::testing::TestWithParam<CodeCase> {};
+class InterfaceCombinationCode : public ::testing::TestWithParam<CodeCase>
+{};
 
 TEST_P(InterfaceCombinationCode, FollowsTheTable)
 {
-    EXPECT_EQ(interfaceCombinationCode(description(QString::fromLatin1(GetParam().interfaces))), GetParam().code)
+    EXPECT_EQ(interfaceCombinationCode(description(QString::fromLatin1(GetParam().interfaces))),
+              GetParam().code)
         << GetParam().interfaces;
 }
 
-INSTANTIATE_TEST_SUITE_P(AllCodes, InterfaceCombinationCode, ::testing::Values(
-    CodeCase{"UEWB", 1}, CodeCase{"UEOB", 2}, CodeCase{"UEW", 3}, CodeCase{"UEO", 4}, CodeCase{"UEB", 5},
-    CodeCase{"UE", 6}, CodeCase{"UWB", 7}, CodeCase{"UOB", 8}, CodeCase{"UW", 9}, CodeCase{"UO", 10},
-    CodeCase{"UB", 11}, CodeCase{"U", 12}, CodeCase{"EWB", 13}, CodeCase{"EOB", 14}, CodeCase{"EW", 15},
-    CodeCase{"EO", 16}, CodeCase{"EB", 17}, CodeCase{"E", 18}, CodeCase{"WB", 19}, CodeCase{"OB", 20},
-    CodeCase{"W", 21}, CodeCase{"O", 22}, CodeCase{"B", 23}, CodeCase{"", 24},
-    // Wireless LAN together with the optional module is not classified.
-    CodeCase{"WO", 0}, CodeCase{"UEWO", 0}, CodeCase{"UEWBO", 0}, CodeCase{"WBO", 0}));
+INSTANTIATE_TEST_SUITE_P(
+    AllCodes, InterfaceCombinationCode,
+    ::testing::Values(CodeCase{"UEWB", 1}, CodeCase{"UEOB", 2}, CodeCase{"UEW", 3}, CodeCase{"UEO", 4},
+                      CodeCase{"UEB", 5}, CodeCase{"UE", 6}, CodeCase{"UWB", 7}, CodeCase{"UOB", 8},
+                      CodeCase{"UW", 9}, CodeCase{"UO", 10}, CodeCase{"UB", 11}, CodeCase{"U", 12},
+                      CodeCase{"EWB", 13}, CodeCase{"EOB", 14}, CodeCase{"EW", 15}, CodeCase{"EO", 16},
+                      CodeCase{"EB", 17}, CodeCase{"E", 18}, CodeCase{"WB", 19}, CodeCase{"OB", 20},
+                      CodeCase{"W", 21}, CodeCase{"O", 22}, CodeCase{"B", 23}, CodeCase{"", 24},
+                      // Wireless LAN together with the optional module is not classified.
+                      CodeCase{"WO", 0}, CodeCase{"UEWO", 0}, CodeCase{"UEWBO", 0}, CodeCase{"WBO", 0}));
 
 struct IFTypeCase
 {
     QStringList models;
     int type;
-    friend void PrintTo(const IFTypeCase &c, std::ostream *os) { *os << '"' << c.models.join(u',').toStdString() << '"'; }
+    friend void PrintTo(const IFTypeCase &c, std::ostream *os)
+    {
+        *os << '"' << c.models.join(u',').toStdString() << '"';
+    }
 };
 
-class GetIFType : public ::testing::TestWithParam<IFTypeCase> {};
+class GetIFType : public ::testing::TestWithParam<IFTypeCase>
+{};
 
 TEST_P(GetIFType, ScansModelsUntilUSBAndWiredAreFound)
 {
@@ -80,29 +88,26 @@ TEST_P(GetIFType, ScansModelsUntilUSBAndWiredAreFound)
         // Any value is read for its boolean meaning here.
         {QStringLiteral("strings"), MediumFixture::model({{QStringLiteral("USB"), QStringLiteral("YES")},
                                                           {QStringLiteral("WiredLAN"), qint64(1)}})},
-        {QStringLiteral("falsy"), MediumFixture::model({{QStringLiteral("USB"), QStringLiteral("no")},
-                                                        {QStringLiteral("WiredLAN"), QStringLiteral("000")}})},
+        {QStringLiteral("falsy"),
+         MediumFixture::model({{QStringLiteral("USB"), QStringLiteral("no")},
+                               {QStringLiteral("WiredLAN"), QStringLiteral("000")}})},
         {QStringLiteral("flat"), QVariantMap{{QStringLiteral("Interfaces"), QStringLiteral("USB")}}},
     };
     const QVariantMap modelInfo{{QStringLiteral("Model"), models}};
-    EXPECT_EQ(QNODOSXCD::getIFType(GetParam().models, modelInfo), GetParam().type) << GetParam().models.join(u',').toStdString();
+    EXPECT_EQ(QNODOSXCD::getIFType(GetParam().models, modelInfo), GetParam().type)
+        << GetParam().models.join(u',').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Scans, GetIFType, ::testing::Values(
-    IFTypeCase{{}, 1},
-    IFTypeCase{{"UW", "UE"}, 4},       // wireless was already seen when the scan stops
-    IFTypeCase{{"UE", "UW"}, 2},       // stops after the first model, wireless never seen
-    IFTypeCase{{"U", "E", "W"}, 2},
-    IFTypeCase{{"U", "W"}, 3},
-    IFTypeCase{{"U", "O"}, 5},
-    IFTypeCase{{"UO", "E"}, 6},
-    IFTypeCase{{"UWO", "E"}, 4},       // first match wins
-    IFTypeCase{{"U"}, 1},
-    IFTypeCase{{"E", "W"}, 1},         // no USB at all
-    IFTypeCase{{"missing", "U"}, 1},
-    IFTypeCase{{"strings"}, 2},
-    IFTypeCase{{"falsy", "U"}, 1},
-    IFTypeCase{{"flat", "UE"}, 2}));
+INSTANTIATE_TEST_SUITE_P(
+    Scans, GetIFType,
+    ::testing::Values(IFTypeCase{{}, 1},
+                      IFTypeCase{{"UW", "UE"}, 4},   // wireless was already seen when the scan stops
+                      IFTypeCase{{"UE", "UW"}, 2},   // stops after the first model, wireless never seen
+                      IFTypeCase{{"U", "E", "W"}, 2}, IFTypeCase{{"U", "W"}, 3}, IFTypeCase{{"U", "O"}, 5},
+                      IFTypeCase{{"UO", "E"}, 6}, IFTypeCase{{"UWO", "E"}, 4},   // first match wins
+                      IFTypeCase{{"U"}, 1}, IFTypeCase{{"E", "W"}, 1},           // no USB at all
+                      IFTypeCase{{"missing", "U"}, 1}, IFTypeCase{{"strings"}, 2},
+                      IFTypeCase{{"falsy", "U"}, 1}, IFTypeCase{{"flat", "UE"}, 2}));
 
 class MediumInterfaces : public ::testing::Test
 {
@@ -150,4 +155,4 @@ TEST_F(MediumInterfaces, MissingUSBMeansUSBForTheModelButNotForTheDistribution)
     EXPECT_EQ(QNODOSXCD::getIFType({QStringLiteral("Norvale D")}), 1);
 }
 
-} // namespace
+}   // namespace

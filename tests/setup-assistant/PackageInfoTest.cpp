@@ -21,10 +21,14 @@ struct PkgInfoCase
     bool montageFont;
     bool kvUtility;
     bool expectedMontageFont;
-    friend void PrintTo(const PkgInfoCase &c, std::ostream *os) { *os << c.locale << (c.montageFont ? " font" : "") << (c.kvUtility ? " utility" : ""); }
+    friend void PrintTo(const PkgInfoCase &c, std::ostream *os)
+    {
+        *os << c.locale << (c.montageFont ? " font" : "") << (c.kvUtility ? " utility" : "");
+    }
 };
 
-class PackageInfo : public ::testing::TestWithParam<PkgInfoCase> {};
+class PackageInfo : public ::testing::TestWithParam<PkgInfoCase>
+{};
 
 TEST_P(PackageInfo, OffersTheFontOnlyToEastAsianLocales)
 {
@@ -32,7 +36,8 @@ TEST_P(PackageInfo, OffersTheFontOnlyToEastAsianLocales)
     ScopedMediumState state;
     MediumFixture medium;
     medium.writeCommon();
-    medium.writeCD({{"InstallPKG", QVariantMap{{"PKG_MontageFont", c.montageFont}, {"PKG_KVUtility", c.kvUtility}}}});
+    medium.writeCD(
+        {{"InstallPKG", QVariantMap{{"PKG_MontageFont", c.montageFont}, {"PKG_KVUtility", c.kvUtility}}}});
     Bundle::setMainBundlePath(medium.bundlePath());
     CurrentLocale::set(QLocale(QString::fromLatin1(c.locale)));
 
@@ -42,12 +47,12 @@ TEST_P(PackageInfo, OffersTheFontOnlyToEastAsianLocales)
     EXPECT_EQ(pkgInfo.cdInfo().value("support KvE MontageFont"), c.montageFont);
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, PackageInfo, ::testing::Values(
-    PkgInfoCase{"ja_JP", true, false, true},
-    PkgInfoCase{"fr_FR", true, true, false},
-    PkgInfoCase{"ko_KR", true, false, true},
-    PkgInfoCase{"zh_TW", true, true, true},
-    PkgInfoCase{"ja_JP", false, true, false}));
+INSTANTIATE_TEST_SUITE_P(Locales, PackageInfo,
+                         ::testing::Values(PkgInfoCase{"ja_JP", true, false, true},
+                                           PkgInfoCase{"fr_FR", true, true, false},
+                                           PkgInfoCase{"ko_KR", true, false, true},
+                                           PkgInfoCase{"zh_TW", true, true, true},
+                                           PkgInfoCase{"ja_JP", false, true, false}));
 
 class PackageInfoFile : public ::testing::Test
 {
@@ -85,8 +90,8 @@ TEST_F(PackageInfoFile, OpensANewFolderToEveryoneButLeavesAnOldOneAlone)
     QNODOSXPkgInfo::installPKGInfoURL("Norvale");
     EXPECT_EQ(QFileInfo(folder).permissions() & mask, QFileDevice::Permissions(mask));
 
-    const QFileDevice::Permissions restricted = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                QFile::ReadGroup | QFile::ExeGroup;
+    const QFileDevice::Permissions restricted =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup;
     QFile::setPermissions(folder, restricted);
     QNODOSXPkgInfo::installPKGInfoURL("Norvale");
     EXPECT_EQ(QFileInfo(folder).permissions() & mask, restricted);
@@ -112,8 +117,8 @@ TEST(TestMode, NeedsTheMarkerToBeAFolder)
 TEST(CommandUtil, HandsThePackageToTheInstallerCommandAsOneArgument)
 {
     QTemporaryDir dir;
-    const QString script = TestSupport::writeFile(dir.filePath("record.sh"),
-                                                  "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/arguments\"\n");
+    const QString script = TestSupport::writeFile(
+        dir.filePath("record.sh"), "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/arguments\"\n");
     TestSupport::ScopedEnv command("QN_INSTALLER_COMMAND", QStringLiteral("/bin/sh ") + script);
     const QString package = dir.filePath("Norvale driver; rm -rf x.deb");
     CommandUtil::launchPKG(package);
@@ -149,4 +154,4 @@ TEST(CommandUtil, MakesOneFolderLevel)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("b")));
 }
 
-} // namespace
+}   // namespace
