@@ -6,6 +6,7 @@
 #include <plist/plist.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -139,6 +140,18 @@ plist_t fromVariant(const QVariant &value)
     }
 }
 
+// libplist 2.2 keeps a NUL that a binary list's string holds and then asserts when that string or
+// key is read. Its XML form shows every string at full length, so a NUL there gives it away.
+bool holdsNul(plist_t root)
+{
+    char *xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(root, &xml, &length);
+    const bool nul = xml && std::memchr(xml, 0, length);
+    plist_to_xml_free(xml);
+    return nul;
+}
+
 } // namespace
 
 namespace PropertyList {
@@ -148,9 +161,13 @@ std::optional<QVariant> fromData(const QByteArray &data)
     if (data.isEmpty() || data.size() > kMaxBytes)
         return std::nullopt;
     plist_t root = nullptr;
-    if (plist_is_binary(data.constData(), uint32_t(data.size())))
+    if (plist_is_binary(data.constData(), uint32_t(data.size()))) {
         plist_from_bin(data.constData(), uint32_t(data.size()), &root);
-    else
+        if (root && holdsNul(root)) {
+            plist_free(root);
+            return std::nullopt;
+        }
+    } else if (!data.contains('\0'))   // never in XML; libplist 2.2 keeps it in a string and then asserts
         plist_from_xml(data.constData(), uint32_t(data.size()), &root);
     if (!root)
         return std::nullopt;

@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -71,6 +72,14 @@ TEST(PropertyList, RefusesWhatIsNotAPropertyList)
     };
     for (const QByteArray &input : inputs)
         EXPECT_FALSE(PropertyList::fromData(input)) << input.constData();
+
+    // A NUL inside a string made libplist assert: refused in XML and in the binary encoding.
+    EXPECT_FALSE(PropertyList::fromData(QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+                                                   "<key>a</key><string>b\0c</string></dict></plist>",
+                                                   95)));
+    QFile binary(TestSupport::sourcePath("fuzz/corpus/medium_plist/nul-in-binary-string"));
+    ASSERT_TRUE(binary.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(PropertyList::fromData(binary.readAll()));
 
     QTemporaryDir dir;
     EXPECT_FALSE(PropertyList::readFile(dir.filePath("missing.plist")));
