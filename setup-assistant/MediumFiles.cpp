@@ -15,12 +15,11 @@ namespace MediumFiles {
 QString fullPath(const QString &relativePath)
 {
     // Every component of the bundle path but the last, each followed by "/"; the leading empty
-    // component of an absolute path gives the leading "/".
+    // component of an absolute path gives the leading "/". A one-component path adds nothing.
     const QStringList components = Bundle::main().bundlePath().split(QLatin1Char('/'));
     QString path;
-    if (components.size() >= 2)
-        for (qsizetype i = 0; i + 1 < components.size(); ++i)
-            path += components.at(i) + QLatin1Char('/');
+    for (qsizetype i = 0; i + 1 < components.size(); ++i)
+        path += components.at(i) + QLatin1Char('/');
     path += relativePath;
     // Like a file URL's path: absolute, without a trailing "/" or doubled separators.
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
