@@ -73,7 +73,8 @@ QString attach(const QString &imagePath, const QString &mountRoot)
     QByteArray pattern = QDir(mountRoot).filePath(QFileInfo(imagePath).completeBaseName()).toUtf8() + ".XXXXXX";
     if (!mkdtemp(pattern.data()))
         return {};
-    const QString volume = QString::fromUtf8(pattern);
+    // Canonical, so the symlink check below does not trip over a linked temporary folder.
+    const QString volume = QFileInfo(QString::fromUtf8(pattern)).canonicalFilePath();
 
     std::unique_ptr<archive, ReadDeleter> in(archive_read_new());
     archive_read_support_format_iso9660(in.get());
@@ -81,10 +82,12 @@ QString attach(const QString &imagePath, const QString &mountRoot)
     archive_read_support_format_tar(in.get());
     archive_read_support_filter_all(in.get());
     std::unique_ptr<archive, WriteDeleter> out(archive_write_disk_new());
+    // Entries are written at absolute paths below the volume (the process's working folder is not
+    // touched), so libarchive's own absolute-path refusal cannot be used; the entry names are
+    // checked below instead.
     archive_write_disk_set_options(out.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_PERM |
                                                   ARCHIVE_EXTRACT_SECURE_NODOTDOT |
-                                                  ARCHIVE_EXTRACT_SECURE_SYMLINKS |
-                                                  ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS);
+                                                  ARCHIVE_EXTRACT_SECURE_SYMLINKS);
 
     bool ok = archive_read_open_filename(in.get(), QFile::encodeName(imagePath).constData(), 64 * 1024) == ARCHIVE_OK;
     while (ok) {

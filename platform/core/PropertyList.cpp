@@ -3,9 +3,10 @@
 #include <QDateTime>
 #include <QFile>
 #include <QSaveFile>
-#include <plist/plist++.h>
+#include <plist/plist.h>
 
-#include <memory>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -17,40 +18,75 @@ const QDateTime &referenceDate()
 }
 
 constexpr int kMaxDepth = 64;
+// Property lists here are small settings files; anything larger is not one of them.
+constexpr qint64 kMaxBytes = 64 * 1024 * 1024;
 
-QVariant toVariant(const PList::Node *node, int depth)
+// Reads through libplist's C interface: the C++ wrapper of libplist 2.2 fills its array nodes
+// with the broken plist_array_next_item, so every array it read came back empty and indexing it
+// threw.
+QVariant toVariant(plist_t node, int depth)
 {
     if (!node || depth > kMaxDepth)
         return {};
-    switch (node->GetType()) {
-    case PLIST_BOOLEAN:
-        return static_cast<const PList::Boolean *>(node)->GetValue();
-    case PLIST_UINT:
-        return qint64(static_cast<const PList::Integer *>(node)->GetValue());
-    case PLIST_REAL:
-        return static_cast<const PList::Real *>(node)->GetValue();
-    case PLIST_STRING:
-        return QString::fromStdString(static_cast<const PList::String *>(node)->GetValue());
+    switch (plist_get_node_type(node)) {
+    case PLIST_BOOLEAN: {
+        uint8_t value = 0;
+        plist_get_bool_val(node, &value);
+        return value != 0;
+    }
+    case PLIST_UINT: {
+        uint64_t value = 0;
+        plist_get_uint_val(node, &value);
+        return qint64(value);
+    }
+    case PLIST_REAL: {
+        double value = 0;
+        plist_get_real_val(node, &value);
+        return value;
+    }
+    case PLIST_STRING: {
+        char *value = nullptr;
+        plist_get_string_val(node, &value);
+        const QString text = QString::fromUtf8(value);
+        free(value);
+        return text;
+    }
     case PLIST_DATA: {
-        const std::vector<char> bytes = static_cast<const PList::Data *>(node)->GetValue();
-        return QByteArray(bytes.data(), qsizetype(bytes.size()));
+        char *bytes = nullptr;
+        uint64_t length = 0;
+        plist_get_data_val(node, &bytes, &length);
+        const QByteArray data(bytes, qsizetype(length));
+        free(bytes);
+        return data;
     }
     case PLIST_DATE: {
-        const timeval tv = static_cast<const PList::Date *>(node)->GetValue();
-        return referenceDate().addMSecs(qint64(tv.tv_sec) * 1000 + tv.tv_usec / 1000);
+        int32_t seconds = 0, microseconds = 0;
+        plist_get_date_val(node, &seconds, &microseconds);
+        return referenceDate().addMSecs(qint64(seconds) * 1000 + microseconds / 1000);
     }
     case PLIST_ARRAY: {
-        auto *array = const_cast<PList::Array *>(static_cast<const PList::Array *>(node));
         QVariantList list;
-        for (uint32_t i = 0; i < array->GetSize(); ++i)
-            list.append(toVariant((*array)[i], depth + 1));
+        const uint32_t size = plist_array_get_size(node);
+        for (uint32_t i = 0; i < size; ++i)
+            list.append(toVariant(plist_array_get_item(node, i), depth + 1));
         return list;
     }
     case PLIST_DICT: {
-        const auto *dict = static_cast<const PList::Dictionary *>(node);
         QVariantMap map;
-        for (auto it = dict->Begin(); it != dict->End(); ++it)
-            map.insert(QString::fromStdString(it->first), toVariant(it->second, depth + 1));
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(node, &it);
+        for (;;) {
+            char *key = nullptr;
+            plist_t value = nullptr;
+            plist_dict_next_item(node, it, &key, &value);
+            if (!key || !value) {
+                free(key);
+                break;
+            }
+            map.insert(QString::fromUtf8(key), toVariant(value, depth + 1));
+            free(key);
+        }
+        free(it);
         return map;
     }
     default:
@@ -58,11 +94,13 @@ QVariant toVariant(const PList::Node *node, int depth)
     }
 }
 
-std::unique_ptr<PList::Node> fromVariant(const QVariant &value)
+// Builds the node tree through the C interface as well: the C++ wrapper copies every node it
+// stores, and copying a date asserts in libplist 2.2.
+plist_t fromVariant(const QVariant &value)
 {
     switch (value.typeId()) {
     case QMetaType::Bool:
-        return std::make_unique<PList::Boolean>(value.toBool());
+        return plist_new_bool(value.toBool());
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -71,38 +109,47 @@ std::unique_ptr<PList::Node> fromVariant(const QVariant &value)
     case QMetaType::ULong:
     case QMetaType::Short:
     case QMetaType::UShort:
-        return std::make_unique<PList::Integer>(uint64_t(value.toLongLong()));
+        return plist_new_uint(uint64_t(value.toLongLong()));
     case QMetaType::Double:
     case QMetaType::Float:
-        return std::make_unique<PList::Real>(value.toDouble());
+        return plist_new_real(value.toDouble());
     case QMetaType::QByteArray: {
         const QByteArray bytes = value.toByteArray();
-        return std::make_unique<PList::Data>(std::vector<char>(bytes.begin(), bytes.end()));
+        return plist_new_data(bytes.constData(), uint64_t(bytes.size()));
     }
     case QMetaType::QDateTime: {
         const qint64 ms = referenceDate().msecsTo(value.toDateTime());
-        timeval tv{};
-        tv.tv_sec = time_t(ms / 1000);
-        tv.tv_usec = suseconds_t((ms % 1000) * 1000);
-        return std::make_unique<PList::Date>(tv);
+        return plist_new_date(int32_t(ms / 1000), int32_t((ms % 1000) * 1000));
     }
     case QMetaType::QVariantList:
     case QMetaType::QStringList: {
-        auto array = std::make_unique<PList::Array>();
+        plist_t array = plist_new_array();
         for (const QVariant &item : value.toList())
-            array->Append(fromVariant(item).get());   // Append stores a copy
+            plist_array_append_item(array, fromVariant(item));
         return array;
     }
     case QMetaType::QVariantMap: {
-        auto dict = std::make_unique<PList::Dictionary>();
+        plist_t dict = plist_new_dict();
         const QVariantMap map = value.toMap();
         for (auto it = map.cbegin(); it != map.cend(); ++it)
-            dict->Set(it.key().toStdString(), fromVariant(it.value()).get());
+            plist_dict_set_item(dict, it.key().toUtf8().constData(), fromVariant(it.value()));
         return dict;
     }
     default:
-        return std::make_unique<PList::String>(value.toString().toStdString());
+        return plist_new_string(value.toString().toUtf8().constData());
     }
+}
+
+// libplist 2.2 keeps a NUL that a binary list's string holds and then asserts when that string or
+// key is read. Its XML form shows every string at full length, so a NUL there gives it away.
+bool holdsNul(plist_t root)
+{
+    char *xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(root, &xml, &length);
+    const bool nul = xml && std::memchr(xml, 0, length);
+    plist_to_xml_free(xml);
+    return nul;
 }
 
 } // namespace
@@ -111,24 +158,33 @@ namespace PropertyList {
 
 std::optional<QVariant> fromData(const QByteArray &data)
 {
-    if (data.isEmpty())
+    if (data.isEmpty() || data.size() > kMaxBytes)
         return std::nullopt;
-    std::unique_ptr<PList::Structure> root;
-    if (plist_is_binary(data.constData(), uint32_t(data.size())))
-        root.reset(PList::Structure::FromBin(std::vector<char>(data.begin(), data.end())));
-    else
-        root.reset(PList::Structure::FromXml(data.toStdString()));
+    plist_t root = nullptr;
+    if (plist_is_binary(data.constData(), uint32_t(data.size()))) {
+        plist_from_bin(data.constData(), uint32_t(data.size()), &root);
+        if (root && holdsNul(root)) {
+            plist_free(root);
+            return std::nullopt;
+        }
+    } else if (!data.contains('\0'))   // never in XML; libplist 2.2 keeps it in a string and then asserts
+        plist_from_xml(data.constData(), uint32_t(data.size()), &root);
     if (!root)
         return std::nullopt;
-    return toVariant(root.get(), 0);
+    const plist_type type = plist_get_node_type(root);
+    std::optional<QVariant> value;
+    if (type == PLIST_DICT || type == PLIST_ARRAY)   // a property list file holds one of these at its top
+        value = toVariant(root, 0);
+    plist_free(root);
+    return value;
 }
 
 std::optional<QVariant> readFile(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxBytes)
         return std::nullopt;
-    return fromData(file.readAll());
+    return fromData(file.read(kMaxBytes + 1));
 }
 
 QVariantMap readDictionary(const QString &path)
@@ -141,15 +197,25 @@ QVariantMap readDictionary(const QString &path)
 
 QByteArray toData(const QVariant &value, Format format)
 {
-    std::unique_ptr<PList::Node> root = fromVariant(value);
-    auto *structure = dynamic_cast<PList::Structure *>(root.get());
-    if (!structure)
-        return {};   // a property list file holds a dictionary or an array at its top
+    // A property list file holds a dictionary or an array at its top.
+    if (value.typeId() != QMetaType::QVariantMap && value.typeId() != QMetaType::QVariantList &&
+        value.typeId() != QMetaType::QStringList)
+        return {};
+    plist_t root = fromVariant(value);
+    char *bytes = nullptr;
+    uint32_t length = 0;
+    QByteArray data;
     if (format == Format::Binary) {
-        const std::vector<char> bytes = structure->ToBin();
-        return QByteArray(bytes.data(), qsizetype(bytes.size()));
+        plist_to_bin(root, &bytes, &length);
+        data = QByteArray(bytes, qsizetype(length));
+        plist_to_bin_free(bytes);
+    } else {
+        plist_to_xml(root, &bytes, &length);
+        data = QByteArray(bytes, qsizetype(length));
+        plist_to_xml_free(bytes);
     }
-    return QByteArray::fromStdString(structure->ToXml());
+    plist_free(root);
+    return data;
 }
 
 bool writeFile(const QString &path, const QVariant &value, Format format)

@@ -11,9 +11,9 @@ namespace PropertyList {
 
 enum class Format { Xml, Binary };
 
-// Parses either encoding; nullopt when the bytes are not a property list.
+// Parses either encoding; nullopt when the bytes are not a property list or exceed 64 MiB.
 std::optional<QVariant> fromData(const QByteArray &data);
-// Reads a file; nullopt when it is missing, unreadable or not a property list.
+// Reads a file; nullopt when it is missing, unreadable, too large or not a property list.
 std::optional<QVariant> readFile(const QString &path);
 // Reads a file whose top level is a dictionary; an empty map for anything else.
 QVariantMap readDictionary(const QString &path);

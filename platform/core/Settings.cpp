@@ -29,16 +29,21 @@ QVariantMap Settings::values() const
 QString Settings::environmentName(const QString &key)
 {
     QString name = QStringLiteral("QN_");
-    QChar previous;
-    for (const QChar c : key) {
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        const QChar c = key.at(i);
         if (c.isLetterOrNumber() && c.unicode() < 128) {
-            if (c.isUpper() && (previous.isLower() || previous.isDigit()))
+            const QChar previous = i > 0 ? key.at(i - 1) : QChar();
+            const QChar next = i + 1 < key.size() ? key.at(i + 1) : QChar();
+            // A word starts at an upper-case letter after a lower-case letter or digit, and at the
+            // last capital of an acronym that a lower-case word follows ("SNMPCommunity").
+            const bool wordStart = c.isUpper() && (previous.isLower() || previous.isDigit() ||
+                                                   (previous.isUpper() && next.isLower()));
+            if (wordStart && !name.endsWith(QLatin1Char('_')))
                 name += QLatin1Char('_');
             name += c.toUpper();
         } else if (!name.endsWith(QLatin1Char('_'))) {
             name += QLatin1Char('_');
         }
-        previous = c;
     }
     return name;
 }

@@ -5,7 +5,8 @@
 
 // Program settings: a property-list resource of the program, each entry overridable by the
 // environment variable QN_<NAME> (the key in upper case, words split at case changes and
-// non-alphanumerics: "snmpPort" -> QN_SNMP_PORT, "FAQ_URL" -> QN_FAQ_URL).
+// non-alphanumerics: "snmpPort" -> QN_SNMP_PORT, "FAQ_URL" -> QN_FAQ_URL,
+// "SNMPCommunityOem" -> QN_SNMP_COMMUNITY_OEM).
 class Settings
 {
 public:

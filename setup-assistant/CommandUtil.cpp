@@ -1,0 +1,26 @@
+#include "CommandUtil.h"
+
+#include "DiskImage.h"
+#include "SystemInstaller.h"
+
+#include <QDir>
+
+void CommandUtil::launchPKG(const QString &packagePath)
+{
+    SystemInstaller::installPackage(packagePath);
+}
+
+void CommandUtil::mountDMG(const QString &imagePath, const QString &mountDir)
+{
+    DiskImage::attach(imagePath, mountDir);
+}
+
+void CommandUtil::unmountDMG(const QString &volumePath)
+{
+    DiskImage::detach(volumePath);
+}
+
+void CommandUtil::makeDir(const QString &path)
+{
+    QDir().mkdir(path);
+}

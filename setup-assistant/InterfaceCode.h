@@ -1,0 +1,15 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+// The interface combination code of a model (0 to 24), which picks the connection screens the
+// wizard shows. 0 means not classified (wireless LAN and the optional wireless module together).
+int interfaceCombinationCode(const QVariantMap &modelDescription);
+
+// The code of a model on the medium.
+int isIFType(const QString &modelName);
+
+// One code for a list of models: the first model's code for fewer than two (0 for none), the
+// common code when all agree, else 0.
+int checkIF(const QStringList &modelNames);

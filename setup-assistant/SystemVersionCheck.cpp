@@ -1,0 +1,89 @@
+#include "SystemVersionCheck.h"
+
+#include "Dictionary.h"
+#include "MediumFiles.h"
+#include "QNDictionaryKeys.h"
+#include "SystemVersion.h"
+
+namespace {
+
+struct Version
+{
+    int major = 0;
+    int minor = 0;
+    int bugFix = 0;
+};
+
+// Missing components count as 0; the bug-fix number only counts in a three-part version.
+Version systemNumbers(const QStringList &version)
+{
+    Version v;
+    if (!version.isEmpty())
+        v.major = MediumFiles::leadingInteger(version.at(0));
+    if (version.size() >= 2)
+        v.minor = MediumFiles::leadingInteger(version.at(1));
+    if (version.size() == 3)
+        v.bugFix = MediumFiles::leadingInteger(version.at(2));
+    return v;
+}
+
+Version limitNumbers(const QVariantMap &limit)
+{
+    return {MediumFiles::leadingInteger(limit.value(QNKey::kMajor)),
+            MediumFiles::leadingInteger(limit.value(QNKey::kMinor)),
+            MediumFiles::leadingInteger(limit.value(QNKey::kBugFix))};
+}
+
+}   // namespace
+
+QStringList getSystemVersion()
+{
+    return SystemVersion::components();
+}
+
+int supportedOSMinCheck(const QStringList &systemVersion, const QVariantMap &systemMin)
+{
+    const Version system = systemNumbers(systemVersion);
+    const Version min = limitNumbers(systemMin);
+    if (system.major != min.major)
+        return system.major < min.major ? 1 : 0;
+    if (system.minor != min.minor)
+        return system.minor < min.minor ? 1 : 0;
+    return system.bugFix < min.bugFix ? 1 : 0;
+}
+
+int supportedOSMaxCheck(const QStringList &systemVersion, const QVariantMap &systemMax)
+{
+    const Version system = systemNumbers(systemVersion);
+    const Version max = limitNumbers(systemMax);
+    if (system.major != max.major)
+        return system.major > max.major ? 2 : 0;
+    if (system.minor != max.minor)
+        return system.minor > max.minor ? 2 : 0;
+    const QVariant bugFix = systemMax.value(QNKey::kBugFix);
+    if (Dict::isString(bugFix) && bugFix.toString().compare(QLatin1String("x"), Qt::CaseInsensitive) == 0)
+        return 0;
+    return system.bugFix >= max.bugFix ? 2 : 0;
+}
+
+int installationCheck(const QStringList &systemVersion, const QVariantMap &systemMin,
+                      const QVariantMap &systemMax)
+{
+    if (MediumFiles::leadingInteger(systemMax.value(QNKey::kMajor)) != 0) {
+        const int result = supportedOSMaxCheck(systemVersion, systemMax);
+        if (result != 0)
+            return result;
+    }
+    if (MediumFiles::leadingInteger(systemMin.value(QNKey::kMajor)) != 0)
+        return supportedOSMinCheck(systemVersion, systemMin);
+    return 0;
+}
+
+QString supportSystemMinString(const QVariantMap &systemMin)
+{
+    const Version min = limitNumbers(systemMin);
+    QString text = QStringLiteral("%1.%2.%3").arg(min.major).arg(min.minor).arg(min.bugFix);
+    if (text.endsWith(QLatin1String(".0")))
+        text.chop(2);
+    return text;
+}
