@@ -59,6 +59,10 @@ TEST(DictionaryUtility, MissingOrUnconvertibleInputsChangeNothing)
 }
 
 struct NumberCase { QVariant stored; int expectedInt; int32_t expectedSInt32; };
+void PrintTo(const NumberCase &c, std::ostream *os)
+{
+    *os << c.stored.toString().toStdString() << "/" << c.stored.typeName();
+}
 
 class DictionaryNumbers : public ::testing::TestWithParam<NumberCase> {};
 
