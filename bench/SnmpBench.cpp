@@ -131,7 +131,7 @@ public:
     std::map<std::string, double> nanoseconds;
 };
 
-} // namespace
+}   // namespace
 
 void *operator new(size_t size)
 {
@@ -175,7 +175,9 @@ int main(int argc, char **argv)
     if (engine > 0 && peer > 0)
         std::printf("get round trip, engine / net-snmp: %.2f (goal: at most 1.0)\n", engine / peer);
     if (const double codec = reporter.time("snmp/encode_decode_49_bytes"); codec > 0)
-        std::printf("encode+decode of the 49-byte message: %.0f ns (goal: under 1000 ns, no heap allocation)\n", codec);
+        std::printf(
+            "encode+decode of the 49-byte message: %.0f ns (goal: under 1000 ns, no heap allocation)\n",
+            codec);
     snmp_shutdown("qn_bench_snmp");
     return 0;
 }

@@ -36,7 +36,8 @@ std::optional<qint64> numberValue(const QVariant &value)
     case QMetaType::Double:
     case QMetaType::Float: {
         const double d = value.toDouble();
-        if (!(d >= double(std::numeric_limits<qint64>::min()) && d < double(std::numeric_limits<qint64>::max())))
+        if (!(d >= double(std::numeric_limits<qint64>::min()) &&
+              d < double(std::numeric_limits<qint64>::max())))
             return std::nullopt;
         return qint64(d);
     }
@@ -45,7 +46,7 @@ std::optional<qint64> numberValue(const QVariant &value)
     }
 }
 
-template<typename Int>
+template <typename Int>
 Int boundedNumber(const QVariantMap *dictionary, const char *key)
 {
     const std::optional<QVariant> value = QNCFDictionaryUtilityGetValue(dictionary, key);
@@ -68,7 +69,7 @@ void store(QVariantMap *dictionary, const char *key, const QVariant &value, bool
         dictionary->insert(*name, value);
 }
 
-} // namespace
+}   // namespace
 
 std::optional<QVariant> QNCFDictionaryUtilityGetValue(const QVariantMap *dictionary, const char *key)
 {

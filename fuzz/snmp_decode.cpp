@@ -29,8 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             const SnmpVarBind &varBind = message.varBinds[i];
             if (varBind.name->length > 32)
                 __builtin_trap();
-            if (varBind.octets->length > 0
-                && (varBind.octets->bytes < area || varBind.octets->bytes + varBind.octets->length > area + sizeof area))
+            if (varBind.octets->length > 0 &&
+                (varBind.octets->bytes < area ||
+                 varBind.octets->bytes + varBind.octets->length > area + sizeof area))
                 __builtin_trap();
         }
     }

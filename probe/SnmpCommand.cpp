@@ -87,8 +87,9 @@ bool applyOptions(QStringList &arguments, QList<int> &types)
 
 QJsonObject failure(bool connectionFailure, std::optional<int32_t> errorStatus)
 {
-    return QJsonObject{{QStringLiteral("connectionFailure"), connectionFailure},
-                       {QStringLiteral("errorStatus"), errorStatus ? QJsonValue(*errorStatus) : QJsonValue()}};
+    return QJsonObject{
+        {QStringLiteral("connectionFailure"), connectionFailure},
+        {QStringLiteral("errorStatus"), errorStatus ? QJsonValue(*errorStatus) : QJsonValue()}};
 }
 
 int get(const QString &address, const QStringList &ids, QList<int> types)
@@ -100,8 +101,8 @@ int get(const QString &address, const QStringList &ids, QList<int> types)
     QNSNMPController controller;
     bool connectionFailure = false;
     int32_t errorStatus = 0;
-    const auto result =
-        controller.getDeviceInformationsWithObjectIDs(ids, types, address, &connectionFailure, &errorStatus, nullptr);
+    const auto result = controller.getDeviceInformationsWithObjectIDs(ids, types, address, &connectionFailure,
+                                                                      &errorStatus, nullptr);
     if (!result) {
         print(failure(connectionFailure, errorStatus));
         return 1;
@@ -145,7 +146,7 @@ int set(const QString &address, const QString &id, const QString &typeName, cons
     return 0;
 }
 
-} // namespace
+}   // namespace
 
 int runSnmpCommand(const QStringList &arguments)
 {

@@ -67,7 +67,7 @@ struct RequestTable
     QnTableDesc desc;
 };
 
-} // namespace
+}   // namespace
 
 int QNSNMPController::makeQnOIDWithObjectIDs(const QStringList &objectIDs, const QList<int> &informationTypes,
                                              QnOID *makeQnOID)
@@ -116,8 +116,10 @@ int QNSNMPController::makeQnOIDWithObjectIDs(const QStringList &objectIDs, const
     return result;
 }
 
-int QNSNMPController::makeQnTableColumnWithObjectIDs(const QStringList &objectIDs, const QList<int> &informationTypes,
-                                                     QnTableColumn *makeQnTableColumn, QByteArrayList &keyStorage)
+int QNSNMPController::makeQnTableColumnWithObjectIDs(const QStringList &objectIDs,
+                                                     const QList<int> &informationTypes,
+                                                     QnTableColumn *makeQnTableColumn,
+                                                     QByteArrayList &keyStorage)
 {
     const qsizetype rows = qMin(objectIDs.size(), informationTypes.size());
     if (!makeQnTableColumn)
@@ -137,8 +139,10 @@ int QNSNMPController::makeQnTableColumnWithObjectIDs(const QStringList &objectID
     return result;
 }
 
-int QNSNMPController::makeQnTableDescWithObjectIDs(const QStringList &objectIDs, const QList<int> &informationTypes,
-                                                   QnTableDesc *makeQnTableDesc, int countOID, QByteArrayList &keyStorage)
+int QNSNMPController::makeQnTableDescWithObjectIDs(const QStringList &objectIDs,
+                                                   const QList<int> &informationTypes,
+                                                   QnTableDesc *makeQnTableDesc, int countOID,
+                                                   QByteArrayList &keyStorage)
 {
     if (!makeQnTableDesc || countOID < 0 || countOID > objectIDs.size() || countOID > informationTypes.size())
         return 1;
@@ -150,10 +154,12 @@ int QNSNMPController::makeQnTableDescWithObjectIDs(const QStringList &objectIDs,
     return makeQnTableColumnWithObjectIDs(ids, types, makeQnTableDesc->columns, keyStorage);
 }
 
-int QNSNMPController::makeQnTableDescWithObjectIDs(const QStringList &objectIDs, const QList<int> &informationTypes,
+int QNSNMPController::makeQnTableDescWithObjectIDs(const QStringList &objectIDs,
+                                                   const QList<int> &informationTypes,
                                                    QnTableDesc *makeQnTableDesc, QByteArrayList &keyStorage)
 {
-    return makeQnTableDescWithObjectIDs(objectIDs, informationTypes, makeQnTableDesc, int(objectIDs.size()), keyStorage);
+    return makeQnTableDescWithObjectIDs(objectIDs, informationTypes, makeQnTableDesc, int(objectIDs.size()),
+                                        keyStorage);
 }
 
 bool QNSNMPController::setDeviceInformationsWithObjectID(const QString &objectID, int informationType,
@@ -163,7 +169,8 @@ bool QNSNMPController::setDeviceInformationsWithObjectID(const QString &objectID
 }
 
 bool QNSNMPController::setDeviceInformationsWithObjectID(const QString &objectID, int informationType,
-                                                         const QVariant &setValue, const QString &ipAddress, int tryNum)
+                                                         const QVariant &setValue, const QString &ipAddress,
+                                                         int tryNum)
 {
     if (objectID.isNull() || ipAddress.isNull())
         return false;
@@ -193,13 +200,13 @@ bool QNSNMPController::setDeviceInformationsWithObjectID(const QString &objectID
     return false;
 }
 
-std::optional<QVariantMap> QNSNMPController::getDeviceInformationsWithObjectIDs(const QStringList &objectIDs,
-                                                                                const QList<int> &informationTypes,
-                                                                                const QString &ipAddress,
-                                                                                bool *connectionErrorStatus)
+std::optional<QVariantMap>
+QNSNMPController::getDeviceInformationsWithObjectIDs(const QStringList &objectIDs,
+                                                     const QList<int> &informationTypes,
+                                                     const QString &ipAddress, bool *connectionErrorStatus)
 {
-    return getDeviceInformationsWithObjectIDs(objectIDs, informationTypes, ipAddress, connectionErrorStatus, nullptr,
-                                              nullptr);
+    return getDeviceInformationsWithObjectIDs(objectIDs, informationTypes, ipAddress, connectionErrorStatus,
+                                              nullptr, nullptr);
 }
 
 std::optional<QVariantMap> QNSNMPController::getDeviceInformationsWithObjectIDs(
@@ -209,7 +216,8 @@ std::optional<QVariantMap> QNSNMPController::getDeviceInformationsWithObjectIDs(
     if (ipAddress.isNull() || !connectionErrorStatus || objectIDs.size() != informationTypes.size())
         return std::nullopt;
     RequestTable table(int(objectIDs.size()));
-    if (makeQnTableDescWithObjectIDs(objectIDs, informationTypes, &table.desc, int(objectIDs.size()), table.keys) != 0)
+    if (makeQnTableDescWithObjectIDs(objectIDs, informationTypes, &table.desc, int(objectIDs.size()),
+                                     table.keys) != 0)
         return std::nullopt;
 
     const QByteArray host = ipAddress.toUtf8();

@@ -10,7 +10,8 @@
 #include <optional>
 
 // Information types: the value kind of an identifier.
-enum QNInformationType : int {
+enum QNInformationType : int
+{
     QNInformationTypeInteger = 1,   // INTEGER, a 32-bit signed number
     QNInformationTypeString = 2,    // OCTET STRING, a string
 };
@@ -26,9 +27,10 @@ public:
     // Table builders: 0 on success, 1 when any row was bad (every row is still visited). Each
     // row's oid.subIds must point at kElementCapacity elements. A component that is not a decimal
     // number of 0..65535 makes its row bad instead of naming another object.
-    int makeQnOIDWithObjectIDs(const QStringList &objectIDs, const QList<int> &informationTypes, QnOID *makeQnOID);
-    int makeQnOIDWithObjectIDs(const QStringList &objectIDs, const QList<int> &informationTypes, QnOID *makeQnOID,
-                               int countOID);
+    int makeQnOIDWithObjectIDs(const QStringList &objectIDs, const QList<int> &informationTypes,
+                               QnOID *makeQnOID);
+    int makeQnOIDWithObjectIDs(const QStringList &objectIDs, const QList<int> &informationTypes,
+                               QnOID *makeQnOID, int countOID);
     // The columns' keys point into keyStorage, which must outlive the table.
     int makeQnTableColumnWithObjectIDs(const QStringList &objectIDs, const QList<int> &informationTypes,
                                        QnTableColumn *makeQnTableColumn, QByteArrayList &keyStorage);
@@ -40,23 +42,26 @@ public:
 
     // Writes one value (an integer for type 1, a string for type 2), up to tryNum attempts of two
     // exchanges each, one second apart.
-    bool setDeviceInformationsWithObjectID(const QString &objectID, int informationType, const QVariant &setValue,
-                                           const QString &ipAddress, int tryNum);
-    bool setDeviceInformationsWithObjectID(const QString &objectID, int informationType, const QVariant &setValue,
-                                           const QString &ipAddress);
+    bool setDeviceInformationsWithObjectID(const QString &objectID, int informationType,
+                                           const QVariant &setValue, const QString &ipAddress, int tryNum);
+    bool setDeviceInformationsWithObjectID(const QString &objectID, int informationType,
+                                           const QVariant &setValue, const QString &ipAddress);
 
     // The values keyed by identifier, or nullopt. The flag is only ever raised (by the exchanges),
     // so pass one that is false: nullopt with the flag false means the device answered but refused.
     std::optional<QVariantMap> getDeviceInformationsWithObjectIDs(const QStringList &objectIDs,
                                                                   const QList<int> &informationTypes,
-                                                                  const QString &ipAddress, bool *connectionErrorStatus);
+                                                                  const QString &ipAddress,
+                                                                  bool *connectionErrorStatus);
     // The same, also handing out the device's error-status and error-index (for diagnostics).
     std::optional<QVariantMap> getDeviceInformationsWithObjectIDs(const QStringList &objectIDs,
                                                                   const QList<int> &informationTypes,
-                                                                  const QString &ipAddress, bool *connectionErrorStatus,
+                                                                  const QString &ipAddress,
+                                                                  bool *connectionErrorStatus,
                                                                   int32_t *errorStatus, int32_t *errorIndex);
     std::optional<QVariant> getDeviceInformationWithObjectID(const QString &objectID, int informationType,
-                                                             const QString &ipAddress, bool *connectionErrorStatus);
+                                                             const QString &ipAddress,
+                                                             bool *connectionErrorStatus);
 };
 
 // Make the own-brand or the other-brand community the community of all later requests.

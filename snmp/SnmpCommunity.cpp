@@ -18,11 +18,12 @@ const char *intern(const QString &value)
     return texts.insert(value.toStdString()).first->c_str();
 }
 
-} // namespace
+}   // namespace
 
 const char *snmpCommunityForQNAsIs()
 {
-    return intern(Settings::instance().string(QStringLiteral("SNMPCommunityQNAsIs"), QStringLiteral("moorland")));
+    return intern(
+        Settings::instance().string(QStringLiteral("SNMPCommunityQNAsIs"), QStringLiteral("moorland")));
 }
 
 const char *snmpCommunityForOem()

@@ -43,7 +43,8 @@ bool isIntegerLike(SnmpValueType type)
 
 bool isBytes(SnmpValueType type)
 {
-    return type == SnmpValueType::OctetString || type == SnmpValueType::IpAddress || type == SnmpValueType::Opaque;
+    return type == SnmpValueType::OctetString || type == SnmpValueType::IpAddress ||
+           type == SnmpValueType::Opaque;
 }
 
 // ---- sizes ----
@@ -299,7 +300,8 @@ bool readVarBind(Reader &reader, SnmpVarBind &varBind, size_t &copied, const uin
     if (!reader.expect(kTagSequence, length, listEnd))
         return false;
     const uint8_t *varBindEnd = reader.pos + length;
-    if (!reader.expect(kTagObjectIdentifier, length, varBindEnd) || !readObjectId(reader.pos, length, varBind.name))
+    if (!reader.expect(kTagObjectIdentifier, length, varBindEnd) ||
+        !readObjectId(reader.pos, length, varBind.name))
         return false;
     reader.pos += length;
 
@@ -339,7 +341,8 @@ bool readVarBind(Reader &reader, SnmpVarBind &varBind, size_t &copied, const uin
 bool waitFor(int fd, short events, std::chrono::steady_clock::time_point deadline)
 {
     for (;;) {
-        const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (remaining.count() <= 0)
             return false;
         pollfd entry{fd, events, 0};
@@ -376,7 +379,7 @@ bool portText(char (&text)[8])
     return true;
 }
 
-} // namespace
+}   // namespace
 
 void snmpSetCommunity(const char *community)
 {
@@ -414,8 +417,9 @@ int snmpInitMessage(SnmpMessage *message, int count)
 
 int snmpEncodeMessage(SnmpMessage *message, uint8_t *buffer, size_t capacity, size_t *length)
 {
-    if (!message || !buffer || !length || message->varBindCount < 0 || message->varBindCount > kSnmpMaxVarBinds
-        || message->pduType >= 0x1F || (message->communityLength > 0 && !message->community))
+    if (!message || !buffer || !length || message->varBindCount < 0 ||
+        message->varBindCount > kSnmpMaxVarBinds || message->pduType >= 0x1F ||
+        (message->communityLength > 0 && !message->community))
         return SnmpResultFailed;
 
     size_t nameSizes[kSnmpMaxVarBinds];
@@ -431,10 +435,13 @@ int snmpEncodeMessage(SnmpMessage *message, uint8_t *buffer, size_t capacity, si
         varBind.contentLength = uint16_t(content);
         listLength += tlvSize(content);
     }
-    const size_t pduLength = tlvSize(integerSize(message->requestId)) + tlvSize(integerSize(message->errorStatus))
-        + tlvSize(integerSize(message->errorIndex)) + tlvSize(listLength);
-    const size_t messageLength = tlvSize(integerSize(message->version)) + tlvSize(message->communityLength) + tlvSize(pduLength);
-    if (listLength > kMaxLength || pduLength > kMaxLength || messageLength > kMaxLength || tlvSize(messageLength) > capacity)
+    const size_t pduLength = tlvSize(integerSize(message->requestId)) +
+                             tlvSize(integerSize(message->errorStatus)) +
+                             tlvSize(integerSize(message->errorIndex)) + tlvSize(listLength);
+    const size_t messageLength =
+        tlvSize(integerSize(message->version)) + tlvSize(message->communityLength) + tlvSize(pduLength);
+    if (listLength > kMaxLength || pduLength > kMaxLength || messageLength > kMaxLength ||
+        tlvSize(messageLength) > capacity)
         return SnmpResultFailed;
 
     Writer out{buffer, buffer + capacity};
@@ -493,8 +500,10 @@ int snmpDecodeMessage(SnmpMessage *message, const uint8_t *buffer, size_t length
         return SnmpResultFailed;
     message->pduType = pduTag & 0x1F;
     const uint8_t *pduEnd = reader.pos + contentLength;
-    if (!reader.headerInteger(message->requestId, pduEnd) || !reader.headerInteger(message->errorStatus, pduEnd)
-        || !reader.headerInteger(message->errorIndex, pduEnd) || !reader.expect(kTagSequence, contentLength, pduEnd))
+    if (!reader.headerInteger(message->requestId, pduEnd) ||
+        !reader.headerInteger(message->errorStatus, pduEnd) ||
+        !reader.headerInteger(message->errorIndex, pduEnd) ||
+        !reader.expect(kTagSequence, contentLength, pduEnd))
         return SnmpResultFailed;
     const uint8_t *listEnd = reader.pos + contentLength;
 
@@ -535,8 +544,8 @@ int snmpExchange(SnmpMessage *message, const char *host)
     const int fd = ::socket(addresses->ai_family, addresses->ai_socktype, addresses->ai_protocol);
     const int flags = fd >= 0 ? ::fcntl(fd, F_GETFL) : -1;
     // Connecting makes the kernel drop datagrams from any other address than the one asked.
-    if (fd < 0 || flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0
-        || ::connect(fd, addresses->ai_addr, addresses->ai_addrlen) < 0) {
+    if (fd < 0 || flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0 ||
+        ::connect(fd, addresses->ai_addr, addresses->ai_addrlen) < 0) {
         if (fd >= 0)
             ::close(fd);
         ::freeaddrinfo(addresses);

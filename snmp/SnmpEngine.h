@@ -7,7 +7,8 @@
 // in fixed-size records of the caller; nothing here allocates.
 
 // A varbind's type is its BER tag. Other tag values may appear in decoded replies.
-enum class SnmpValueType : uint8_t {
+enum class SnmpValueType : uint8_t
+{
     Boolean = 1,
     Integer = 2,
     OctetString = 4,
@@ -20,14 +21,16 @@ enum class SnmpValueType : uint8_t {
     Opaque = 0x44,
 };
 
-enum SnmpPduType : uint8_t {
+enum SnmpPduType : uint8_t
+{
     SnmpPduGetRequest = 0,
     SnmpPduGetResponse = 2,
     SnmpPduSetRequest = 3,
 };
 
 // Result codes of every engine function.
-enum SnmpResult : int {
+enum SnmpResult : int
+{
     SnmpResultOk = 0,
     SnmpResultNoSocket = 1,   // the address cannot be resolved or the socket cannot be made
     SnmpResultFailed = 5,     // cannot encode, no reply, or the reply cannot be decoded
@@ -58,11 +61,11 @@ struct SnmpVarBind
 {
     SnmpValueType type;
     SnmpObjectId *name;
-    int64_t integer;            // the low 32 bits are used
-    SnmpOctets *octets;         // byte values
-    SnmpObjectId *oidValue;     // identifier values; none means a reply may not carry one
-    uint16_t contentLength;     // filled by the encoder
-    int32_t index;              // filled by the decoder
+    int64_t integer;          // the low 32 bits are used
+    SnmpOctets *octets;       // byte values
+    SnmpObjectId *oidValue;   // identifier values; none means a reply may not carry one
+    uint16_t contentLength;   // filled by the encoder
+    int32_t index;            // filled by the decoder
 };
 
 struct SnmpMessage

@@ -31,15 +31,16 @@ struct RequestNames
     }
     bool answers(int i, const SnmpObjectId &row) const
     {
-        return ids[i].length == row.length
-            && (row.length == 0 || std::memcmp(ids[i].subIds, row.subIds, row.length * sizeof(uint16_t)) == 0);
+        return ids[i].length == row.length &&
+               (row.length == 0 ||
+                std::memcmp(ids[i].subIds, row.subIds, row.length * sizeof(uint16_t)) == 0);
     }
 };
 
 bool usableTable(const QnTableDesc *table)
 {
-    return table && table->rowCount >= 0 && table->rowCount <= kSnmpMaxVarBinds
-        && (table->rowCount == 0 || (table->oids && table->columns));
+    return table && table->rowCount >= 0 && table->rowCount <= kSnmpMaxVarBinds &&
+           (table->rowCount == 0 || (table->oids && table->columns));
 }
 
 void raise(bool *flag)
@@ -50,8 +51,8 @@ void raise(bool *flag)
 
 // Runs every row's converter over the reply. A row the reply does not answer (missing, another
 // identifier, a type its converter refuses) drops the dictionary gathered so far.
-std::optional<QVariantMap> convertRows(const QnTableDesc &table, const SnmpMessage &reply, const RequestNames &names,
-                                       const char *host)
+std::optional<QVariantMap> convertRows(const QnTableDesc &table, const SnmpMessage &reply,
+                                       const RequestNames &names, const char *host)
 {
     if (table.rowCount == 0)
         return std::nullopt;
@@ -60,8 +61,9 @@ std::optional<QVariantMap> convertRows(const QnTableDesc &table, const SnmpMessa
         if (!result)
             result.emplace();
         const QnTableColumn &column = table.columns[i];
-        const bool converted = i < reply.varBindCount && names.answers(i, table.oids[i].oid) && column.converter
-            && column.converter(&*result, &column, &reply.varBinds[i], nullptr) == 0;
+        const bool converted = i < reply.varBindCount && names.answers(i, table.oids[i].oid) &&
+                               column.converter &&
+                               column.converter(&*result, &column, &reply.varBinds[i], nullptr) == 0;
         if (!converted)
             result.reset();
     }
@@ -72,7 +74,7 @@ std::optional<QVariantMap> convertRows(const QnTableDesc &table, const SnmpMessa
     return result;
 }
 
-} // namespace
+}   // namespace
 
 int columnToInteger(QVariantMap *result, const QnTableColumn *column, const SnmpVarBind *varBind, void *)
 {
@@ -143,11 +145,13 @@ std::optional<QVariantMap> snmpGetTable(const QnTableDesc *table, const char *ho
     return convertRows(*table, message, names, host);
 }
 
-std::optional<QVariantMap> snmpGetTableRetry(const QnTableDesc *table, const char *host, bool *connectionFailure,
-                                             int32_t *errorStatus, int32_t *errorIndex)
+std::optional<QVariantMap> snmpGetTableRetry(const QnTableDesc *table, const char *host,
+                                             bool *connectionFailure, int32_t *errorStatus,
+                                             int32_t *errorIndex)
 {
     for (int attempt = 0; attempt < 2; ++attempt)
-        if (std::optional<QVariantMap> result = snmpGetTable(table, host, connectionFailure, errorStatus, errorIndex))
+        if (std::optional<QVariantMap> result =
+                snmpGetTable(table, host, connectionFailure, errorStatus, errorIndex))
             return result;
     return std::nullopt;
 }
@@ -170,7 +174,8 @@ std::optional<QVariantMap> snmpSetTable(const QnTableDesc *table, const char *ho
         SnmpVarBind &varBind = message.varBinds[i];
         varBind.name = &names.ids[i];
         varBind.type = SnmpValueType(table->oids[i].valueType);
-        const std::optional<QVariant> value = QNCFDictionaryUtilityGetValue(values, table->columns[i].keyName);
+        const std::optional<QVariant> value =
+            QNCFDictionaryUtilityGetValue(values, table->columns[i].keyName);
         if (!value)
             return std::nullopt;
         if (varBind.type == SnmpValueType::Integer) {
@@ -211,8 +216,8 @@ std::optional<QVariantMap> snmpSetTable(const QnTableDesc *table, const char *ho
     return convertRows(*table, message, names, host);
 }
 
-std::optional<QVariantMap> snmpSetTableRetry(const QnTableDesc *table, const char *host, bool *connectionFailure,
-                                             const QVariantMap *values)
+std::optional<QVariantMap> snmpSetTableRetry(const QnTableDesc *table, const char *host,
+                                             bool *connectionFailure, const QVariantMap *values)
 {
     for (int attempt = 0; attempt < 2; ++attempt)
         if (std::optional<QVariantMap> result = snmpSetTable(table, host, connectionFailure, values))

@@ -58,13 +58,19 @@ TEST(DictionaryUtility, MissingOrUnconvertibleInputsChangeNothing)
     EXPECT_EQ(QNCFDictionaryUtilityGetValue(&dict, "k"), QVariant(1));
 }
 
-struct NumberCase { QVariant stored; int expectedInt; int32_t expectedSInt32; };
+struct NumberCase
+{
+    QVariant stored;
+    int expectedInt;
+    int32_t expectedSInt32;
+};
 void PrintTo(const NumberCase &c, std::ostream *os)
 {
     *os << c.stored.toString().toStdString() << "/" << c.stored.typeName();
 }
 
-class DictionaryNumbers : public ::testing::TestWithParam<NumberCase> {};
+class DictionaryNumbers : public ::testing::TestWithParam<NumberCase>
+{};
 
 TEST_P(DictionaryNumbers, ReadsOnlyNumbersThatFit)
 {
@@ -74,18 +80,19 @@ TEST_P(DictionaryNumbers, ReadsOnlyNumbersThatFit)
     EXPECT_EQ(QNCFDictionaryUtilityGetSInt32(&dict, "n"), c.expectedSInt32);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, DictionaryNumbers, ::testing::Values(
-    NumberCase{QVariant(42), 42, 42},
-    NumberCase{QVariant(qint64(-2147483648LL)), -2147483647 - 1, -2147483647 - 1},
-    NumberCase{QVariant(qint64(4294967296LL)), 0, 0},   // does not fit
-    NumberCase{QVariant(3.9), 3, 3},
-    NumberCase{QVariant(QStringLiteral("12")), 0, 0},   // a string is not a number
-    NumberCase{QVariant(true), 0, 0},
-    NumberCase{QVariant(), 0, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Values, DictionaryNumbers,
+    ::testing::Values(NumberCase{QVariant(42), 42, 42},
+                      NumberCase{QVariant(qint64(-2147483648LL)), -2147483647 - 1, -2147483647 - 1},
+                      NumberCase{QVariant(qint64(4294967296LL)), 0, 0},   // does not fit
+                      NumberCase{QVariant(3.9), 3, 3},
+                      NumberCase{QVariant(QStringLiteral("12")), 0, 0},   // a string is not a number
+                      NumberCase{QVariant(true), 0, 0}, NumberCase{QVariant(), 0, 0}));
 
 TEST(DictionaryUtility, BooleansAreReadOnlyFromBooleans)
 {
-    const QVariantMap dict{{QStringLiteral("yes"), true}, {QStringLiteral("no"), false}, {QStringLiteral("one"), 1}};
+    const QVariantMap dict{
+        {QStringLiteral("yes"), true}, {QStringLiteral("no"), false}, {QStringLiteral("one"), 1}};
     EXPECT_TRUE(QNCFDictionaryUtilityGetBoolean(&dict, "yes"));
     EXPECT_FALSE(QNCFDictionaryUtilityGetBoolean(&dict, "no"));
     EXPECT_FALSE(QNCFDictionaryUtilityGetBoolean(&dict, "one"));
@@ -98,9 +105,10 @@ TEST(DictionaryUtility, MergeReplacesExistingKeysAndReportsAMissingSide)
     QVariantMap destination{{QStringLiteral("a"), 1}, {QStringLiteral("b"), 2}};
     const QVariantMap source{{QStringLiteral("b"), 3}, {QStringLiteral("c"), 4}};
     EXPECT_EQ(QNCFDictionaryUtilityMerge(&destination, &source), 0);
-    EXPECT_EQ(destination, (QVariantMap{{QStringLiteral("a"), 1}, {QStringLiteral("b"), 3}, {QStringLiteral("c"), 4}}));
+    EXPECT_EQ(destination,
+              (QVariantMap{{QStringLiteral("a"), 1}, {QStringLiteral("b"), 3}, {QStringLiteral("c"), 4}}));
     EXPECT_EQ(QNCFDictionaryUtilityMerge(&destination, nullptr), 1);
     EXPECT_EQ(QNCFDictionaryUtilityMerge(nullptr, &source), 1);
 }
 
-} // namespace
+}   // namespace

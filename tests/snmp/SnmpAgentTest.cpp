@@ -54,7 +54,8 @@ TEST_F(SnmpAgent, TableGetReturnsTheNamedIntegerWithConnectionAndAddress)
     int32_t errorIndex = -1;
     const auto result = snmpGetTableRetry(&table.desc, "127.0.0.1", &failed, &errorStatus, &errorIndex);
     ASSERT_TRUE(result);
-    EXPECT_EQ(*result, (QVariantMap{{QStringLiteral("ActiveIF"), 2}, {QStringLiteral("Connection"), QStringLiteral("Network")},
+    EXPECT_EQ(*result, (QVariantMap{{QStringLiteral("ActiveIF"), 2},
+                                    {QStringLiteral("Connection"), QStringLiteral("Network")},
                                     {QStringLiteral("IPaddress"), QStringLiteral("127.0.0.1")}}));
     EXPECT_FALSE(failed);
     EXPECT_EQ(errorStatus, 0);
@@ -71,7 +72,8 @@ TEST_F(SnmpAgent, FacadeReadsStringsAndIntegersKeyedByIdentifier)
     }
     ids << SnmpObjects::serialNumber << SnmpObjects::activeIF;
     types << QNInformationTypeString << QNInformationTypeInteger;
-    const auto result = controller.getDeviceInformationsWithObjectIDs(ids, types, QStringLiteral("127.0.0.1"), &failed);
+    const auto result =
+        controller.getDeviceInformationsWithObjectIDs(ids, types, QStringLiteral("127.0.0.1"), &failed);
     ASSERT_TRUE(result);
     EXPECT_FALSE(failed);
     EXPECT_EQ(result->size(), 18);
@@ -87,12 +89,13 @@ TEST_F(SnmpAgent, FacadeReadsStringsAndIntegersKeyedByIdentifier)
 TEST_F(SnmpAgent, SetsBothValueKindsAndReadsThemBack)
 {
     const QString host = QStringLiteral("127.0.0.1");
-    EXPECT_TRUE(controller.setDeviceInformationsWithObjectID(SnmpObjects::productResearch, QNInformationTypeInteger, 1, host));
-    EXPECT_TRUE(controller.setDeviceInformationsWithObjectID(SnmpObjects::firmware(3), QNInformationTypeString,
-                                                             QStringLiteral("Wörk-2"), host));
+    EXPECT_TRUE(controller.setDeviceInformationsWithObjectID(SnmpObjects::productResearch,
+                                                             QNInformationTypeInteger, 1, host));
+    EXPECT_TRUE(controller.setDeviceInformationsWithObjectID(
+        SnmpObjects::firmware(3), QNInformationTypeString, QStringLiteral("Wörk-2"), host));
     const auto result = controller.getDeviceInformationsWithObjectIDs(
-        {SnmpObjects::productResearch, SnmpObjects::firmware(3)}, {QNInformationTypeInteger, QNInformationTypeString}, host,
-        &failed);
+        {SnmpObjects::productResearch, SnmpObjects::firmware(3)},
+        {QNInformationTypeInteger, QNInformationTypeString}, host, &failed);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->value(SnmpObjects::productResearch), QVariant(1));
     EXPECT_EQ(result->value(SnmpObjects::firmware(3)), QVariant(QStringLiteral("Wörk-2")));
@@ -104,7 +107,8 @@ TEST_F(SnmpAgent, TableSetReturnsTheEchoedValues)
     QnOID row{2, 0, {15, 15, elements}};
     QnTableColumn column{"history", columnToInteger};
     QnTableDesc desc{&row, 1, &column};
-    const QVariantMap values{{QStringLiteral("history"), qint64(0x100000001LL)}};   // only the low 32 bits go out
+    const QVariantMap values{
+        {QStringLiteral("history"), qint64(0x100000001LL)}};   // only the low 32 bits go out
     const auto result = snmpSetTableRetry(&desc, "127.0.0.1", &failed, &values);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->value(QStringLiteral("history")), QVariant(1));
@@ -114,22 +118,25 @@ TEST_F(SnmpAgent, TableSetReturnsTheEchoedValues)
 TEST_F(SnmpAgent, NoSuchNameIsAnErrorStatusNotAConnectionFailure)
 {
     int32_t errorStatus = 0;
-    const auto result = controller.getDeviceInformationWithObjectID(SnmpObjects::unknown, QNInformationTypeInteger,
-                                                                    QStringLiteral("127.0.0.1"), &failed);
+    const auto result = controller.getDeviceInformationWithObjectID(
+        SnmpObjects::unknown, QNInformationTypeInteger, QStringLiteral("127.0.0.1"), &failed);
     EXPECT_FALSE(result);
     EXPECT_FALSE(failed);
-    EXPECT_FALSE(controller.getDeviceInformationsWithObjectIDs({SnmpObjects::unknown}, {QNInformationTypeInteger},
-                                                               QStringLiteral("127.0.0.1"), &failed, &errorStatus, nullptr));
+    EXPECT_FALSE(controller.getDeviceInformationsWithObjectIDs(
+        {SnmpObjects::unknown}, {QNInformationTypeInteger}, QStringLiteral("127.0.0.1"), &failed,
+        &errorStatus, nullptr));
     EXPECT_EQ(errorStatus, 2);
     // A read-only value refuses a set the same way.
-    EXPECT_FALSE(controller.setDeviceInformationsWithObjectID(SnmpObjects::serialNumber, QNInformationTypeString,
-                                                              QStringLiteral("X"), QStringLiteral("127.0.0.1"), 1));
+    EXPECT_FALSE(controller.setDeviceInformationsWithObjectID(SnmpObjects::serialNumber,
+                                                              QNInformationTypeString, QStringLiteral("X"),
+                                                              QStringLiteral("127.0.0.1"), 1));
 }
 
 TEST_F(SnmpAgent, TheOtherBrandCommunityComesFromItsSetting)
 {
-    TestSupport::ScopedEnv community(Settings::environmentName(QStringLiteral("SNMPCommunityOem")).toLatin1().constData(),
-                                     QStringLiteral("cobalty"));
+    TestSupport::ScopedEnv community(
+        Settings::environmentName(QStringLiteral("SNMPCommunityOem")).toLatin1().constData(),
+        QStringLiteral("cobalty"));
     setSNMPRWCommunityStringForOem();
     EXPECT_STREQ(snmpCommunity(), "cobalty");
     EXPECT_TRUE(controller.getDeviceInformationWithObjectID(SnmpObjects::activeIF, QNInformationTypeInteger,
@@ -160,4 +167,4 @@ TEST_F(SnmpAgent, ANonAnsweringPortCostsFourSecondsForARetriedGet)
     EXPECT_NEAR(timer.elapsed(), 4000, 600);
 }
 
-} // namespace
+}   // namespace

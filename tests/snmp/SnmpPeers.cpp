@@ -26,8 +26,8 @@ int boundSocket(quint16 port, quint16 *boundPort)
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(port);
     socklen_t length = sizeof address;
-    if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) < 0
-        || ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) < 0) {
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) < 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) < 0) {
         ::close(fd);
         return -1;
     }
@@ -36,7 +36,7 @@ int boundSocket(quint16 port, quint16 *boundPort)
     return fd;
 }
 
-} // namespace
+}   // namespace
 
 quint16 freeUdpPort()
 {
@@ -69,8 +69,11 @@ bool Snmpd::start()
                          .arg(agentPort);
     config += QStringLiteral("override -rw .%1 integer 2\n").arg(SnmpObjects::activeIF);
     for (int part = 1; part <= 16; ++part)
-        config += QStringLiteral("override -rw .%1 octet_str \"FW-%2-1.0\"\n").arg(SnmpObjects::firmware(part)).arg(part);
-    for (const QString &setting : {SnmpObjects::productResearch, SnmpObjects::operationHistory, SnmpObjects::cloudService})
+        config += QStringLiteral("override -rw .%1 octet_str \"FW-%2-1.0\"\n")
+                      .arg(SnmpObjects::firmware(part))
+                      .arg(part);
+    for (const QString &setting :
+         {SnmpObjects::productResearch, SnmpObjects::operationHistory, SnmpObjects::cloudService})
         config += QStringLiteral("override -rw .%1 integer 0\n").arg(setting);
     config += QStringLiteral("override .%1 octet_str \"SERIAL-1\"\n").arg(SnmpObjects::serialNumber);
 
@@ -85,9 +88,10 @@ bool Snmpd::start()
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(QStringLiteral("/usr/sbin/snmpd"),
-                  {QStringLiteral("-f"), QStringLiteral("-C"), QStringLiteral("-c"), file.fileName(), QStringLiteral("-I"),
-                   QStringLiteral("-smux"), QStringLiteral("-Lf"), dir.filePath(QStringLiteral("snmpd.log")),
-                   QStringLiteral("-p"), dir.filePath(QStringLiteral("snmpd.pid"))});
+                  {QStringLiteral("-f"), QStringLiteral("-C"), QStringLiteral("-c"), file.fileName(),
+                   QStringLiteral("-I"), QStringLiteral("-smux"), QStringLiteral("-Lf"),
+                   dir.filePath(QStringLiteral("snmpd.log")), QStringLiteral("-p"),
+                   dir.filePath(QStringLiteral("snmpd.pid"))});
     if (!process.waitForStarted(5000))
         return false;
     // snmpd logs its version once its agent address is open.
@@ -140,7 +144,8 @@ void ScriptedResponder::serve()
         char buffer[2048];
         sockaddr_storage from{};
         socklen_t fromLength = sizeof from;
-        const ssize_t size = ::recvfrom(fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr *>(&from), &fromLength);
+        const ssize_t size =
+            ::recvfrom(fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr *>(&from), &fromLength);
         if (size < 0)
             continue;
         const QByteArray request(buffer, qsizetype(size));
@@ -149,8 +154,8 @@ void ScriptedResponder::serve()
             received.append(request);
         }
         for (const Reply &reply : script(request))
-            ::sendto(reply.fromOtherPort ? otherFd : fd, reply.bytes.constData(), size_t(reply.bytes.size()), 0,
-                     reinterpret_cast<sockaddr *>(&from), fromLength);
+            ::sendto(reply.fromOtherPort ? otherFd : fd, reply.bytes.constData(), size_t(reply.bytes.size()),
+                     0, reinterpret_cast<sockaddr *>(&from), fromLength);
     }
 }
 
@@ -255,4 +260,4 @@ qint64 requestId(const QByteArray &message)
     return id;
 }
 
-} // namespace Ber
+}   // namespace Ber

@@ -18,7 +18,7 @@ inline const QString operationHistory = QStringLiteral("1.3.6.1.4.1.9417.2.4.3.9
 inline const QString cloudService = QStringLiteral("1.3.6.1.4.1.9417.2.4.3.9417.5.36.32.0");
 QString firmware(int part);   // 1..16
 inline const QString unknown = QStringLiteral("1.3.6.1.4.1.9417.2.4.4.9999.0");
-} // namespace SnmpObjects
+}   // namespace SnmpObjects
 
 // A free UDP port on 127.0.0.1 (nothing listens there right after the call).
 quint16 freeUdpPort();
@@ -78,9 +78,9 @@ QByteArray integer(qint64 value, quint8 tag = 0x02);   // shortest two's complem
 QByteArray oid(const QString &dotted);
 QByteArray octets(const QByteArray &bytes, quint8 tag = 0x04);
 // A GetResponse carrying the varbinds (each the TLV of a SEQUENCE of name and value).
-QByteArray response(qint64 requestId, const QList<QByteArray> &varBinds, int errorStatus = 0, int errorIndex = 0,
-                    const QByteArray &community = "moorland");
+QByteArray response(qint64 requestId, const QList<QByteArray> &varBinds, int errorStatus = 0,
+                    int errorIndex = 0, const QByteArray &community = "moorland");
 QByteArray varBind(const QString &dotted, const QByteArray &value);
 // The request-id of a request (the third INTEGER of the message); -1 when it cannot be read.
 qint64 requestId(const QByteArray &message);
-} // namespace Ber
+}   // namespace Ber

@@ -8,7 +8,11 @@
 
 namespace {
 
-struct ProbeRun { int status; QJsonObject output; };
+struct ProbeRun
+{
+    int status;
+    QJsonObject output;
+};
 
 ProbeRun probe(const QStringList &arguments)
 {
@@ -24,11 +28,13 @@ TEST(SnmpProbe, GetsAndSetsThroughTheFacadeAndReportsFailures)
     ASSERT_TRUE(agent.start()) << agent.log().toStdString();
     const QString port = QString::number(agent.port());
 
-    ProbeRun run = probe({"get", "127.0.0.1", SnmpObjects::activeIF, SnmpObjects::serialNumber, "--type", "int", "--port", port});
+    ProbeRun run = probe({"get", "127.0.0.1", SnmpObjects::activeIF, SnmpObjects::serialNumber, "--type",
+                          "int", "--port", port});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, (QJsonObject{{SnmpObjects::activeIF, 2}, {SnmpObjects::serialNumber, "SERIAL-1"}}));
 
-    run = probe({"set", "127.0.0.1", SnmpObjects::cloudService, "int", "1", "--port", port, "--community", "oem"});
+    run = probe(
+        {"set", "127.0.0.1", SnmpObjects::cloudService, "int", "1", "--port", port, "--community", "oem"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, (QJsonObject{{SnmpObjects::cloudService, 1}}));
 
@@ -45,4 +51,4 @@ TEST(SnmpProbe, GetsAndSetsThroughTheFacadeAndReportsFailures)
     EXPECT_EQ(probe({"get", "127.0.0.1", SnmpObjects::activeIF, "--community", "moorland"}).status, 2);
 }
 
-} // namespace
+}   // namespace

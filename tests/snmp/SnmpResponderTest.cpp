@@ -43,16 +43,24 @@ protected:
 ScriptedResponder::Script answer(const QList<QByteArray> &varBinds, int errorStatus = 0, qint64 idOffset = 0)
 {
     return [=](const QByteArray &request) {
-        return QList<ScriptedResponder::Reply>{{Ber::response(Ber::requestId(request) + idOffset, varBinds, errorStatus)}};
+        return QList<ScriptedResponder::Reply>{
+            {Ber::response(Ber::requestId(request) + idOffset, varBinds, errorStatus)}};
     };
 }
 
-struct BadReplyCase { const char *what; QList<QByteArray> varBinds; qint64 idOffset; bool flag; };
+struct BadReplyCase
+{
+    const char *what;
+    QList<QByteArray> varBinds;
+    qint64 idOffset;
+    bool flag;
+};
 void PrintTo(const BadReplyCase &c, std::ostream *os)
 {
     *os << c.what;
 }
-class BadReplies : public Responder, public ::testing::WithParamInterface<BadReplyCase> {};
+class BadReplies : public Responder, public ::testing::WithParamInterface<BadReplyCase>
+{};
 
 TEST_P(BadReplies, GiveNoDictionary)
 {
@@ -62,15 +70,28 @@ TEST_P(BadReplies, GiveNoDictionary)
     EXPECT_EQ(failed, c.flag) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripted, BadReplies, ::testing::Values(
-    BadReplyCase{"the reply to another request", {Ber::varBind(name, Ber::integer(1))}, 1, true},
-    BadReplyCase{"more varbinds than asked", {Ber::varBind(name, Ber::integer(1)), Ber::varBind(name, Ber::integer(1))}, 0, true},
-    BadReplyCase{"an identifier value", {Ber::varBind(name, Ber::oid(QStringLiteral("1.3.6.1.4.1")))}, 0, true},
-    BadReplyCase{"a five-byte integer", {Ber::varBind(name, QByteArray::fromHex("02050080000000"))}, 0, true},
-    BadReplyCase{"a length past the datagram", {Ber::tlv(0x30, Ber::oid(name) + QByteArray::fromHex("0210"))}, 0, true},
-    BadReplyCase{"an empty varbind list", {}, 0, false},
-    BadReplyCase{"a string for an integer", {Ber::varBind(name, Ber::octets("2"))}, 0, false},
-    BadReplyCase{"another identifier", {Ber::varBind(QStringLiteral("1.3.6.1.4.1.9417.2.4.4.1240.1.3.0"), Ber::integer(1))}, 0, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Scripted, BadReplies,
+    ::testing::Values(
+        BadReplyCase{"the reply to another request", {Ber::varBind(name, Ber::integer(1))}, 1, true},
+        BadReplyCase{"more varbinds than asked",
+                     {Ber::varBind(name, Ber::integer(1)), Ber::varBind(name, Ber::integer(1))},
+                     0,
+                     true},
+        BadReplyCase{
+            "an identifier value", {Ber::varBind(name, Ber::oid(QStringLiteral("1.3.6.1.4.1")))}, 0, true},
+        BadReplyCase{
+            "a five-byte integer", {Ber::varBind(name, QByteArray::fromHex("02050080000000"))}, 0, true},
+        BadReplyCase{"a length past the datagram",
+                     {Ber::tlv(0x30, Ber::oid(name) + QByteArray::fromHex("0210"))},
+                     0,
+                     true},
+        BadReplyCase{"an empty varbind list", {}, 0, false},
+        BadReplyCase{"a string for an integer", {Ber::varBind(name, Ber::octets("2"))}, 0, false},
+        BadReplyCase{"another identifier",
+                     {Ber::varBind(QStringLiteral("1.3.6.1.4.1.9417.2.4.4.1240.1.3.0"), Ber::integer(1))},
+                     0,
+                     false}));
 
 TEST_F(Responder, AcceptsAGoodReplyAndReportsTheErrorStatus)
 {
@@ -90,8 +111,9 @@ TEST_F(Responder, IgnoresAReplyFromAnotherPort)
 {
     serve([](const QByteArray &request) {
         const qint64 id = Ber::requestId(request);
-        return QList<ScriptedResponder::Reply>{{Ber::response(id, {Ber::varBind(name, Ber::integer(9))}), true},
-                                               {Ber::response(id, {Ber::varBind(name, Ber::integer(1))})}};
+        return QList<ScriptedResponder::Reply>{
+            {Ber::response(id, {Ber::varBind(name, Ber::integer(9))}), true},
+            {Ber::response(id, {Ber::varBind(name, Ber::integer(1))})}};
     });
     const auto result = getOnce();
     ASSERT_TRUE(result);
@@ -107,10 +129,11 @@ TEST_F(Responder, SetSendsTheStringsUtf8BytesWithoutATerminator)
         return QList<ScriptedResponder::Reply>{{echo}};
     });
     QNSNMPController controller;
-    EXPECT_TRUE(controller.setDeviceInformationsWithObjectID(name, QNInformationTypeString, QStringLiteral("Büro"),
-                                                             QStringLiteral("127.0.0.1"), 1));
+    EXPECT_TRUE(controller.setDeviceInformationsWithObjectID(
+        name, QNInformationTypeString, QStringLiteral("Büro"), QStringLiteral("127.0.0.1"), 1));
     ASSERT_EQ(responder->requests().size(), 1);
-    EXPECT_TRUE(responder->requests().at(0).endsWith(QByteArray("\x04\x05") + QStringLiteral("Büro").toUtf8()));
+    EXPECT_TRUE(
+        responder->requests().at(0).endsWith(QByteArray("\x04\x05") + QStringLiteral("Büro").toUtf8()));
 }
 
 TEST_F(Responder, AReplyCannotRewriteTheCallersTable)
@@ -132,7 +155,8 @@ TEST_F(Responder, SetRetriesOneSecondApartWhileTheDeviceRefuses)
     ManualClock clock;
     Clock::setCurrent(&clock);
     QNSNMPController controller;
-    EXPECT_FALSE(controller.setDeviceInformationsWithObjectID(name, QNInformationTypeInteger, 1, QStringLiteral("127.0.0.1"), 3));
+    EXPECT_FALSE(controller.setDeviceInformationsWithObjectID(name, QNInformationTypeInteger, 1,
+                                                              QStringLiteral("127.0.0.1"), 3));
     Clock::setCurrent(nullptr);
     EXPECT_EQ(responder->requests().size(), 6);
     EXPECT_EQ(clock.now().time_since_epoch(), std::chrono::seconds(3));
@@ -146,7 +170,8 @@ TEST_F(Responder, SetWithoutAUsableValueSendsNothing)
     TestSupport::ScopedEnv debug("QN_DEBUG", QStringLiteral("1"));
     QNSNMPController controller;
     ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(controller.setDeviceInformationsWithObjectID(name, QNInformationTypeString, QVariant(), QStringLiteral("127.0.0.1"), 3));
+    EXPECT_FALSE(controller.setDeviceInformationsWithObjectID(name, QNInformationTypeString, QVariant(),
+                                                              QStringLiteral("127.0.0.1"), 3));
     const std::string log = ::testing::internal::GetCapturedStderr();
     Clock::setCurrent(nullptr);
     EXPECT_NE(log.find("! Detect Unknown InformationType"), std::string::npos);
@@ -164,12 +189,19 @@ TEST_F(Responder, SetWithoutAUsableValueSendsNothing)
     EXPECT_TRUE(responder->requests().isEmpty());
 }
 
-struct RefusedCase { const char *what; QStringList ids; QList<int> types; const char *log; };
+struct RefusedCase
+{
+    const char *what;
+    QStringList ids;
+    QList<int> types;
+    const char *log;
+};
 void PrintTo(const RefusedCase &c, std::ostream *os)
 {
     *os << c.what;
 }
-class RefusedRequests : public Responder, public ::testing::WithParamInterface<RefusedCase> {};
+class RefusedRequests : public Responder, public ::testing::WithParamInterface<RefusedCase>
+{};
 
 TEST_P(RefusedRequests, AreLoggedAndNotSent)
 {
@@ -178,7 +210,9 @@ TEST_P(RefusedRequests, AreLoggedAndNotSent)
     TestSupport::ScopedEnv debug("QN_DEBUG", QStringLiteral("1"));
     QNSNMPController controller;
     ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(controller.getDeviceInformationsWithObjectIDs(c.ids, c.types, QStringLiteral("127.0.0.1"), &failed)) << c.what;
+    EXPECT_FALSE(
+        controller.getDeviceInformationsWithObjectIDs(c.ids, c.types, QStringLiteral("127.0.0.1"), &failed))
+        << c.what;
     const std::string log = ::testing::internal::GetCapturedStderr();
     if (*c.log) {
         EXPECT_NE(log.find(c.log), std::string::npos) << c.what << ": " << log;
@@ -193,12 +227,19 @@ QString components(int count)
     return parts.join(QLatin1Char('.'));
 }
 
-INSTANTIATE_TEST_SUITE_P(Facade, RefusedRequests, ::testing::Values(
-    RefusedCase{"256 components", {components(256)}, {1}, "! OID element count is invalid"},
-    RefusedCase{"information type 0", {name}, {0}, "! Detect Unknown InformationType"},
-    RefusedCase{"information type 3", {name}, {3}, "! Detect Unknown InformationType"},
-    RefusedCase{"a component above 65535", {QStringLiteral("1.3.6.1.4.1.74953.1.0")}, {1}, "! OID element is invalid"},
-    RefusedCase{"a component that is no number", {QStringLiteral("1.3.6.x.1")}, {1}, "! OID element is invalid"},
-    RefusedCase{"three identifiers and two types", {name, name, name}, {1, 1}, ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Facade, RefusedRequests,
+    ::testing::Values(RefusedCase{"256 components", {components(256)}, {1}, "! OID element count is invalid"},
+                      RefusedCase{"information type 0", {name}, {0}, "! Detect Unknown InformationType"},
+                      RefusedCase{"information type 3", {name}, {3}, "! Detect Unknown InformationType"},
+                      RefusedCase{"a component above 65535",
+                                  {QStringLiteral("1.3.6.1.4.1.74953.1.0")},
+                                  {1},
+                                  "! OID element is invalid"},
+                      RefusedCase{"a component that is no number",
+                                  {QStringLiteral("1.3.6.x.1")},
+                                  {1},
+                                  "! OID element is invalid"},
+                      RefusedCase{"three identifiers and two types", {name, name, name}, {1, 1}, ""}));
 
-} // namespace
+}   // namespace
