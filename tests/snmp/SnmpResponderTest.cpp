@@ -136,6 +136,20 @@ TEST_F(Responder, SetSendsTheStringsUtf8BytesWithoutATerminator)
         responder->requests().at(0).endsWith(QByteArray("\x04\x05") + QStringLiteral("Büro").toUtf8()));
 }
 
+TEST_F(Responder, ASetResponseWithoutTheValuesIsNoSuccess)
+{
+    // The request's own values must not pass for the device's echo.
+    serve(answer({}));
+    uint16_t elements[14] = {1, 3, 6, 1, 4, 1, 9417, 2, 4, 4, 1240, 1, 2, 0};
+    QnOID row{2, 0, {14, 14, elements}};
+    QnTableColumn column{"ActiveIF", columnToInteger};
+    const QnTableDesc desc{&row, 1, &column};
+    const QVariantMap values{{QStringLiteral("ActiveIF"), 1}};
+    EXPECT_FALSE(snmpSetTable(&desc, "127.0.0.1", &failed, &values));
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(responder->requests().size(), 1);
+}
+
 TEST_F(Responder, AReplyCannotRewriteTheCallersTable)
 {
     const QString other = QStringLiteral("1.3.6.1.4.1.9417.2.4.4.1240.1");
