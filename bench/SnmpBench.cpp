@@ -105,8 +105,19 @@ void encodeDecode(benchmark::State &state)
     state.counters["heap_allocations"] = double(allocations.load() - before);
 }
 
-BENCHMARK(engineGet)->Name("snmp/get_round_trip/engine")->UseRealTime()->MinTime(2.0);
-BENCHMARK(netSnmpGet)->Name("snmp/get_round_trip/net-snmp")->UseRealTime()->MinTime(2.0);
+// The machine may be busy: repeat the round trips and compare medians.
+BENCHMARK(engineGet)
+    ->Name("snmp/get_round_trip/engine")
+    ->UseRealTime()
+    ->MinTime(0.5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(netSnmpGet)
+    ->Name("snmp/get_round_trip/net-snmp")
+    ->UseRealTime()
+    ->MinTime(0.5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(encodeDecode)->Name("snmp/encode_decode_49_bytes");
 
 // Keeps each run's time so the ratio can be printed after the table.
@@ -120,13 +131,19 @@ public:
                 nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
-    // The time of the run whose name starts with the prefix; 0 when it did not run.
+    // The median (or single) time of the benchmark whose name starts with the prefix; 0 when it
+    // did not run.
     double time(const std::string &prefix) const
     {
-        for (const auto &[name, value] : nanoseconds)
-            if (name.rfind(prefix, 0) == 0)
+        double single = 0;
+        for (const auto &[name, value] : nanoseconds) {
+            if (name.rfind(prefix, 0) != 0)
+                continue;
+            if (name.size() > 7 && name.compare(name.size() - 7, 7, "_median") == 0)
                 return value;
-        return 0;
+            single = value;
+        }
+        return single;
     }
     std::map<std::string, double> nanoseconds;
 };

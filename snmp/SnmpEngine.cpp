@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -541,11 +540,11 @@ int snmpExchange(SnmpMessage *message, const char *host)
     if (::getaddrinfo(host, port, &hints, &addresses) != 0 || !addresses)
         return SnmpResultNoSocket;
 
-    const int fd = ::socket(addresses->ai_family, addresses->ai_socktype, addresses->ai_protocol);
-    const int flags = fd >= 0 ? ::fcntl(fd, F_GETFL) : -1;
-    // Connecting makes the kernel drop datagrams from any other address than the one asked.
-    if (fd < 0 || flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0 ||
-        ::connect(fd, addresses->ai_addr, addresses->ai_addrlen) < 0) {
+    // A non-blocking socket from the start; connecting it makes the kernel drop datagrams from any
+    // other address than the one asked.
+    const int fd = ::socket(addresses->ai_family, addresses->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
+                            addresses->ai_protocol);
+    if (fd < 0 || ::connect(fd, addresses->ai_addr, addresses->ai_addrlen) < 0) {
         if (fd >= 0)
             ::close(fd);
         ::freeaddrinfo(addresses);
