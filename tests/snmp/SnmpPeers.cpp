@@ -16,14 +16,14 @@ QString SnmpObjects::firmware(int part)
 
 namespace {
 
-int boundSocket(quint16 port, quint16 *boundPort)
+int boundSocket(quint16 port, quint16 *boundPort, in_addr_t host = INADDR_LOOPBACK)
 {
     const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
     if (fd < 0)
         return -1;
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_addr.s_addr = htonl(host);
     address.sin_port = htons(port);
     socklen_t length = sizeof address;
     if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) < 0 ||
@@ -115,7 +115,7 @@ QString Snmpd::log() const
 ScriptedResponder::ScriptedResponder(Script script) : script(std::move(script))
 {
     fd = boundSocket(0, &ownPort);
-    otherFd = boundSocket(0, nullptr);
+    otherFd = boundSocket(0, nullptr, INADDR_LOOPBACK + 1);   // 127.0.0.2
     thread = std::thread([this] { serve(); });
 }
 
@@ -154,8 +154,8 @@ void ScriptedResponder::serve()
             received.append(request);
         }
         for (const Reply &reply : script(request))
-            ::sendto(reply.fromOtherPort ? otherFd : fd, reply.bytes.constData(), size_t(reply.bytes.size()),
-                     0, reinterpret_cast<sockaddr *>(&from), fromLength);
+            ::sendto(reply.fromOtherAddress ? otherFd : fd, reply.bytes.constData(),
+                     size_t(reply.bytes.size()), 0, reinterpret_cast<sockaddr *>(&from), fromLength);
     }
 }
 

@@ -42,20 +42,21 @@ private:
 };
 
 // A UDP peer on 127.0.0.1 that answers each request through a script. A reply may come from a
-// second socket, so it reaches the client from another port than the one asked.
+// second socket on 127.0.0.2, so it reaches the client from another address than the one asked.
 class ScriptedResponder
 {
 public:
     struct Reply
     {
         QByteArray bytes;
-        bool fromOtherPort = false;
+        bool fromOtherAddress = false;
     };
     using Script = std::function<QList<Reply>(const QByteArray &request)>;
 
     explicit ScriptedResponder(Script script);
     ~ScriptedResponder();
     quint16 port() const { return ownPort; }
+    bool hasOtherAddress() const { return otherFd >= 0; }
     QList<QByteArray> requests() const;
 
 private:

@@ -107,7 +107,7 @@ TEST_F(Responder, AcceptsAGoodReplyAndReportsTheErrorStatus)
     EXPECT_FALSE(failed);
 }
 
-TEST_F(Responder, IgnoresAReplyFromAnotherPort)
+TEST_F(Responder, IgnoresAReplyFromAnotherAddress)
 {
     serve([](const QByteArray &request) {
         const qint64 id = Ber::requestId(request);
@@ -115,6 +115,7 @@ TEST_F(Responder, IgnoresAReplyFromAnotherPort)
             {Ber::response(id, {Ber::varBind(name, Ber::integer(9))}), true},
             {Ber::response(id, {Ber::varBind(name, Ber::integer(1))})}};
     });
+    ASSERT_TRUE(responder->hasOtherAddress());
     const auto result = getOnce();
     ASSERT_TRUE(result);
     EXPECT_EQ(result->value(QStringLiteral("ActiveIF")), QVariant(1));
