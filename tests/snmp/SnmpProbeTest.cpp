@@ -1,9 +1,12 @@
 // ondara-probe snmp against the test agent.
 #include "Commands.h"
+#include "SnmpEngine.h"
 #include "SnmpPeers.h"
+#include "TestSupport.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -45,6 +48,14 @@ TEST(SnmpProbe, GetsAndSetsThroughTheFacadeAndReportsFailures)
     run = probe({"set", "127.0.0.1", SnmpObjects::serialNumber, "string", "X", "--port", port});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output, (QJsonObject{{"connectionFailure", false}, {"errorStatus", QJsonValue()}}));
+
+    QTemporaryDir dir;
+    const QString communityFile = TestSupport::writeFile(dir.filePath("community"), "cobalty\n");
+    run = probe(
+        {"get", "127.0.0.1", SnmpObjects::serialNumber, "--community-file", communityFile, "--port", port});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, (QJsonObject{{SnmpObjects::serialNumber, "SERIAL-1"}}));
+    EXPECT_STREQ(snmpCommunity(), "cobalty");
 
     EXPECT_EQ(probe({"get", "127.0.0.1"}).status, 2);
     EXPECT_EQ(probe({"set", "127.0.0.1", SnmpObjects::activeIF, "int", "x"}).status, 2);
