@@ -62,6 +62,16 @@ Snmpd::~Snmpd()
 
 bool Snmpd::start()
 {
+    // Another program may take the free port before snmpd binds it: try a few ports.
+    for (int attempt = 0; attempt < 3; ++attempt)
+        if (startOnce())
+            return true;
+    return false;
+}
+
+bool Snmpd::startOnce()
+{
+    QFile::remove(dir.filePath(QStringLiteral("snmpd.log")));
     agentPort = freeUdpPort();
     QString config = QStringLiteral("agentaddress udp:127.0.0.1:%1\n"
                                     "rwcommunity moorland 127.0.0.1\n"
@@ -103,6 +113,8 @@ bool Snmpd::start()
             return false;
         QThread::msleep(10);
     }
+    process.kill();
+    process.waitForFinished(3000);
     return false;
 }
 

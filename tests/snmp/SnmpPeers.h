@@ -36,6 +36,8 @@ public:
     QString log() const;
 
 private:
+    bool startOnce();
+
     QTemporaryDir dir;
     QProcess process;
     quint16 agentPort = 0;
