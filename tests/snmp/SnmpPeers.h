@@ -1,0 +1,89 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+// The device identifiers the assistant reads and writes, as served by the test agent.
+namespace SnmpObjects {
+inline const QString activeIF = QStringLiteral("1.3.6.1.4.1.9417.2.4.4.1240.1.2.0");
+inline const QString serialNumber = QStringLiteral("1.3.6.1.4.1.9417.2.3.9.4.2.1.5.5.1.0");
+inline const QString productResearch = QStringLiteral("1.3.6.1.4.1.9417.2.4.3.9417.5.44.3.1.5.1");
+inline const QString operationHistory = QStringLiteral("1.3.6.1.4.1.9417.2.4.3.9417.5.44.4.0");
+inline const QString cloudService = QStringLiteral("1.3.6.1.4.1.9417.2.4.3.9417.5.36.32.0");
+QString firmware(int part);   // 1..16
+inline const QString unknown = QStringLiteral("1.3.6.1.4.1.9417.2.4.4.9999.0");
+}   // namespace SnmpObjects
+
+// A free UDP port on 127.0.0.1 (nothing listens there right after the call).
+quint16 freeUdpPort();
+
+// net-snmp's snmpd on 127.0.0.1 at a free high port, with a private configuration and state folder:
+// ActiveIF 2, firmware strings "FW-<n>-1.0" (writable), the three settings 0 (writable), the
+// serial number "SERIAL-1" (read-only). Communities "moorland" and "cobalty" may read and write.
+class Snmpd
+{
+public:
+    Snmpd();
+    ~Snmpd();
+    bool start();   // false when it does not come up (see log())
+    quint16 port() const { return agentPort; }
+    QString log() const;
+
+private:
+    bool startOnce();
+
+    QTemporaryDir dir;
+    QProcess process;
+    quint16 agentPort = 0;
+};
+
+// A UDP peer on 127.0.0.1 that answers each request through a script. A reply may come from a
+// second socket on 127.0.0.2, so it reaches the client from another address than the one asked.
+class ScriptedResponder
+{
+public:
+    struct Reply
+    {
+        QByteArray bytes;
+        bool fromOtherAddress = false;
+    };
+    using Script = std::function<QList<Reply>(const QByteArray &request)>;
+
+    explicit ScriptedResponder(Script script);
+    ~ScriptedResponder();
+    quint16 port() const { return ownPort; }
+    bool hasOtherAddress() const { return otherFd >= 0; }
+    QList<QByteArray> requests() const;
+
+private:
+    void serve();
+
+    Script script;
+    int fd = -1;
+    int otherFd = -1;
+    quint16 ownPort = 0;
+    std::atomic<bool> stopping{false};
+    mutable std::mutex lock;
+    QList<QByteArray> received;
+    std::thread thread;
+};
+
+// Small BER writer for scripted replies, independent of the engine.
+namespace Ber {
+QByteArray tlv(quint8 tag, const QByteArray &content);
+QByteArray integer(qint64 value, quint8 tag = 0x02);   // shortest two's complement
+QByteArray oid(const QString &dotted);
+QByteArray octets(const QByteArray &bytes, quint8 tag = 0x04);
+// A GetResponse carrying the varbinds (each the TLV of a SEQUENCE of name and value).
+QByteArray response(qint64 requestId, const QList<QByteArray> &varBinds, int errorStatus = 0,
+                    int errorIndex = 0, const QByteArray &community = "moorland");
+QByteArray varBind(const QString &dotted, const QByteArray &value);
+// The request-id of a request (the third INTEGER of the message); -1 when it cannot be read.
+qint64 requestId(const QByteArray &message);
+}   // namespace Ber
