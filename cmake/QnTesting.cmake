@@ -1,5 +1,7 @@
 # qn_add_gtest(NAME SOURCES... LIBS ... [ENV ...])
 # One GoogleTest executable, each test registered with CTest. GUI tests run offscreen.
+# CTest runs every test in a process of its own; the tests of one program share a resource lock,
+# so fixtures that start a daemon on a fixed loopback port never meet a second copy of themselves.
 function(qn_add_gtest name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
@@ -8,5 +10,5 @@ function(qn_add_gtest name)
         QN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QN_BINARY_DIR="${PROJECT_BINARY_DIR}")
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENV}")
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENV}" RESOURCE_LOCK ${name})
 endfunction()
