@@ -110,6 +110,9 @@ void VirtualUsbServer::serve(Connection &connection)
                     send(connection, QCborMap{{key("op"), key(arrived ? "arrived" : "left")},
                                               {key("device"), VirtualBus::encodeDevice(device)}});
                 });
+            // From this reply on the client knows that no change can pass unreported.
+            if (!send(connection, QCborMap{{key("op"), key("subscribed")}, {key("seq"), request.value(key("seq"))}}))
+                break;
             continue;
         }
         QCborMap reply = handle(connection, request);

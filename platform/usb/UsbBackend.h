@@ -18,6 +18,7 @@ constexpr IOReturn kIOReturnBadArgument = static_cast<IOReturn>(0xE00002C2);
 constexpr IOReturn kIOReturnExclusiveAccess = static_cast<IOReturn>(0xE00002C5);
 constexpr IOReturn kIOReturnUnsupported = static_cast<IOReturn>(0xE00002C7);
 constexpr IOReturn kIOReturnTimeout = static_cast<IOReturn>(0xE00002D6);
+constexpr IOReturn kIOReturnNotOpen = static_cast<IOReturn>(0xE00002CD);
 constexpr IOReturn kIOReturnNotResponding = static_cast<IOReturn>(0xE00002ED);
 constexpr IOReturn kIOReturnAborted = static_cast<IOReturn>(0xE00002EB);
 constexpr IOReturn kIOReturnUnderrun = static_cast<IOReturn>(0xE00002E7);

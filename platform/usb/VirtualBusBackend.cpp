@@ -215,11 +215,19 @@ void VirtualBusBackend::startHotplug()
         qnLog(QStringLiteral("! virtual USB bus not reachable at %1").arg(socketPath));
         return;
     }
-    if (!VirtualBus::writeFrame(eventFd, QCborMap{{key("op"), key("subscribe")}, {key("seq"), 0}})) {
+    // The subscription is in force once the server confirms it; the arrivals of the devices
+    // present come first and are delivered from the event loop like every later event.
+    bool subscribed = VirtualBus::writeFrame(eventFd, QCborMap{{key("op"), key("subscribe")}, {key("seq"), 0}});
+    QCborMap message;
+    while (subscribed && VirtualBus::readFrame(eventFd, message) && message.value(key("op")).toString() != key("subscribed"))
+        eventReader.append(VirtualBus::encodeFrame(message));
+    subscribed = subscribed && message.value(key("op")).toString() == key("subscribed");
+    if (!subscribed) {
         ::close(eventFd);
         eventFd = -1;
         return;
     }
+    QMetaObject::invokeMethod(this, &VirtualBusBackend::deliverEvents, Qt::QueuedConnection);
     eventNotifier = std::make_unique<QSocketNotifier>(eventFd, QSocketNotifier::Read, this);
     connect(eventNotifier.get(), &QSocketNotifier::activated, this, &VirtualBusBackend::readEvents);
 }
@@ -232,6 +240,15 @@ void VirtualBusBackend::readEvents()
         return;
     if (n > 0)
         eventReader.append(QByteArrayView(buffer, n));
+    deliverEvents();
+    if (n <= 0 || eventReader.broken()) {
+        qnLog(QStringLiteral("! virtual USB bus closed the event stream"));
+        eventNotifier.reset();
+    }
+}
+
+void VirtualBusBackend::deliverEvents()
+{
     while (auto message = eventReader.next()) {
         const QString op = message->value(key("op")).toString();
         const UsbDeviceInfo device = VirtualBus::decodeDevice(message->value(key("device")).toMap());
@@ -239,9 +256,5 @@ void VirtualBusBackend::readEvents()
             emit deviceArrived(device);
         else if (op == key("left"))
             emit deviceLeft(device);
-    }
-    if (n <= 0 || eventReader.broken()) {
-        qnLog(QStringLiteral("! virtual USB bus closed the event stream"));
-        eventNotifier.reset();
     }
 }

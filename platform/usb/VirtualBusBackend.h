@@ -29,6 +29,7 @@ public:
 private:
     int connectSocket() const;
     void readEvents();
+    void deliverEvents();
 
     QString socketPath;
     std::mutex requestMutex;

@@ -22,7 +22,8 @@
 //   altsetting {handle, interface, alternate}
 //   bulk {handle, endpoint, length | data, timeout} -> data | transferred
 //   clearhalt {handle, endpoint}
-//   subscribe                                    (events follow on this connection)
+//   subscribe                                    -> op "subscribed", after the arrivals of the
+//                                                   devices present; later events follow
 //   admin {action: attach | detach | hold | free, device: name} (the simulator's controls)
 namespace VirtualBus {
 
