@@ -74,9 +74,9 @@ QVariantMap QNUSBController::parseDeviceIDForMatching(std::span<const uint8_t> r
 {
     if (reply.size() < 2)
         return {};
-    int end = int(int8_t(reply[1]));
-    if (end < 0 || end >= 255)
-        end = 255;
+    // The whole 16-bit length counts: its low byte alone would cut a long ID anywhere, often
+    // before the model. The text ends at byte 255 at most and never past the bytes received.
+    int end = std::min<int>(qFromBigEndian<uint16_t>(reply.data()), 255);
     end = std::min<int>(end, int(reply.size()));
     if (end <= 2)
         return {};

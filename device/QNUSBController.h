@@ -34,8 +34,8 @@ public:
                                             const QString &keyValueSeparator);
     // The 1284 ID read for matching: a device-level GET_DEVICE_ID split into key -> value.
     static std::optional<QVariantMap> requestDeviceIDDictionary(UsbDeviceHandle &device);
-    // The same from reply bytes: the text from byte 2 up to the end the length field's low byte
-    // names, bounded by the bytes received.
+    // The same from reply bytes: the text from byte 2 up to the end the length field names (at
+    // most byte 255), bounded by the bytes received.
     static QVariantMap parseDeviceIDForMatching(std::span<const uint8_t> reply);
     // A string descriptor (language index 0) as UTF-8 of at most bufferSize - 1 bytes.
     static IOReturn getStringDescriptor(UsbDeviceHandle &device, uint8_t index, size_t bufferSize, QString &text);

@@ -9,6 +9,7 @@ namespace {
 
 const ProbeCommand commands[] = {
     {"medium", "medium APP_BUNDLE [--system-version X.Y[.Z]] [--locale ll_CC]", runMediumCommand},
+    {"usb", "usb list | pjl DEVICE_URI \"COMMAND\" | watch", runUsbCommand},
 };
 
 void printUsage()

@@ -58,6 +58,21 @@ TEST_F(QNUSBMonitorAgentTest, AsksTheFirmwareOfThePrinterTheURINames)
     EXPECT_FALSE(agent->deviceController().deviceIsValid());   // closed after the exchange
 }
 
+TEST_F(QNUSBMonitorAgentTest, ReachesAPrinterWithALongDeviceID)
+{
+    QJsonObject description = printerDescription("long", "Inkwell 200", "SER-LONG", 0x14100000);
+    description["deviceID"] = "MFG:Fabrikam;MDL:Inkwell 200;CMD:PJL;DES:" + QString(300, 'd') + ";SN:SER-LONG;";
+    description["pjl"] = QJsonObject{{"firmware", QJsonArray{"MAIN=\"1.20\""}}};
+    attach(description);
+    const QString uri = uriOf("long");
+    EXPECT_EQ(uri, "usb://Fabrikam/Inkwell%20200?serial=SER-LONG");   // the serial from the second, longer read
+    auto agent = QNUSBMonitorAgent::initWithDeviceURIAndPrinterID(uri);
+    ASSERT_TRUE(agent);
+    std::vector<uint8_t> reply(2048);
+    uint32_t size = 2048;
+    EXPECT_EQ(agent->commDeviceBidirectional(firmwareQuery, reply, size, 10, 35), kIOReturnSuccess);
+}
+
 TEST_F(QNUSBMonitorAgentTest, ReadsTheSerialNumber)
 {
     attachAnswering("a", "A1B2C3", 0x14100000);
