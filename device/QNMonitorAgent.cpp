@@ -57,8 +57,8 @@ std::optional<QVariantMap> QNMonitorAgent::getDictWithDeviceURI(const QString &d
         }
         QStringList words;
         for (const QString &word : modelText.split(QLatin1Char(' ')))
-            if (word != QLatin1String(" ") && !word.startsWith(QLatin1Char('[')) && !word.endsWith(QLatin1Char(']'))
-                && !word.startsWith(QLatin1Char('.')))
+            if (word != QLatin1String(" ") && !word.startsWith(QLatin1Char('[')) &&
+                !word.endsWith(QLatin1Char(']')) && !word.startsWith(QLatin1Char('.')))
                 words.append(word);
         if (!words.isEmpty())
             result.insert(QStringLiteral("ModelName"), words.join(QLatin1Char(' ')));

@@ -30,7 +30,8 @@ public:
                                                                      int statusMessageType);
     virtual std::optional<QVariantMap> getDeviceProperty();
     virtual std::optional<QVariantMap> getDeviceColorOrder();
-    virtual void turnOffPollingDeviceStatusWithModelType(int modelType, int supplyInformationType, int statusMessageType);
+    virtual void turnOffPollingDeviceStatusWithModelType(int modelType, int supplyInformationType,
+                                                         int statusMessageType);
 
     void clearCancelSendPJLCommand() { mCancelSendPJLCommandFlag = 0; }
     void cancelSendPJLCommand() { mCancelSendPJLCommandFlag = 1; }

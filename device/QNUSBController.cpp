@@ -10,7 +10,7 @@ namespace {
 constexpr uint32_t kControlTimeoutMs = 5000;
 constexpr uint32_t kBulkTimeoutMs = 10000;
 
-} // namespace
+}   // namespace
 
 QNUSBController::QNUSBController() = default;
 
@@ -90,16 +90,19 @@ std::optional<QVariantMap> QNUSBController::requestDeviceIDDictionary(UsbDeviceH
     uint32_t received = 0;
     if (device.controlRequest({0xA1, 0, 0, 0}, buffer, received, kControlTimeoutMs) != kIOReturnSuccess)
         return std::nullopt;
-    return parseDeviceIDForMatching(std::span<const uint8_t>(buffer.data(), std::min<size_t>(received, buffer.size())));
+    return parseDeviceIDForMatching(
+        std::span<const uint8_t>(buffer.data(), std::min<size_t>(received, buffer.size())));
 }
 
 QString QNUSBController::requestDeviceName(UsbDeviceHandle &device)
 {
     const QVariantMap id = requestDeviceIDDictionary(device).value_or(QVariantMap());
-    return id.value(QStringLiteral("MFG")).toString() + QLatin1Char(' ') + id.value(QStringLiteral("MDL")).toString();
+    return id.value(QStringLiteral("MFG")).toString() + QLatin1Char(' ') +
+           id.value(QStringLiteral("MDL")).toString();
 }
 
-IOReturn QNUSBController::getStringDescriptor(UsbDeviceHandle &device, uint8_t index, size_t bufferSize, QString &text)
+IOReturn QNUSBController::getStringDescriptor(UsbDeviceHandle &device, uint8_t index, size_t bufferSize,
+                                              QString &text)
 {
     text.clear();
     if (bufferSize < 6)
@@ -107,7 +110,8 @@ IOReturn QNUSBController::getStringDescriptor(UsbDeviceHandle &device, uint8_t i
     std::vector<uint8_t> buffer(256, 0);
     const UsbControlRequest request{0x80, 6, uint16_t(0x0300 + index), 0};
     uint32_t received = 0;
-    IOReturn status = device.controlRequest(request, std::span<uint8_t>(buffer.data(), 2), received, kControlTimeoutMs);
+    IOReturn status =
+        device.controlRequest(request, std::span<uint8_t>(buffer.data(), 2), received, kControlTimeoutMs);
     if (status != kIOReturnSuccess && status != kIOReturnOverrun) {
         status = device.controlRequest(request, buffer, received, kControlTimeoutMs);
         if (status != kIOReturnSuccess && status != kIOReturnUnderrun)
@@ -118,7 +122,8 @@ IOReturn QNUSBController::getStringDescriptor(UsbDeviceHandle &device, uint8_t i
     if (received < 2 || buffer[1] != 3)
         return kIOReturnDeviceError;
     const uint32_t length = buffer[0] & ~1u;
-    status = device.controlRequest(request, std::span<uint8_t>(buffer.data(), length), received, kControlTimeoutMs);
+    status = device.controlRequest(request, std::span<uint8_t>(buffer.data(), length), received,
+                                   kControlTimeoutMs);
     if (status != kIOReturnSuccess)
         return status;
     if (received < 2 || buffer[1] != 3)
@@ -156,8 +161,8 @@ IOReturn QNUSBController::dealWithDevice(const UsbDeviceInfo &device)
     m_productID = device.productID;
     mDeviceName = requestDeviceName(*handle);
     QString serial;
-    if (device.serialNumberStringIndex != 0
-        && getStringDescriptor(*handle, device.serialNumberStringIndex, 256, serial) == kIOReturnSuccess)
+    if (device.serialNumberStringIndex != 0 &&
+        getStringDescriptor(*handle, device.serialNumberStringIndex, 256, serial) == kIOReturnSuccess)
         m_serialNumber = serial;
     const auto interfaces = handle->interfaces();
     for (const UsbInterfaceInfo &info : interfaces) {
@@ -172,8 +177,8 @@ IOReturn QNUSBController::dealWithDevice(const UsbDeviceInfo &device)
     return kIOReturnSuccess;
 }
 
-IOReturn QNUSBController::dealWithInterface(const UsbDeviceInfo &device, std::unique_ptr<UsbDeviceHandle> &handle,
-                                           uint8_t interfaceNumber)
+IOReturn QNUSBController::dealWithInterface(const UsbDeviceInfo &device,
+                                            std::unique_ptr<UsbDeviceHandle> &handle, uint8_t interfaceNumber)
 {
     if (interfaceNumber != 2)
         return kIOReturnSuccess;
@@ -225,7 +230,8 @@ bool QNUSBController::restoreAlternateSetting()
 {
     uint8_t current = 0;
     uint32_t received = 0;
-    IOReturn status = m_inf->controlRequest({0x81, 0x0A, 0, 0}, std::span<uint8_t>(&current, 1), received, kControlTimeoutMs);
+    IOReturn status = m_inf->controlRequest({0x81, 0x0A, 0, 0}, std::span<uint8_t>(&current, 1), received,
+                                            kControlTimeoutMs);
     if (status == kIOReturnSuccess && received == 1 && current != mAlternateSetting)
         status = m_inf->setAlternateSetting(0, mAlternateSetting);
     if (status == kIOUSBPipeStalled) {
@@ -275,8 +281,8 @@ IOReturn QNUSBController::clearEndpointStall(uint8_t pipeRef)
     if (!m_inf || !endpoint)
         return kIOReturnNotOpen;
     uint32_t transferred = 0;
-    const IOReturn status = m_inf->controlRequest({0x02, 0x01, 0, uint16_t(endpoint->address & 0x8F)}, {}, transferred,
-                                                  kControlTimeoutMs);
+    const IOReturn status = m_inf->controlRequest({0x02, 0x01, 0, uint16_t(endpoint->address & 0x8F)}, {},
+                                                  transferred, kControlTimeoutMs);
     const IOReturn hostStatus = m_inf->clearHalt(endpoint->address);
     return status != kIOReturnSuccess ? status : hostStatus;
 }

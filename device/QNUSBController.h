@@ -38,7 +38,8 @@ public:
     // most byte 255), bounded by the bytes received.
     static QVariantMap parseDeviceIDForMatching(std::span<const uint8_t> reply);
     // A string descriptor (language index 0) as UTF-8 of at most bufferSize - 1 bytes.
-    static IOReturn getStringDescriptor(UsbDeviceHandle &device, uint8_t index, size_t bufferSize, QString &text);
+    static IOReturn getStringDescriptor(UsbDeviceHandle &device, uint8_t index, size_t bufferSize,
+                                        QString &text);
 
     // One bulk OUT transfer (10 s); kIOReturnNotOpen without an open interface.
     virtual IOReturn writePipeWithBuffer(const uint8_t *buffer, uint32_t bufSize);
@@ -70,7 +71,8 @@ protected:
     // Each interface number once, in the order listed (alternate settings share a number).
     static std::vector<uint8_t> interfaceNumbers(const std::vector<UsbInterfaceInfo> &interfaces);
     // A bulk transfer on a pipe reference of the open interface.
-    IOReturn transfer(uint8_t pipeRef, uint8_t *buffer, uint32_t size, uint32_t &transferred, uint32_t timeoutMs);
+    IOReturn transfer(uint8_t pipeRef, uint8_t *buffer, uint32_t size, uint32_t &transferred,
+                      uint32_t timeoutMs);
     const UsbEndpointInfo *pipe(uint8_t pipeRef) const;
     // GET_INTERFACE on interface 0 and, when it differs, SET_INTERFACE to the setting the open
     // chose. False when a request failed other than by a stall.

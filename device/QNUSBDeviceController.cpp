@@ -13,9 +13,10 @@ constexpr uint32_t kBulkTimeoutMs = 10000;
 constexpr auto kWriteRetryLimit = std::chrono::milliseconds(3000);
 constexpr auto kPause = std::chrono::milliseconds(100);
 
-} // namespace
+}   // namespace
 
-std::unique_ptr<QNUSBDeviceController> QNUSBDeviceController::initWithDeviceURIDict(const QVariantMap &dictionary)
+std::unique_ptr<QNUSBDeviceController>
+QNUSBDeviceController::initWithDeviceURIDict(const QVariantMap &dictionary)
 {
     const auto vendor = Dict::string(dictionary, QStringLiteral("VendorName"));
     const auto model = Dict::string(dictionary, QStringLiteral("ModelName"));
@@ -96,8 +97,8 @@ IOReturn QNUSBDeviceController::dealWithDevice(const UsbDeviceInfo &device)
         return kIOReturnSuccess;
     std::optional<QString> serial;
     QString text;
-    if (device.serialNumberStringIndex != 0
-        && getStringDescriptor(*handle, device.serialNumberStringIndex, 256, text) == kIOReturnSuccess)
+    if (device.serialNumberStringIndex != 0 &&
+        getStringDescriptor(*handle, device.serialNumberStringIndex, 256, text) == kIOReturnSuccess)
         serial = text;
     if (m_serialNumber && serial != m_serialNumber)
         return kIOReturnSuccess;
@@ -107,8 +108,9 @@ IOReturn QNUSBDeviceController::dealWithDevice(const UsbDeviceInfo &device)
     mVendorName = id ? Dict::string(*id, QStringLiteral("MFG")) : std::nullopt;
     mDeviceName = name;
     m_serialNumber = serial;
-    mDeviceCMD = id && id->contains(QStringLiteral("CMD")) ? id->value(QStringLiteral("CMD")).toString().split(QLatin1Char(','))
-                                                           : QStringList();
+    mDeviceCMD = id && id->contains(QStringLiteral("CMD"))
+                     ? id->value(QStringLiteral("CMD")).toString().split(QLatin1Char(','))
+                     : QStringList();
 
     // Another program holding the printer shows when its interface is claimed: that status is
     // remembered and reported when no interface could be opened.
@@ -128,7 +130,8 @@ IOReturn QNUSBDeviceController::dealWithDevice(const UsbDeviceInfo &device)
     return kIOReturnSuccess;
 }
 
-IOReturn QNUSBDeviceController::dealWithInterface(const UsbDeviceInfo &device, std::unique_ptr<UsbDeviceHandle> &handle,
+IOReturn QNUSBDeviceController::dealWithInterface(const UsbDeviceInfo &device,
+                                                  std::unique_ptr<UsbDeviceHandle> &handle,
                                                   uint8_t interfaceNumber)
 {
     if (interfaceNumber != 0)
@@ -170,7 +173,8 @@ IOReturn QNUSBDeviceController::readPipeToBuffer(uint8_t *buffer, uint32_t &bufS
     return status;
 }
 
-IOReturn QNUSBDeviceController::writePipeWithBuffer(const uint8_t *buffer, uint32_t bufSize, uint32_t, uint32_t)
+IOReturn QNUSBDeviceController::writePipeWithBuffer(const uint8_t *buffer, uint32_t bufSize, uint32_t,
+                                                    uint32_t)
 {
     Clock &clock = Clock::current();
     const auto start = clock.now();
@@ -178,7 +182,8 @@ IOReturn QNUSBDeviceController::writePipeWithBuffer(const uint8_t *buffer, uint3
     IOReturn status = kIOReturnSuccess;
     for (;;) {
         uint32_t transferred = 0;
-        status = transfer(m_bulkPipeOut, const_cast<uint8_t *>(buffer) + sent, bufSize - sent, transferred, kBulkTimeoutMs);
+        status = transfer(m_bulkPipeOut, const_cast<uint8_t *>(buffer) + sent, bufSize - sent, transferred,
+                          kBulkTimeoutMs);
         sent += std::min(transferred, bufSize - sent);
         if (status == kIOReturnSuccess && sent == bufSize)
             return kIOReturnSuccess;

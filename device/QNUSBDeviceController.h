@@ -37,7 +37,8 @@ public:
                                  uint32_t completionTimeout);
     // Reads until an empty transfer follows data, the cancel flag is set, or a time-out (whole
     // seconds) passes: kIOReturnBadArgument, with the bytes read so far.
-    IOReturn readPipeToBuffer(uint8_t *buffer, uint32_t &bufSize, uint32_t noDataTimeout, uint32_t completionTimeout);
+    IOReturn readPipeToBuffer(uint8_t *buffer, uint32_t &bufSize, uint32_t noDataTimeout,
+                              uint32_t completionTimeout);
 
     void clearCancelPipe() { mCancel = 0; }
     void cancelPipe() { mCancel = 1; }

@@ -56,7 +56,8 @@ void installInterruptHandler()
         QNUSBSearchStop();
         std::exit(0);
     });
-    struct sigaction action {};
+    struct sigaction action
+    {};
     action.sa_handler = onInterrupt;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
@@ -83,8 +84,8 @@ void deviceAdded(const UsbDeviceInfo &device)
     std::unique_ptr<UsbDeviceHandle> handle = UsbBackend::instance().open(device.identity, status);
     if (!handle)
         return;
-    if (device.vendorID != kMakerVendorID
-        && !QNUSBSearchIsAccepted(device.vendorID, device.productID, QNUSBSearchAcceptedDeviceTable()))
+    if (device.vendorID != kMakerVendorID &&
+        !QNUSBSearchIsAccepted(device.vendorID, device.productID, QNUSBSearchAcceptedDeviceTable()))
         return;
     record->locationID = device.locationID;
     if (device.productStringIndex != 0)
@@ -94,7 +95,8 @@ void deviceAdded(const UsbDeviceInfo &device)
     uint32_t received = 0;
     if (handle->controlRequest({0xA1, 0, 0, 0}, reply, received, kControlTimeoutMs) != kIOReturnSuccess)
         return;
-    const QByteArrayView bytes(reinterpret_cast<const char *>(reply.data()), qsizetype(std::min<size_t>(received, reply.size())));
+    const QByteArrayView bytes(reinterpret_cast<const char *>(reply.data()),
+                               qsizetype(std::min<size_t>(received, reply.size())));
     const auto make = QNUSBSearchDeviceIDValue(bytes, "MFG:");
     const auto model = QNUSBSearchDeviceIDValue(bytes, "MDL:");
     if (!make || !model)
@@ -105,8 +107,9 @@ void deviceAdded(const UsbDeviceInfo &device)
     // The pipes are read from the descriptors; the interface is not claimed, so a printer busy
     // with another program is still listed.
     const auto interfaces = handle->interfaces();
-    const auto interface0 = std::find_if(interfaces.begin(), interfaces.end(),
-                                         [](const UsbInterfaceInfo &info) { return info.interfaceNumber == 0; });
+    const auto interface0 =
+        std::find_if(interfaces.begin(), interfaces.end(),
+                     [](const UsbInterfaceInfo &info) { return info.interfaceNumber == 0; });
     if (interface0 == interfaces.end())
         return;
     for (size_t i = 0; i < interface0->endpoints.size(); ++i) {
@@ -136,8 +139,9 @@ void deviceRemoved(const UsbDeviceInfo &device)
 {
     SearchState &search = state();
     search.seen.erase(device.identity);
-    const auto found = std::find_if(search.records.begin(), search.records.end(),
-                                    [&](const auto &record) { return record->device.identity == device.identity; });
+    const auto found = std::find_if(search.records.begin(), search.records.end(), [&](const auto &record) {
+        return record->device.identity == device.identity;
+    });
     if (found == search.records.end())
         return;
     std::unique_ptr<QNUSBDeviceRecord> record = std::move(*found);
@@ -146,7 +150,7 @@ void deviceRemoved(const UsbDeviceInfo &device)
         search.callbacks.removed(*record);
 }
 
-} // namespace
+}   // namespace
 
 std::optional<QVariantMap> QNUSBSearchAcceptedDeviceTable()
 {
@@ -172,7 +176,8 @@ bool QNUSBSearchIsAccepted(uint16_t vendorID, uint16_t productID, const std::opt
                                                         QString::asprintf("0x%04X", vendorID));
     if (!productTableName)
         return false;
-    const auto products = Dict::map(Dict::mapOr(*table, QStringLiteral("ProductID")), productTableName->toString());
+    const auto products =
+        Dict::map(Dict::mapOr(*table, QStringLiteral("ProductID")), productTableName->toString());
     if (!products || products->isEmpty())
         return true;
     return lookupCaseInsensitive(*products, QString::asprintf("0x%04X", productID)).has_value();

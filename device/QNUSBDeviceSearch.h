@@ -12,12 +12,12 @@
 struct QNUSBDeviceRecord
 {
     UsbDeviceInfo device;
-    QString name;            // the product string; empty when it cannot be read
+    QString name;   // the product string; empty when it cannot be read
     uint32_t locationID = 0;
-    QString make;            // "MFG:" of the 1284 ID
-    QString model;           // "MDL:" of the 1284 ID
+    QString make;    // "MFG:" of the 1284 ID
+    QString model;   // "MDL:" of the 1284 ID
     QString deviceURI;
-    uint8_t bulkInPipe = 0;  // pipe references of interface 0; 0 = none
+    uint8_t bulkInPipe = 0;   // pipe references of interface 0; 0 = none
     uint8_t bulkOutPipe = 0;
     uint16_t bulkInPacketSize = 0;
     uint16_t bulkOutPacketSize = 0;

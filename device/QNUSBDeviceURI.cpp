@@ -37,13 +37,15 @@ std::optional<QString> readDeviceID(UsbDeviceHandle &handle, uint16_t value, uin
 {
     std::vector<uint8_t> buffer(256);
     uint32_t received = 0;
-    failed = handle.controlRequest({0xA1, 0, value, index}, buffer, received, kNoDataTimeoutMs) != kIOReturnSuccess;
+    failed = handle.controlRequest({0xA1, 0, value, index}, buffer, received, kNoDataTimeoutMs) !=
+             kIOReturnSuccess;
     if (failed || received < 2)
         return std::nullopt;
     uint32_t length = qFromBigEndian<uint16_t>(buffer.data());
     if (length > 253) {
         buffer.assign(length, 0);
-        failed = handle.controlRequest({0xA1, 0, value, index}, buffer, received, kNoDataTimeoutMs) != kIOReturnSuccess;
+        failed = handle.controlRequest({0xA1, 0, value, index}, buffer, received, kNoDataTimeoutMs) !=
+                 kIOReturnSuccess;
         if (failed || received < 2)
             return std::nullopt;
         length = qFromBigEndian<uint16_t>(buffer.data());
@@ -54,7 +56,7 @@ std::optional<QString> readDeviceID(UsbDeviceHandle &handle, uint16_t value, uin
     return QString::fromUtf8(reinterpret_cast<const char *>(buffer.data()) + 2, qsizetype(length) - 2);
 }
 
-} // namespace
+}   // namespace
 
 IOReturn QNUSBCopyStringDescriptor(UsbDeviceHandle &device, uint8_t index, QString &text)
 {
@@ -63,12 +65,13 @@ IOReturn QNUSBCopyStringDescriptor(UsbDeviceHandle &device, uint8_t index, QStri
         return -1;
     std::vector<uint8_t> buffer(258);
     uint32_t received = 0;
-    const IOReturn status =
-        device.controlRequest({0x80, 6, uint16_t(0x0300 + index), 0x0409}, buffer, received, kNoDataTimeoutMs);
+    const IOReturn status = device.controlRequest({0x80, 6, uint16_t(0x0300 + index), 0x0409}, buffer,
+                                                  received, kNoDataTimeoutMs);
     if (status != kIOReturnSuccess || received < 2 || buffer[0] < 2)
         return status;
     const uint32_t length = std::min<uint32_t>(buffer[0], received);
-    text = QString::fromUtf16(reinterpret_cast<const char16_t *>(buffer.data() + 2), qsizetype(length - 2) / 2);
+    text =
+        QString::fromUtf16(reinterpret_cast<const char16_t *>(buffer.data() + 2), qsizetype(length - 2) / 2);
     return status;
 }
 
@@ -83,8 +86,9 @@ std::optional<QString> QNUSBCopyDeviceURI(UsbDeviceHandle &interface0, uint32_t 
     if (found == interfaces.end())
         return std::nullopt;
     bool failed = false;
-    const auto deviceID = readDeviceID(interface0, uint16_t(configuration - 1),
-                                       uint16_t(found->interfaceNumber * 256 + found->alternateSetting), failed);
+    const auto deviceID =
+        readDeviceID(interface0, uint16_t(configuration - 1),
+                     uint16_t(found->interfaceNumber * 256 + found->alternateSetting), failed);
     if (failed)
         return std::nullopt;
     std::optional<QString> model, make, serial;
@@ -97,8 +101,9 @@ std::optional<QString> QNUSBCopyDeviceURI(UsbDeviceHandle &interface0, uint32_t 
     if (!model || !make || !serial) {
         std::vector<uint8_t> descriptor(18);
         uint32_t received = 0;
-        if (interface0.controlRequest({0x80, 6, 0x0100, 0}, descriptor, received, kNoDataTimeoutMs) != kIOReturnSuccess
-            || received < 18)
+        if (interface0.controlRequest({0x80, 6, 0x0100, 0}, descriptor, received, kNoDataTimeoutMs) !=
+                kIOReturnSuccess ||
+            received < 18)
             return std::nullopt;
         const auto fromString = [&](uint8_t index) -> std::optional<QString> {
             QString text;
@@ -120,7 +125,8 @@ std::optional<QString> QNUSBCopyDeviceURI(UsbDeviceHandle &interface0, uint32_t 
             }
         }
     }
-    QString uri = QStringLiteral("usb://") + escapeComponent(*make) + QLatin1Char('/') + escapeComponent(*model);
+    QString uri =
+        QStringLiteral("usb://") + escapeComponent(*make) + QLatin1Char('/') + escapeComponent(*model);
     if (serialIsLocation)
         return uri + QStringLiteral("?serial=") + QString::number(locationID, 16);
     return uri + QStringLiteral("?serial=") + escapeComponent(*serial);

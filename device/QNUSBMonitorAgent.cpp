@@ -19,12 +19,11 @@ qsizetype commandSize(const QByteArray &command)
     return command.size() + 1;
 }
 
-} // namespace
+}   // namespace
 
 QNUSBMonitorAgent::QNUSBMonitorAgent(std::unique_ptr<QNUSBDeviceController> controller)
     : mQNUSBDeviceController(std::move(controller))
-{
-}
+{}
 
 std::unique_ptr<QNUSBMonitorAgent> QNUSBMonitorAgent::initWithDeviceURIAndPrinterID(const QString &deviceURI)
 {
@@ -108,7 +107,8 @@ IOReturn QNUSBMonitorAgent::getPJLOneLineResponse(const QByteArray &command, std
     const IOReturn status = commDeviceBidirectional(command, reply, size, kNoData, kCompletion);
     if (status != kIOReturnSuccess)
         return status;
-    const auto value = oneLineValue(QByteArrayView(reinterpret_cast<const char *>(reply.data()), size), command);
+    const auto value =
+        oneLineValue(QByteArrayView(reinterpret_cast<const char *>(reply.data()), size), command);
     std::fill(retBuffer.begin(), retBuffer.end(), '\0');
     if (!value || size_t(value->size()) + 1 > retBuffer.size())
         return 1;
@@ -119,8 +119,9 @@ IOReturn QNUSBMonitorAgent::getPJLOneLineResponse(const QByteArray &command, std
 std::optional<QString> QNUSBMonitorAgent::getSerialNumberFromDevice()
 {
     std::vector<char> value(kReplySize);
-    if (getPJLOneLineResponse(QByteArrayLiteral("@PJL DINQUIRE SERIALNUMPRN\r\n"), value) != kIOReturnSuccess
-        || value[0] == '\0')
+    if (getPJLOneLineResponse(QByteArrayLiteral("@PJL DINQUIRE SERIALNUMPRN\r\n"), value) !=
+            kIOReturnSuccess ||
+        value[0] == '\0')
         return std::nullopt;
     return QString::fromUtf8(value.data());
 }
@@ -168,8 +169,8 @@ IOReturn QNUSBMonitorAgent::writePJLCommand(const QList<QByteArray> &commands, u
     return status;
 }
 
-IOReturn QNUSBMonitorAgent::commDeviceAcquire(std::span<uint8_t> retBuff, uint32_t &retBuffSize, uint32_t noDataTimeout,
-                                              uint32_t completionTimeout)
+IOReturn QNUSBMonitorAgent::commDeviceAcquire(std::span<uint8_t> retBuff, uint32_t &retBuffSize,
+                                              uint32_t noDataTimeout, uint32_t completionTimeout)
 {
     const uint32_t room = std::min<uint32_t>(retBuffSize, uint32_t(retBuff.size()));
     std::fill(retBuff.begin(), retBuff.end(), 0);
@@ -194,8 +195,8 @@ IOReturn QNUSBMonitorAgent::commDeviceAcquire(std::span<uint8_t> retBuff, uint32
     return kIOReturnSuccess;
 }
 
-IOReturn QNUSBMonitorAgent::readOpenedDevice(std::span<uint8_t> retBuff, uint32_t &retBuffSize, uint32_t noDataTimeout,
-                                             uint32_t completionTimeout)
+IOReturn QNUSBMonitorAgent::readOpenedDevice(std::span<uint8_t> retBuff, uint32_t &retBuffSize,
+                                             uint32_t noDataTimeout, uint32_t completionTimeout)
 {
     const uint32_t room = std::min<uint32_t>(retBuffSize, uint32_t(retBuff.size()));
     std::fill(retBuff.begin(), retBuff.end(), 0);
@@ -203,14 +204,16 @@ IOReturn QNUSBMonitorAgent::readOpenedDevice(std::span<uint8_t> retBuff, uint32_
     if (!mQNUSBDeviceController->deviceIsValid())
         return 1;
     uint32_t size = room;
-    const IOReturn status = mQNUSBDeviceController->readPipeToBuffer(retBuff.data(), size, noDataTimeout, completionTimeout);
+    const IOReturn status =
+        mQNUSBDeviceController->readPipeToBuffer(retBuff.data(), size, noDataTimeout, completionTimeout);
     if (status != kIOReturnSuccess)
         return status;
     retBuffSize = std::min(size, room);
     return kIOReturnSuccess;
 }
 
-IOReturn QNUSBMonitorAgent::writeOpenedDevice(QByteArrayView buffer, uint32_t noDataTimeout, uint32_t completionTimeout)
+IOReturn QNUSBMonitorAgent::writeOpenedDevice(QByteArrayView buffer, uint32_t noDataTimeout,
+                                              uint32_t completionTimeout)
 {
     if (buffer.isEmpty() || !mQNUSBDeviceController->deviceIsValid())
         return 1;
@@ -218,7 +221,8 @@ IOReturn QNUSBMonitorAgent::writeOpenedDevice(QByteArrayView buffer, uint32_t no
     uint32_t drained = kReplySize;
     mQNUSBDeviceController->readPipeToBuffer(drain.data(), drained, 0, kCompletion);
     return mQNUSBDeviceController->writePipeWithBuffer(reinterpret_cast<const uint8_t *>(buffer.data()),
-                                                       uint32_t(buffer.size()), noDataTimeout, completionTimeout);
+                                                       uint32_t(buffer.size()), noDataTimeout,
+                                                       completionTimeout);
 }
 
 IOReturn QNUSBMonitorAgent::writeCommandOpenedDevice(const QByteArray &command, uint32_t noDataTimeout,
@@ -226,7 +230,8 @@ IOReturn QNUSBMonitorAgent::writeCommandOpenedDevice(const QByteArray &command, 
 {
     if (command.isEmpty())
         return 1;
-    return writeOpenedDevice(setPreSuffixFlg ? framedCommand(command) : command, noDataTimeout, completionTimeout);
+    return writeOpenedDevice(setPreSuffixFlg ? framedCommand(command) : command, noDataTimeout,
+                             completionTimeout);
 }
 
 QVariantMap QNUSBMonitorAgent::tableFromReply(QByteArrayView reply)
@@ -242,7 +247,8 @@ QVariantMap QNUSBMonitorAgent::tableFromReply(QByteArrayView reply)
     return table;
 }
 
-std::optional<QVariantMap> QNUSBMonitorAgent::getDataFromOpenedDeviceWithParamPJLCommand(const QByteArray &command)
+std::optional<QVariantMap>
+QNUSBMonitorAgent::getDataFromOpenedDeviceWithParamPJLCommand(const QByteArray &command)
 {
     if (writeCommandOpenedDevice(command, kNoData, kCompletion, true) != kIOReturnSuccess)
         return std::nullopt;
@@ -250,13 +256,15 @@ std::optional<QVariantMap> QNUSBMonitorAgent::getDataFromOpenedDeviceWithParamPJ
     uint32_t size = kReplySize;
     if (readOpenedDevice(reply, size, kNoData, kCompletion) != kIOReturnSuccess)
         return std::nullopt;
-    const QVariantMap table = tableFromReply(QByteArrayView(reinterpret_cast<const char *>(reply.data()), size));
+    const QVariantMap table =
+        tableFromReply(QByteArrayView(reinterpret_cast<const char *>(reply.data()), size));
     if (table.isEmpty())
         return std::nullopt;
     return table;
 }
 
-std::optional<QStringList> QNUSBMonitorAgent::valuesOfFirstLine(const QVariantMap &table, const QByteArray &command) const
+std::optional<QStringList> QNUSBMonitorAgent::valuesOfFirstLine(const QVariantMap &table,
+                                                                const QByteArray &command) const
 {
     const QString key = QString::fromLatin1(command).split(QStringLiteral("\r\n")).value(0);
     if (!table.contains(key))
@@ -278,7 +286,8 @@ std::optional<QStringList> QNUSBMonitorAgent::removeDoubleQuotationFromArray(con
     return words;
 }
 
-std::optional<qint64> QNUSBMonitorAgent::getNumberFromOpenedDeviceWithParamPJLCommand(const QByteArray &command)
+std::optional<qint64>
+QNUSBMonitorAgent::getNumberFromOpenedDeviceWithParamPJLCommand(const QByteArray &command)
 {
     const auto table = getDataFromOpenedDeviceWithParamPJLCommand(command);
     if (!table)
@@ -296,7 +305,8 @@ std::optional<qint64> QNUSBMonitorAgent::getNumberFromOpenedDeviceWithParamPJLCo
 }
 
 std::optional<QStringList> QNUSBMonitorAgent::getDataFromOpenedDeviceWithPJLHeader(const QString &header,
-                                                                                   const QString &footer, int tableCount)
+                                                                                   const QString &footer,
+                                                                                   int tableCount)
 {
     if (tableCount < 1)
         return std::nullopt;
@@ -317,9 +327,9 @@ std::optional<QStringList> QNUSBMonitorAgent::getDataFromOpenedDeviceWithPJLHead
     return values;
 }
 
-std::optional<QStringList> QNUSBMonitorAgent::getDataFromOpenedDeviceWithParamPJLHeader(const QString &header,
-                                                                                        const QString &footer,
-                                                                                        const QByteArray &tablePJLCommand)
+std::optional<QStringList>
+QNUSBMonitorAgent::getDataFromOpenedDeviceWithParamPJLHeader(const QString &header, const QString &footer,
+                                                             const QByteArray &tablePJLCommand)
 {
     const auto count = getNumberFromOpenedDeviceWithParamPJLCommand(tablePJLCommand);
     if (!count || *count < 1 || *count > 0xFFFF)

@@ -18,14 +18,16 @@ public:
 
     // Writes the command and reads the reply into retBuff; retBuffSize is the room to use (at
     // most the span) and returns the bytes read. Time-outs in whole seconds.
-    IOReturn commDeviceBidirectional(const QByteArray &command, std::span<uint8_t> retBuff, uint32_t &retBuffSize,
-                                     uint32_t noDataTimeout, uint32_t completionTimeout);
+    IOReturn commDeviceBidirectional(const QByteArray &command, std::span<uint8_t> retBuff,
+                                     uint32_t &retBuffSize, uint32_t noDataTimeout,
+                                     uint32_t completionTimeout);
     // The quoted or plain value on the line after the echoed command, zero-terminated in retBuffer.
     IOReturn getPJLOneLineResponse(const QByteArray &command, std::span<char> retBuffer);
     std::optional<QString> getSerialNumberFromDevice() override;
     IOReturn sendPJLCommandWithCommand(const QByteArray &command) override;
     IOReturn sendNullBufferAndPJLCommandWithCommand(const QByteArray &command) override;
-    IOReturn writePJLCommand(const QList<QByteArray> &commands, uint32_t noDataTimeout, uint32_t completionTimeout);
+    IOReturn writePJLCommand(const QList<QByteArray> &commands, uint32_t noDataTimeout,
+                             uint32_t completionTimeout);
     IOReturn commDeviceAcquire(std::span<uint8_t> retBuff, uint32_t &retBuffSize, uint32_t noDataTimeout,
                                uint32_t completionTimeout);
 
@@ -33,15 +35,16 @@ public:
     IOReturn readOpenedDevice(std::span<uint8_t> retBuff, uint32_t &retBuffSize, uint32_t noDataTimeout,
                               uint32_t completionTimeout);
     IOReturn writeOpenedDevice(QByteArrayView buffer, uint32_t noDataTimeout, uint32_t completionTimeout);
-    IOReturn writeCommandOpenedDevice(const QByteArray &command, uint32_t noDataTimeout, uint32_t completionTimeout,
-                                      bool setPreSuffixFlg);
+    IOReturn writeCommandOpenedDevice(const QByteArray &command, uint32_t noDataTimeout,
+                                      uint32_t completionTimeout, bool setPreSuffixFlg);
 
     // Table readers on an opened device.
     std::optional<QVariantMap> getDataFromOpenedDeviceWithParamPJLCommand(const QByteArray &command);
     std::optional<qint64> getNumberFromOpenedDeviceWithParamPJLCommand(const QByteArray &command);
-    std::optional<QStringList> getDataFromOpenedDeviceWithPJLHeader(const QString &header, const QString &footer,
-                                                                    int tableCount);
-    std::optional<QStringList> getDataFromOpenedDeviceWithParamPJLHeader(const QString &header, const QString &footer,
+    std::optional<QStringList> getDataFromOpenedDeviceWithPJLHeader(const QString &header,
+                                                                    const QString &footer, int tableCount);
+    std::optional<QStringList> getDataFromOpenedDeviceWithParamPJLHeader(const QString &header,
+                                                                         const QString &footer,
                                                                          const QByteArray &tablePJLCommand);
     static std::optional<QStringList> removeDoubleQuotationFromArray(const QStringList &entries);
     static std::optional<QVariantMap> getConvertResponseToDictCommon(QByteArrayView reply);

@@ -18,11 +18,12 @@ QByteArray describe(const QNUSBDeviceRecord &record)
 {
     const QNMonitorAgent parser;
     const QVariantMap uri = parser.getDictWithDeviceURI(record.deviceURI).value_or(QVariantMap());
-    const QJsonObject object{{"make", record.make},
-                             {"model", record.model},
-                             {"deviceURI", record.deviceURI},
-                             {"locationID", QStringLiteral("0x%1").arg(record.locationID, 8, 16, QLatin1Char('0'))},
-                             {"serial", uri.value(QStringLiteral("SerialNumber")).toString()}};
+    const QJsonObject object{
+        {"make", record.make},
+        {"model", record.model},
+        {"deviceURI", record.deviceURI},
+        {"locationID", QStringLiteral("0x%1").arg(record.locationID, 8, 16, QLatin1Char('0'))},
+        {"serial", uri.value(QStringLiteral("SerialNumber")).toString()}};
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
@@ -40,7 +41,8 @@ int pjl(const QString &deviceURI, QString command)
 {
     auto agent = QNUSBMonitorAgent::initWithDeviceURIAndPrinterID(deviceURI);
     if (!agent) {
-        std::fprintf(stderr, "ondara-probe: not a usb:// URI with make, model and serial: %s\n", qPrintable(deviceURI));
+        std::fprintf(stderr, "ondara-probe: not a usb:// URI with make, model and serial: %s\n",
+                     qPrintable(deviceURI));
         return 2;
     }
     if (!command.endsWith(QLatin1String("\r\n")))
@@ -71,7 +73,7 @@ int watch()
     return QCoreApplication::exec();
 }
 
-} // namespace
+}   // namespace
 
 int runUsbCommand(const QStringList &arguments)
 {

@@ -4,7 +4,7 @@ namespace {
 
 const QByteArray universalExit = QByteArrayLiteral("\x1B%-12345X");
 
-} // namespace
+}   // namespace
 
 PjlResponder::PjlResponder(PjlConfig config) : config(std::move(config)) {}
 

@@ -5,8 +5,10 @@
 
 namespace {
 
-constexpr uint8_t kStandardIn = 0x80, kStandardOut = 0x00, kEndpointOut = 0x02, kInterfaceOut = 0x01, kClassInterfaceIn = 0xA1;
-constexpr uint8_t kGetDescriptor = 6, kGetInterface = 0x0A, kSetInterface = 0x0B, kClearFeature = 1, kGetDeviceID = 0;
+constexpr uint8_t kStandardIn = 0x80, kStandardOut = 0x00, kEndpointOut = 0x02, kInterfaceOut = 0x01,
+                  kClassInterfaceIn = 0xA1;
+constexpr uint8_t kGetDescriptor = 6, kGetInterface = 0x0A, kSetInterface = 0x0B, kClearFeature = 1,
+                  kGetDeviceID = 0;
 
 void appendLE16(QByteArray &bytes, uint16_t value)
 {
@@ -14,11 +16,11 @@ void appendLE16(QByteArray &bytes, uint16_t value)
     bytes.append(char(value >> 8));
 }
 
-} // namespace
+}   // namespace
 
 VirtualPrinter::VirtualPrinter(VirtualPrinterConfig config)
-    : configuration(std::move(config)), isHeld(configuration.held), shortWritesLeft(configuration.shortWrites),
-      pjl(configuration.pjl)
+    : configuration(std::move(config)), isHeld(configuration.held),
+      shortWritesLeft(configuration.shortWrites), pjl(configuration.pjl)
 {
     alternates[0] = configuration.initialAlternate;
     // A stalled bulk pipe stays stalled until the host clears it.
@@ -77,7 +79,8 @@ std::optional<QByteArray> VirtualPrinter::stringDescriptor(uint8_t index) const
 
 QByteArray VirtualPrinter::deviceID() const
 {
-    const uint16_t length = configuration.deviceIDLength.value_or(uint16_t(configuration.deviceID.size() + 2));
+    const uint16_t length =
+        configuration.deviceIDLength.value_or(uint16_t(configuration.deviceID.size() + 2));
     QByteArray reply(2, '\0');
     qToBigEndian<uint16_t>(length, reply.data());
     return reply + configuration.deviceID;
@@ -100,15 +103,17 @@ IOReturn VirtualPrinter::control(const UsbControlRequest &request, uint16_t leng
         if (stalls("SET_INTERFACE"))
             return kIOUSBPipeStalled;
         const uint8_t number = uint8_t(request.index), alternate = uint8_t(request.value);
-        const bool exists = std::any_of(configuration.interfaces.begin(), configuration.interfaces.end(), [&](const auto &i) {
-            return i.interfaceNumber == number && i.alternateSetting == alternate;
-        });
+        const bool exists =
+            std::any_of(configuration.interfaces.begin(), configuration.interfaces.end(), [&](const auto &i) {
+                return i.interfaceNumber == number && i.alternateSetting == alternate;
+            });
         if (!exists)
             return kIOUSBPipeStalled;
         alternates[number] = alternate;
         data.clear();
         return kIOReturnSuccess;
-    } else if (request.requestType == kEndpointOut && request.request == kClearFeature && request.value == 0) {
+    } else if (request.requestType == kEndpointOut && request.request == kClearFeature &&
+               request.value == 0) {
         halted.erase(uint8_t(request.index));
         data.clear();
         return kIOReturnSuccess;
@@ -140,13 +145,15 @@ uint8_t VirtualPrinter::alternateSetting(uint8_t interfaceNumber) const
 
 bool VirtualPrinter::endpointActive(uint8_t endpoint) const
 {
-    return std::any_of(configuration.interfaces.begin(), configuration.interfaces.end(), [&](const UsbInterfaceInfo &i) {
-        const auto current = alternates.find(i.interfaceNumber);
-        if (i.alternateSetting != (current == alternates.end() ? 0 : current->second))
-            return false;
-        return std::any_of(i.endpoints.begin(), i.endpoints.end(),
-                           [&](const UsbEndpointInfo &e) { return e.address == endpoint && e.transferType == 2; });
-    });
+    return std::any_of(
+        configuration.interfaces.begin(), configuration.interfaces.end(), [&](const UsbInterfaceInfo &i) {
+            const auto current = alternates.find(i.interfaceNumber);
+            if (i.alternateSetting != (current == alternates.end() ? 0 : current->second))
+                return false;
+            return std::any_of(i.endpoints.begin(), i.endpoints.end(), [&](const UsbEndpointInfo &e) {
+                return e.address == endpoint && e.transferType == 2;
+            });
+        });
 }
 
 IOReturn VirtualPrinter::bulkOut(uint8_t endpoint, QByteArrayView data, uint32_t &accepted)

@@ -69,18 +69,18 @@ bool readInterfaces(const QJsonArray &array, std::vector<UsbInterfaceInfo> &inte
             UsbInterfaceInfo info;
             info.interfaceNumber = number;
             info.alternateSetting = alternate++;
-            if (!readNumber(setting, "class", info.interfaceClass, error)
-                || !readNumber(setting, "subclass", info.interfaceSubClass, error)
-                || !readNumber(setting, "protocol", info.interfaceProtocol, error))
+            if (!readNumber(setting, "class", info.interfaceClass, error) ||
+                !readNumber(setting, "subclass", info.interfaceSubClass, error) ||
+                !readNumber(setting, "protocol", info.interfaceProtocol, error))
                 return false;
             for (const QJsonValue &endpointValue : setting.value(QLatin1String("endpoints")).toArray()) {
                 const QJsonObject endpoint = endpointValue.toObject();
                 UsbEndpointInfo e;
                 e.transferType = transferType(endpoint.value(QLatin1String("type")).toString());
                 e.maxPacketSize = 512;
-                if (!readNumber(endpoint, "address", e.address, error)
-                    || !readNumber(endpoint, "maxPacketSize", e.maxPacketSize, error)
-                    || !readNumber(endpoint, "interval", e.interval, error))
+                if (!readNumber(endpoint, "address", e.address, error) ||
+                    !readNumber(endpoint, "maxPacketSize", e.maxPacketSize, error) ||
+                    !readNumber(endpoint, "interval", e.interval, error))
                     return false;
                 info.endpoints.push_back(e);
             }
@@ -98,7 +98,7 @@ QStringList stringList(const QJsonValue &value)
     return list;
 }
 
-} // namespace
+}   // namespace
 
 std::optional<VirtualPrinterConfig> VirtualPrinterConfig::fromJson(const QJsonObject &object, QString &error)
 {
@@ -110,11 +110,12 @@ std::optional<VirtualPrinterConfig> VirtualPrinterConfig::fromJson(const QJsonOb
     config.serial = object.value(QLatin1String("serial")).toString();
     config.held = object.value(QLatin1String("held")).toBool(false);
     config.stalledRequests = stringList(object.value(QLatin1String("stall")));
-    if (!readNumber(object, "vendorID", config.vendorID, error) || !readNumber(object, "productID", config.productID, error)
-        || !readNumber(object, "locationID", config.locationID, error)
-        || !readNumber(object, "configurationValue", config.configurationValue, error)
-        || !readNumber(object, "currentAlternate", config.initialAlternate, error)
-        || !readNumber(object, "bulkInChunk", config.bulkInChunk, error))
+    if (!readNumber(object, "vendorID", config.vendorID, error) ||
+        !readNumber(object, "productID", config.productID, error) ||
+        !readNumber(object, "locationID", config.locationID, error) ||
+        !readNumber(object, "configurationValue", config.configurationValue, error) ||
+        !readNumber(object, "currentAlternate", config.initialAlternate, error) ||
+        !readNumber(object, "bulkInChunk", config.bulkInChunk, error))
         return std::nullopt;
     if (object.contains(QLatin1String("serialIndex"))) {
         uint8_t index = 0;
@@ -131,7 +132,8 @@ std::optional<VirtualPrinterConfig> VirtualPrinterConfig::fromJson(const QJsonOb
     if (object.contains(QLatin1String("deviceID")))
         config.deviceID = object.value(QLatin1String("deviceID")).toString().toUtf8();
     else
-        config.deviceID = QStringLiteral("MFG:%1;MDL:%2;CMD:PJL;").arg(config.manufacturer, config.product).toUtf8();
+        config.deviceID =
+            QStringLiteral("MFG:%1;MDL:%2;CMD:PJL;").arg(config.manufacturer, config.product).toUtf8();
     const QJsonObject raw = object.value(QLatin1String("rawStrings")).toObject();
     for (auto it = raw.begin(); it != raw.end(); ++it) {
         bool ok = false;
@@ -143,7 +145,8 @@ std::optional<VirtualPrinterConfig> VirtualPrinterConfig::fromJson(const QJsonOb
         config.rawStrings.insert(uint8_t(index), QByteArray::fromHex(it.value().toString().toLatin1()));
     }
     const QJsonObject shortWrite = object.value(QLatin1String("shortWrite")).toObject();
-    if (!readNumber(shortWrite, "bytes", config.shortWriteBytes, error) || !readNumber(shortWrite, "times", config.shortWrites, error))
+    if (!readNumber(shortWrite, "bytes", config.shortWriteBytes, error) ||
+        !readNumber(shortWrite, "times", config.shortWrites, error))
         return std::nullopt;
     if (object.contains(QLatin1String("interfaces"))) {
         if (!readInterfaces(object.value(QLatin1String("interfaces")).toArray(), config.interfaces, error))

@@ -104,7 +104,8 @@ std::vector<UsbDeviceInfo> VirtualUsbBus::devices() const
     for (const auto &[name, entry] : entries)
         if (entry.printer)
             result.push_back(infoOf(entry));
-    std::sort(result.begin(), result.end(), [](const auto &a, const auto &b) { return a.identity < b.identity; });
+    std::sort(result.begin(), result.end(),
+              [](const auto &a, const auto &b) { return a.identity < b.identity; });
     return result;
 }
 
@@ -182,7 +183,8 @@ IOReturn VirtualUsbBus::claim(qint64 handle, uint8_t interfaceNumber)
     if (entry->printer->held())
         return kIOReturnExclusiveAccess;
     for (const auto &[other, state] : handles)
-        if (other != handle && state.identity == found->second.identity && state.claimed.count(interfaceNumber))
+        if (other != handle && state.identity == found->second.identity &&
+            state.claimed.count(interfaceNumber))
             return kIOReturnExclusiveAccess;
     found->second.claimed.insert(interfaceNumber);
     return kIOReturnSuccess;

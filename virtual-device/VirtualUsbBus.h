@@ -54,7 +54,7 @@ private:
     };
 
     static UsbDeviceInfo infoOf(const Entry &entry);
-    const Entry *entryFor(quint64 identity) const;   // caller holds the mutex
+    const Entry *entryFor(quint64 identity) const;            // caller holds the mutex
     void notify(const UsbDeviceInfo &device, bool arrived);   // caller holds eventMutex
 
     // eventMutex orders attachments and their events; it is taken before mutex.

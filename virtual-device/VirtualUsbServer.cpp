@@ -17,7 +17,7 @@ QString key(const char *name)
     return QString::fromLatin1(name);
 }
 
-} // namespace
+}   // namespace
 
 VirtualUsbServer::VirtualUsbServer(VirtualUsbBus &bus) : bus(bus) {}
 
@@ -38,9 +38,10 @@ bool VirtualUsbServer::start(const QString &socketPath, QString &error)
     std::memcpy(address.sun_path, encoded.constData(), size_t(encoded.size()));
     listenFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     QFile::remove(socketPath);
-    if (listenFd < 0 || ::bind(listenFd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
-        || ::listen(listenFd, 16) != 0) {
-        error = QStringLiteral("cannot listen at %1: %2").arg(socketPath, QString::fromLocal8Bit(std::strerror(errno)));
+    if (listenFd < 0 || ::bind(listenFd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
+        ::listen(listenFd, 16) != 0) {
+        error = QStringLiteral("cannot listen at %1: %2")
+                    .arg(socketPath, QString::fromLocal8Bit(std::strerror(errno)));
         if (listenFd >= 0)
             ::close(listenFd);
         listenFd = -1;
@@ -106,12 +107,14 @@ void VirtualUsbServer::serve(Connection &connection)
     while (VirtualBus::readFrame(connection.fd, request)) {
         if (request.value(key("op")).toString() == key("subscribe")) {
             if (connection.subscription == 0)
-                connection.subscription = bus.subscribe([this, &connection](const UsbDeviceInfo &device, bool arrived) {
-                    send(connection, QCborMap{{key("op"), key(arrived ? "arrived" : "left")},
-                                              {key("device"), VirtualBus::encodeDevice(device)}});
-                });
+                connection.subscription =
+                    bus.subscribe([this, &connection](const UsbDeviceInfo &device, bool arrived) {
+                        send(connection, QCborMap{{key("op"), key(arrived ? "arrived" : "left")},
+                                                  {key("device"), VirtualBus::encodeDevice(device)}});
+                    });
             // From this reply on the client knows that no change can pass unreported.
-            if (!send(connection, QCborMap{{key("op"), key("subscribed")}, {key("seq"), request.value(key("seq"))}}))
+            if (!send(connection,
+                      QCborMap{{key("op"), key("subscribed")}, {key("seq"), request.value(key("seq"))}}))
                 break;
             continue;
         }
@@ -142,7 +145,8 @@ QCborMap VirtualUsbServer::handle(Connection &connection, const QCborMap &reques
     }
     if (op == key("open")) {
         qint64 opened = 0;
-        const IOReturn result = bus.open(connection.session, quint64(request.value(key("identity")).toInteger()), opened);
+        const IOReturn result =
+            bus.open(connection.session, quint64(request.value(key("identity")).toInteger()), opened);
         QCborMap reply = status(result);
         reply.insert(key("handle"), opened);
         return reply;
@@ -189,7 +193,8 @@ QCborMap VirtualUsbServer::handle(Connection &connection, const QCborMap &reques
         const bool in = control.requestType & 0x80;
         QByteArray data = in ? QByteArray() : request.value(key("data")).toByteArray();
         const qint64 sent = data.size();
-        const uint16_t length = uint16_t(std::clamp<qint64>(request.value(key("length")).toInteger(), 0, 0xFFFF));
+        const uint16_t length =
+            uint16_t(std::clamp<qint64>(request.value(key("length")).toInteger(), 0, 0xFFFF));
         QCborMap reply = status(printer->control(control, length, data));
         if (in)
             reply.insert(key("data"), data);
@@ -211,7 +216,8 @@ QCborMap VirtualUsbServer::handle(Connection &connection, const QCborMap &reques
             return reply;
         }
         uint32_t accepted = 0;
-        QCborMap reply = status(printer->bulkOut(endpoint, request.value(key("data")).toByteArray(), accepted));
+        QCborMap reply =
+            status(printer->bulkOut(endpoint, request.value(key("data")).toByteArray(), accepted));
         reply.insert(key("transferred"), qint64(accepted));
         return reply;
     }

@@ -38,12 +38,13 @@ void readControls(VirtualUsbBus &bus)
             done = bus.detach(words[1]);
         else if (words[0] == QLatin1String("hold") || words[0] == QLatin1String("free"))
             done = bus.setHeld(words[1], words[0] == QLatin1String("hold"));
-        std::printf("%s %s: %s\n", qPrintable(words[0]), qPrintable(words[1]), done ? "done" : "no such device");
+        std::printf("%s %s: %s\n", qPrintable(words[0]), qPrintable(words[1]),
+                    done ? "done" : "no such device");
         std::fflush(stdout);
     }
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char **argv)
 {

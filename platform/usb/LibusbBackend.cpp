@@ -36,7 +36,8 @@ UsbDeviceInfo describe(libusb_device *device, quint64 identity)
 class LibusbDeviceHandle : public UsbDeviceHandle
 {
 public:
-    LibusbDeviceHandle(libusb_device *device, libusb_device_handle *handle) : device(device), handle(handle) {}
+    LibusbDeviceHandle(libusb_device *device, libusb_device_handle *handle) : device(device), handle(handle)
+    {}
 
     ~LibusbDeviceHandle() override
     {
@@ -50,8 +51,9 @@ public:
     {
         transferred = 0;
         const uint16_t length = uint16_t(std::min<size_t>(data.size(), 0xFFFF));
-        const int result = libusb_control_transfer(handle, request.requestType, request.request, request.value,
-                                                   request.index, data.data(), length, timeoutMs);
+        const int result =
+            libusb_control_transfer(handle, request.requestType, request.request, request.value,
+                                    request.index, data.data(), length, timeoutMs);
         if (result >= 0) {
             transferred = uint32_t(result);
             return kIOReturnSuccess;
@@ -86,8 +88,9 @@ public:
                 info.interfaceProtocol = setting.bInterfaceProtocol;
                 for (int e = 0; e < setting.bNumEndpoints; ++e) {
                     const libusb_endpoint_descriptor &endpoint = setting.endpoint[e];
-                    info.endpoints.push_back({endpoint.bEndpointAddress, uint8_t(endpoint.bmAttributes & 0x03),
-                                              endpoint.wMaxPacketSize, endpoint.bInterval});
+                    info.endpoints.push_back({endpoint.bEndpointAddress,
+                                              uint8_t(endpoint.bmAttributes & 0x03), endpoint.wMaxPacketSize,
+                                              endpoint.bInterval});
                 }
                 result.push_back(std::move(info));
             }
@@ -126,7 +129,8 @@ public:
 
     IOReturn setAlternateSetting(uint8_t interfaceNumber, uint8_t alternateSetting) override
     {
-        return ioReturnFromLibusb(libusb_set_interface_alt_setting(handle, interfaceNumber, alternateSetting));
+        return ioReturnFromLibusb(
+            libusb_set_interface_alt_setting(handle, interfaceNumber, alternateSetting));
     }
 
     IOReturn bulkTransfer(uint8_t endpointAddress, std::span<uint8_t> data, uint32_t &transferred,
@@ -134,7 +138,8 @@ public:
     {
         int count = 0;
         const int length = int(std::min<size_t>(data.size(), size_t(INT32_MAX)));
-        const int result = libusb_bulk_transfer(handle, endpointAddress, data.data(), length, &count, timeoutMs);
+        const int result =
+            libusb_bulk_transfer(handle, endpointAddress, data.data(), length, &count, timeoutMs);
         transferred = uint32_t(std::max(count, 0));
         // A read that times out has read what it got, possibly nothing: that is not a failure.
         if (result == LIBUSB_ERROR_TIMEOUT && (endpointAddress & LIBUSB_ENDPOINT_IN))
@@ -162,9 +167,11 @@ private:
     std::set<uint8_t> driverDetached;
 };
 
-int LIBUSB_CALL hotplugCallback(libusb_context *, libusb_device *device, libusb_hotplug_event event, void *user)
+int LIBUSB_CALL hotplugCallback(libusb_context *, libusb_device *device, libusb_hotplug_event event,
+                                void *user)
 {
-    static_cast<LibusbBackend *>(user)->queueHotplugEvent(device, event == LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED);
+    static_cast<LibusbBackend *>(user)->queueHotplugEvent(device,
+                                                          event == LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED);
     return 0;
 }
 
@@ -178,7 +185,7 @@ void LIBUSB_CALL pollRemoved(int fd, void *user)
     static_cast<LibusbBackend *>(user)->removePollDescriptor(fd);
 }
 
-} // namespace
+}   // namespace
 
 LibusbBackend::LibusbBackend()
 {
@@ -289,12 +296,14 @@ void LibusbBackend::startHotplug()
             hotplugHandle = handle;
             return;
         }
-        qnLog(QStringLiteral("! libusb hot-plug unavailable: %1").arg(QString::fromUtf8(libusb_error_name(result))));
+        qnLog(QStringLiteral("! libusb hot-plug unavailable: %1")
+                  .arg(QString::fromUtf8(libusb_error_name(result))));
     }
     // No hot-plug: the devices present now are still reported, later ones are not.
     hotplugStarted = false;
     for (const UsbDeviceInfo &info : devices())
-        QMetaObject::invokeMethod(this, [this, info] { emit deviceArrived(info); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, info] { emit deviceArrived(info); }, Qt::QueuedConnection);
 }
 
 void LibusbBackend::queueHotplugEvent(libusb_device *device, bool arrived)
@@ -320,8 +329,9 @@ void LibusbBackend::processHotplugEvents()
             if (event.arrived) {
                 info = remember(event.device)->info;
             } else {
-                const auto found = std::find_if(known.begin(), known.end(),
-                                                [&](const Known &entry) { return entry.device == event.device; });
+                const auto found = std::find_if(known.begin(), known.end(), [&](const Known &entry) {
+                    return entry.device == event.device;
+                });
                 if (found != known.end()) {
                     info = found->info;
                     libusb_unref_device(found->device);
@@ -350,7 +360,8 @@ void LibusbBackend::addPollDescriptor(int fd, short events)
     if (QThread::currentThread() == thread())
         watchDescriptor(fd, events);
     else
-        QMetaObject::invokeMethod(this, [this, fd, events] { watchDescriptor(fd, events); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, fd, events] { watchDescriptor(fd, events); }, Qt::QueuedConnection);
 }
 
 void LibusbBackend::removePollDescriptor(int fd)
@@ -358,7 +369,8 @@ void LibusbBackend::removePollDescriptor(int fd)
     if (QThread::currentThread() == thread())
         unwatchDescriptor(fd);
     else
-        QMetaObject::invokeMethod(this, [this, fd] { unwatchDescriptor(fd); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, fd] { unwatchDescriptor(fd); }, Qt::QueuedConnection);
 }
 
 void LibusbBackend::watchDescriptor(int fd, short events)

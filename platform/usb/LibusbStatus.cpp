@@ -27,7 +27,7 @@ constexpr StatusMapping statusTable[] = {
     {LIBUSB_ERROR_OTHER, kIOReturnError},
 };
 
-} // namespace
+}   // namespace
 
 IOReturn ioReturnFromLibusb(int result)
 {

@@ -37,15 +37,19 @@ public:
                             uint32_t timeoutMs) override
     {
         transferred = 0;
-        QCborMap message{{key("op"), key("control")},       {key("handle"), handle},
-                         {key("requestType"), request.requestType}, {key("request"), request.request},
-                         {key("value"), request.value},     {key("index"), request.index},
+        QCborMap message{{key("op"), key("control")},
+                         {key("handle"), handle},
+                         {key("requestType"), request.requestType},
+                         {key("request"), request.request},
+                         {key("value"), request.value},
+                         {key("index"), request.index},
                          {key("timeout"), qint64(timeoutMs)}};
         const bool in = request.requestType & 0x80;
         if (in)
             message.insert(key("length"), qint64(data.size()));
         else
-            message.insert(key("data"), QByteArray(reinterpret_cast<const char *>(data.data()), qsizetype(data.size())));
+            message.insert(key("data"),
+                           QByteArray(reinterpret_cast<const char *>(data.data()), qsizetype(data.size())));
         const auto reply = bus.request(message);
         if (in && reply)
             transferred = copyIn(reply->value(key("data")).toByteArray(), data);
@@ -100,19 +104,21 @@ public:
         if (in)
             message.insert(key("length"), qint64(data.size()));
         else
-            message.insert(key("data"), QByteArray(reinterpret_cast<const char *>(data.data()), qsizetype(data.size())));
+            message.insert(key("data"),
+                           QByteArray(reinterpret_cast<const char *>(data.data()), qsizetype(data.size())));
         const auto reply = bus.request(message);
         if (in && reply)
             transferred = copyIn(reply->value(key("data")).toByteArray(), data);
         else if (reply)
-            transferred = uint32_t(std::min<qint64>(reply->value(key("transferred")).toInteger(), qint64(data.size())));
+            transferred =
+                uint32_t(std::min<qint64>(reply->value(key("transferred")).toInteger(), qint64(data.size())));
         return statusOf(reply);
     }
 
     IOReturn clearHalt(uint8_t endpointAddress) override
     {
-        return statusOf(bus.request(
-            QCborMap{{key("op"), key("clearhalt")}, {key("handle"), handle}, {key("endpoint"), endpointAddress}}));
+        return statusOf(bus.request(QCborMap{
+            {key("op"), key("clearhalt")}, {key("handle"), handle}, {key("endpoint"), endpointAddress}}));
     }
 
 private:
@@ -135,7 +141,7 @@ private:
     qint64 handle;
 };
 
-} // namespace
+}   // namespace
 
 VirtualBusBackend::VirtualBusBackend(QString socketPath) : socketPath(std::move(socketPath)) {}
 
@@ -176,8 +182,8 @@ std::optional<QCborMap> VirtualBusBackend::request(QCborMap message)
     const qint64 sequence = nextSequence++;
     message.insert(key("seq"), sequence);
     QCborMap reply;
-    if (!VirtualBus::writeFrame(requestFd, message) || !VirtualBus::readFrame(requestFd, reply)
-        || reply.value(key("seq")).toInteger() != sequence) {
+    if (!VirtualBus::writeFrame(requestFd, message) || !VirtualBus::readFrame(requestFd, reply) ||
+        reply.value(key("seq")).toInteger() != sequence) {
         // The next request reconnects; a server that restarted is picked up again.
         ::close(requestFd);
         requestFd = -1;
@@ -217,9 +223,11 @@ void VirtualBusBackend::startHotplug()
     }
     // The subscription is in force once the server confirms it; the arrivals of the devices
     // present come first and are delivered from the event loop like every later event.
-    bool subscribed = VirtualBus::writeFrame(eventFd, QCborMap{{key("op"), key("subscribe")}, {key("seq"), 0}});
+    bool subscribed =
+        VirtualBus::writeFrame(eventFd, QCborMap{{key("op"), key("subscribe")}, {key("seq"), 0}});
     QCborMap message;
-    while (subscribed && VirtualBus::readFrame(eventFd, message) && message.value(key("op")).toString() != key("subscribed"))
+    while (subscribed && VirtualBus::readFrame(eventFd, message) &&
+           message.value(key("op")).toString() != key("subscribed"))
         eventReader.append(VirtualBus::encodeFrame(message));
     subscribed = subscribed && message.value(key("op")).toString() == key("subscribed");
     if (!subscribed) {

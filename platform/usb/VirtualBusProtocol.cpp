@@ -72,7 +72,7 @@ bool readAll(int fd, char *data, size_t size)
     return true;
 }
 
-} // namespace
+}   // namespace
 
 bool writeFrame(int fd, const QCborMap &message)
 {
@@ -154,12 +154,13 @@ std::vector<UsbInterfaceInfo> decodeInterfaces(const QCborArray &array)
         interface.interfaceProtocol = uint8_t(map.value(QStringLiteral("protocol")).toInteger());
         for (const QCborValue &e : map.value(QStringLiteral("endpoints")).toArray()) {
             const QCborArray fields = e.toArray();
-            interface.endpoints.push_back({uint8_t(fields.at(0).toInteger()), uint8_t(fields.at(1).toInteger()),
-                                           uint16_t(fields.at(2).toInteger()), uint8_t(fields.at(3).toInteger())});
+            interface.endpoints.push_back(
+                {uint8_t(fields.at(0).toInteger()), uint8_t(fields.at(1).toInteger()),
+                 uint16_t(fields.at(2).toInteger()), uint8_t(fields.at(3).toInteger())});
         }
         interfaces.push_back(std::move(interface));
     }
     return interfaces;
 }
 
-} // namespace VirtualBus
+}   // namespace VirtualBus

@@ -54,4 +54,4 @@ UsbDeviceInfo decodeDevice(const QCborMap &map);
 QCborArray encodeInterfaces(const std::vector<UsbInterfaceInfo> &interfaces);
 std::vector<UsbInterfaceInfo> decodeInterfaces(const QCborArray &array);
 
-} // namespace VirtualBus
+}   // namespace VirtualBus

@@ -21,11 +21,13 @@ namespace {
 
 // Device descriptor, then a configuration with a printer interface 0 (bulk OUT 0x01, bulk IN
 // 0x82) and a vendor interface 1 (bulk IN 0x83).
-const char *const descriptors =
-    "12010002000000402B0D0101000101020301"
-    "09023000020100C001"
-    "090400000207010200" "07050102000200" "07058202000200"
-    "0904010001FF000000" "07058302000200";
+const char *const descriptors = "12010002000000402B0D0101000101020301"
+                                "09023000020100C001"
+                                "090400000207010200"
+                                "07050102000200"
+                                "07058202000200"
+                                "0904010001FF000000"
+                                "07058302000200";
 
 struct PendingUrb
 {
@@ -43,19 +45,23 @@ public:
         handler = umockdev_ioctl_base_new();
         g_signal_connect_after(handler, "handle-ioctl", G_CALLBACK(&MockPrinter::handleIoctl), this);
         umockdev_testbed_attach_ioctl(testbed, "/dev/bus/usb/001/002", handler, nullptr);
-        const QByteArray description = QByteArray("P: /devices/usb1\nN: bus/usb/001/001\nE: SUBSYSTEM=usb\nE: DRIVER=usb\n"
-                                                  "E: DEVNAME=/dev/bus/usb/001/001\n"
-                                                  "E: DEVTYPE=usb_device\nE: BUSNUM=001\nE: DEVNUM=001\n"
-                                                  "A: busnum=1\\n\nA: devnum=1\\n\nA: bConfigurationValue=1\\n\n"
-                                                  "A: speed=480\\n\n"
-                                                  "H: descriptors=12010002090000400000000000000000000109021900010100E0000904000001090000000705810301000C\n"
-                                                  "\n"
-                                                  "P: /devices/usb1/1-2\nN: bus/usb/001/002\nE: SUBSYSTEM=usb\nE: DRIVER=usb\n"
-                                                  "E: DEVNAME=/dev/bus/usb/001/002\n"
-                                                  "E: DEVTYPE=usb_device\nE: BUSNUM=001\nE: DEVNUM=002\n"
-                                                  "A: busnum=1\\n\nA: devnum=2\\n\nA: bConfigurationValue=1\\n\n"
-                                                  "A: speed=480\\n\nH: descriptors=")
-                                       + descriptors + "\n";
+        const QByteArray description =
+            QByteArray(
+                "P: /devices/usb1\nN: bus/usb/001/001\nE: SUBSYSTEM=usb\nE: DRIVER=usb\n"
+                "E: DEVNAME=/dev/bus/usb/001/001\n"
+                "E: DEVTYPE=usb_device\nE: BUSNUM=001\nE: DEVNUM=001\n"
+                "A: busnum=1\\n\nA: devnum=1\\n\nA: bConfigurationValue=1\\n\n"
+                "A: speed=480\\n\n"
+                "H: "
+                "descriptors="
+                "12010002090000400000000000000000000109021900010100E0000904000001090000000705810301000C\n"
+                "\n"
+                "P: /devices/usb1/1-2\nN: bus/usb/001/002\nE: SUBSYSTEM=usb\nE: DRIVER=usb\n"
+                "E: DEVNAME=/dev/bus/usb/001/002\n"
+                "E: DEVTYPE=usb_device\nE: BUSNUM=001\nE: DEVNUM=002\n"
+                "A: busnum=1\\n\nA: devnum=2\\n\nA: bConfigurationValue=1\\n\n"
+                "A: speed=480\\n\nH: descriptors=") +
+            descriptors + "\n";
         GError *error = nullptr;
         added = umockdev_testbed_add_from_string(testbed, description.constData(), &error);
         if (error) {
@@ -116,8 +122,9 @@ private:
         switch (request) {
         case USBDEVFS_GET_CAPABILITIES: {
             UMockdevIoctlData *caps = umockdev_ioctl_data_resolve(argument, 0, sizeof(guint32), nullptr);
-            *reinterpret_cast<guint32 *>(caps->data) = USBDEVFS_CAP_BULK_CONTINUATION | USBDEVFS_CAP_NO_PACKET_SIZE_LIM
-                                                       | USBDEVFS_CAP_REAP_AFTER_DISCONNECT | USBDEVFS_CAP_ZERO_PACKET;
+            *reinterpret_cast<guint32 *>(caps->data) =
+                USBDEVFS_CAP_BULK_CONTINUATION | USBDEVFS_CAP_NO_PACKET_SIZE_LIM |
+                USBDEVFS_CAP_REAP_AFTER_DISCONNECT | USBDEVFS_CAP_ZERO_PACKET;
             umockdev_ioctl_data_unref(caps);
             umockdev_ioctl_client_complete(client, 0, 0);
             return TRUE;
@@ -130,7 +137,8 @@ private:
             return TRUE;
         case USBDEVFS_GETDRIVER: {
             // A kernel printer driver holds every interface.
-            UMockdevIoctlData *data = umockdev_ioctl_data_resolve(argument, 0, sizeof(usbdevfs_getdriver), nullptr);
+            UMockdevIoctlData *data =
+                umockdev_ioctl_data_resolve(argument, 0, sizeof(usbdevfs_getdriver), nullptr);
             auto *driver = reinterpret_cast<usbdevfs_getdriver *>(data->data);
             std::strcpy(driver->driver, "usblp");
             umockdev_ioctl_data_unref(data);
@@ -138,7 +146,8 @@ private:
             return TRUE;
         }
         case USBDEVFS_IOCTL: {
-            UMockdevIoctlData *data = umockdev_ioctl_data_resolve(argument, 0, sizeof(usbdevfs_ioctl), nullptr);
+            UMockdevIoctlData *data =
+                umockdev_ioctl_data_resolve(argument, 0, sizeof(usbdevfs_ioctl), nullptr);
             const auto *command = reinterpret_cast<usbdevfs_ioctl *>(data->data);
             if (command->ioctl_code == int(USBDEVFS_DISCONNECT))
                 detached.insert(command->ifno);
@@ -162,8 +171,8 @@ private:
     {
         UMockdevIoctlData *urbData = umockdev_ioctl_data_resolve(argument, 0, sizeof(usbdevfs_urb), nullptr);
         auto *urb = reinterpret_cast<usbdevfs_urb *>(urbData->data);
-        UMockdevIoctlData *buffer =
-            umockdev_ioctl_data_resolve(urbData, G_STRUCT_OFFSET(usbdevfs_urb, buffer), urb->buffer_length, nullptr);
+        UMockdevIoctlData *buffer = umockdev_ioctl_data_resolve(
+            urbData, G_STRUCT_OFFSET(usbdevfs_urb, buffer), urb->buffer_length, nullptr);
         PendingUrb pending{urbData, {}, 0};
         const QByteArrayView bytes(reinterpret_cast<const char *>(buffer->data), urb->buffer_length);
         if (urb->type == USBDEVFS_URB_TYPE_CONTROL && bytes.size() >= 8) {
@@ -200,7 +209,8 @@ private:
         urb->status = pending.status;
         urb->actual_length = pending.data.size();
         // The client's buffer lies in this process: the reply goes straight into it.
-        if ((control && (static_cast<const uint8_t *>(urb->buffer)[0] & 0x80)) || (!control && (urb->endpoint & 0x80)))
+        if ((control && (static_cast<const uint8_t *>(urb->buffer)[0] & 0x80)) ||
+            (!control && (urb->endpoint & 0x80)))
             std::memcpy(static_cast<uint8_t *>(urb->buffer) + (control ? 8 : 0), pending.data.constData(),
                         size_t(pending.data.size()));
         UMockdevIoctlData *pointer = umockdev_ioctl_data_resolve(argument, 0, sizeof(gpointer), nullptr);
@@ -248,7 +258,8 @@ TEST_F(LibusbUnderUmockdev, EnumeratesThePrinterWithItsLocation)
 {
     LibusbBackend backend;
     const auto devices = backend.devices();
-    const auto found = std::find_if(devices.begin(), devices.end(), [](const auto &d) { return d.vendorID == 0x0D2B; });
+    const auto found =
+        std::find_if(devices.begin(), devices.end(), [](const auto &d) { return d.vendorID == 0x0D2B; });
     ASSERT_NE(found, devices.end());
     EXPECT_EQ(found->productID, 0x0101);
     EXPECT_EQ(found->locationID, 0x01200000u);   // bus 1, port 2
@@ -316,7 +327,8 @@ TEST_F(LibusbUnderUmockdev, RunsAPJLExchangeOnTheBulkPipes)
     ASSERT_EQ(handle->claimInterface(0), kIOReturnSuccess);
     QByteArray command = "\x1B%-12345X@PJL\r\n@PJL INFO QNFIRMWARE\r\n\x1B%-12345X";
     uint32_t transferred = 0;
-    ASSERT_EQ(handle->bulkTransfer(0x01, {reinterpret_cast<uint8_t *>(command.data()), size_t(command.size())},
+    ASSERT_EQ(handle->bulkTransfer(0x01,
+                                   {reinterpret_cast<uint8_t *>(command.data()), size_t(command.size())},
                                    transferred, 1000),
               kIOReturnSuccess);
     EXPECT_EQ(transferred, uint32_t(command.size()));
@@ -330,17 +342,20 @@ TEST_F(LibusbUnderUmockdev, ReportsPresentDevicesAndDepartures)
 {
     LibusbBackend backend;
     std::vector<UsbDeviceInfo> arrived;
-    QObject::connect(&backend, &UsbBackend::deviceArrived, [&](const UsbDeviceInfo &d) { arrived.push_back(d); });
+    QObject::connect(&backend, &UsbBackend::deviceArrived,
+                     [&](const UsbDeviceInfo &d) { arrived.push_back(d); });
     backend.startHotplug();
     QElapsedTimer timer;
     timer.start();
     while (arrived.size() < 2 && timer.elapsed() < 3000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_EQ(arrived.size(), 2u);   // the root hub and the printer
-    const auto printerArrival = std::find_if(arrived.begin(), arrived.end(), [](const auto &d) { return d.vendorID == 0x0D2B; });
+    const auto printerArrival =
+        std::find_if(arrived.begin(), arrived.end(), [](const auto &d) { return d.vendorID == 0x0D2B; });
     ASSERT_NE(printerArrival, arrived.end());
     const auto listed = backend.devices();
-    EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [&](const auto &d) { return d.identity == printerArrival->identity; }));
+    EXPECT_TRUE(std::any_of(listed.begin(), listed.end(),
+                            [&](const auto &d) { return d.identity == printerArrival->identity; }));
 
     std::vector<UsbDeviceInfo> left;
     QObject::connect(&backend, &UsbBackend::deviceLeft, [&](const UsbDeviceInfo &d) { left.push_back(d); });
@@ -352,4 +367,4 @@ TEST_F(LibusbUnderUmockdev, ReportsPresentDevicesAndDepartures)
     EXPECT_EQ(left[0].identity, printerArrival->identity);
 }
 
-} // namespace
+}   // namespace

@@ -19,8 +19,8 @@ protected:
     {
         socketPath = folder.filePath("usb.sock");
         device.start(QStringLiteral(QN_VIRTUAL_DEVICE_PROGRAM),
-                     {"--config", TestSupport::sourcePath("tests/platform-usb/fixtures/printers.json"), "--usb-socket",
-                      socketPath});
+                     {"--config", TestSupport::sourcePath("tests/platform-usb/fixtures/printers.json"),
+                      "--usb-socket", socketPath});
         ASSERT_TRUE(device.waitForStarted());
         ASSERT_TRUE(device.waitForReadyRead(5000));
         ASSERT_TRUE(device.readLine().contains("2 device(s)"));
@@ -106,7 +106,8 @@ TEST_F(VirtualBusClient, ExchangesPJLOnTheBulkPipes)
     ASSERT_EQ(handle->claimInterface(0), kIOReturnSuccess);
     QByteArray command = "\x1B%-12345X@PJL\r\n@PJL INFO QNFIRMWARE\r\n\x1B%-12345X";
     uint32_t transferred = 0;
-    ASSERT_EQ(handle->bulkTransfer(0x01, {reinterpret_cast<uint8_t *>(command.data()), size_t(command.size())},
+    ASSERT_EQ(handle->bulkTransfer(0x01,
+                                   {reinterpret_cast<uint8_t *>(command.data()), size_t(command.size())},
                                    transferred, 1000),
               kIOReturnSuccess);
     EXPECT_EQ(transferred, uint32_t(command.size()));
@@ -122,8 +123,10 @@ TEST_F(VirtualBusClient, ExchangesPJLOnTheBulkPipes)
 TEST_F(VirtualBusClient, ReportsAttachDetachAndHolding)
 {
     std::vector<UsbDeviceInfo> arrived, left;
-    QObject::connect(backend.get(), &UsbBackend::deviceArrived, [&](const UsbDeviceInfo &d) { arrived.push_back(d); });
-    QObject::connect(backend.get(), &UsbBackend::deviceLeft, [&](const UsbDeviceInfo &d) { left.push_back(d); });
+    QObject::connect(backend.get(), &UsbBackend::deviceArrived,
+                     [&](const UsbDeviceInfo &d) { arrived.push_back(d); });
+    QObject::connect(backend.get(), &UsbBackend::deviceLeft,
+                     [&](const UsbDeviceInfo &d) { left.push_back(d); });
     backend->startHotplug();
     ASSERT_TRUE(waitFor([&] { return arrived.size() == 2; }));
 
@@ -159,7 +162,8 @@ TEST_F(VirtualBusClient, FailsCleanlyWhenTheServerIsGone)
 
 TEST(VirtualBusFrames, AreReassembledAndBounded)
 {
-    const QByteArray frame = VirtualBus::encodeFrame(QCborMap{{QStringLiteral("op"), QStringLiteral("list")}});
+    const QByteArray frame =
+        VirtualBus::encodeFrame(QCborMap{{QStringLiteral("op"), QStringLiteral("list")}});
     VirtualBus::FrameReader reader;
     reader.append(QByteArrayView(frame).first(3));
     EXPECT_FALSE(reader.next());
@@ -179,4 +183,4 @@ TEST(VirtualBusFrames, AreReassembledAndBounded)
     EXPECT_TRUE(notAMap.broken());
 }
 
-} // namespace
+}   // namespace

@@ -52,7 +52,8 @@ TEST_F(QNUSBDeviceControllerTest, TellsTwoPrintersOfOneModelApartBySerial)
 
 TEST_F(QNUSBDeviceControllerTest, NeedsAllThreeCriteria)
 {
-    EXPECT_FALSE(QNUSBDeviceController::initWithDeviceURIDict({{"VendorName", "Fabrikam"}, {"ModelName", "X"}}));
+    EXPECT_FALSE(
+        QNUSBDeviceController::initWithDeviceURIDict({{"VendorName", "Fabrikam"}, {"ModelName", "X"}}));
     EXPECT_FALSE(QNUSBDeviceController::initWithDeviceURIDict(
         {{"VendorName", "Fabrikam"}, {"ModelName", "X"}, {"SerialNumber", 42}}));
 }
@@ -60,9 +61,9 @@ TEST_F(QNUSBDeviceControllerTest, NeedsAllThreeCriteria)
 TEST_F(QNUSBDeviceControllerTest, SwitchesToSettingOneWhenSettingZeroHasNoPipes)
 {
     QJsonObject description = printerDescription("p", "Inkwell 200", "S1", 0x14100000);
-    description["interfaces"] = QJsonArray{printerInterface(
-        QJsonArray{QJsonObject{{"class", 7}, {"endpoints", QJsonArray()}},
-                   QJsonObject{{"class", 7}, {"endpoints", bulkPair}}})};
+    description["interfaces"] =
+        QJsonArray{printerInterface(QJsonArray{QJsonObject{{"class", 7}, {"endpoints", QJsonArray()}},
+                                               QJsonObject{{"class", 7}, {"endpoints", bulkPair}}})};
     const auto printer = attach(description);
 
     auto controller = openPrinter("Inkwell 200", "S1");
@@ -156,8 +157,9 @@ TEST_F(QNUSBDeviceControllerTest, WriteRetryGoesOnAfterTheBytesAlreadySent)
     for (int i = 0; i < 100; ++i)
         data.append(char('A' + i % 26));
     const auto start = clock.now();
-    EXPECT_EQ(controller->writePipeWithBuffer(reinterpret_cast<const uint8_t *>(data.constData()), 100, 10, 35),
-              kIOReturnSuccess);
+    EXPECT_EQ(
+        controller->writePipeWithBuffer(reinterpret_cast<const uint8_t *>(data.constData()), 100, 10, 35),
+        kIOReturnSuccess);
     EXPECT_EQ(printer->receivedOutput(), data);
     EXPECT_GE(clock.now() - start, std::chrono::milliseconds(200));   // a pause after each failed attempt
 }
@@ -202,8 +204,9 @@ TEST_F(QNUSBDeviceControllerTest, TheScannerFormOpensVendorInterfaceTwo)
     description["interfaces"] = QJsonArray{
         printerInterface(QJsonArray{QJsonObject{{"class", 7}, {"endpoints", bulkPair}}}),
         QJsonObject{{"number", 2},
-                    {"alternates", QJsonArray{QJsonObject{{"class", 255}, {"subclass", 255}, {"protocol", 255},
-                                                          {"endpoints", bulkPair}}}}}};
+                    {"alternates",
+                     QJsonArray{QJsonObject{
+                         {"class", 255}, {"subclass", 255}, {"protocol", 255}, {"endpoints", bulkPair}}}}}};
     attach(description);
     auto controller = QNUSBController::initScannerWithVendorID(0x1A2B);
     EXPECT_TRUE(controller->deviceIsValid());
@@ -219,13 +222,15 @@ struct DeviceIDCase
     QVariantMap expected;
 };
 
-class DeviceIDForMatching : public ::testing::TestWithParam<DeviceIDCase> {};
+class DeviceIDForMatching : public ::testing::TestWithParam<DeviceIDCase>
+{};
 
 TEST_P(DeviceIDForMatching, BoundsTheTextByTheBytesReceived)
 {
     const DeviceIDCase &c = GetParam();
     const auto bytes = reinterpret_cast<const uint8_t *>(c.reply.constData());
-    EXPECT_EQ(QNUSBController::parseDeviceIDForMatching({bytes, size_t(c.reply.size())}), c.expected) << c.name;
+    EXPECT_EQ(QNUSBController::parseDeviceIDForMatching({bytes, size_t(c.reply.size())}), c.expected)
+        << c.name;
 }
 
 QByteArray idReply(uint16_t length, const char *text)
@@ -233,14 +238,21 @@ QByteArray idReply(uint16_t length, const char *text)
     return QByteArray(1, char(length >> 8)) + QByteArray(1, char(length & 0xFF)) + QByteArray(text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Replies, DeviceIDForMatching, ::testing::Values(
-    DeviceIDCase{"plain", idReply(19, "MFG:Acme;MDL:X 1;"), {{"MFG", "Acme"}, {"MDL", "X 1"}}},
-    DeviceIDCase{"spaces kept, value cut at a colon", idReply(20, " MFG:Acme;MDL:A:B;"), {{" MFG", "Acme"}, {"MDL", "A"}}},
-    DeviceIDCase{"length below 2", idReply(1, "MFG:Acme;"), {}},
-    DeviceIDCase{"length past the bytes received", idReply(0x7F, "MFG:Acme;"), {{"MFG", "Acme"}}},
-    DeviceIDCase{"long ID, cut at byte 255", idReply(0x0190, "MFG:Acme;MDL:Z;"), {{"MFG", "Acme"}, {"MDL", "Z"}}},
-    DeviceIDCase{"long ID whose low byte is small", idReply(0x0108, "MFG:Acme;MDL:Z;"), {{"MFG", "Acme"}, {"MDL", "Z"}}},
-    DeviceIDCase{"length cuts the text", idReply(11, "MFG:Acme;MDL:Z;"), {{"MFG", "Acme"}}},
-    DeviceIDCase{"one byte", QByteArray(1, '\0'), {}}));
+INSTANTIATE_TEST_SUITE_P(
+    Replies, DeviceIDForMatching,
+    ::testing::Values(
+        DeviceIDCase{"plain", idReply(19, "MFG:Acme;MDL:X 1;"), {{"MFG", "Acme"}, {"MDL", "X 1"}}},
+        DeviceIDCase{"spaces kept, value cut at a colon",
+                     idReply(20, " MFG:Acme;MDL:A:B;"),
+                     {{" MFG", "Acme"}, {"MDL", "A"}}},
+        DeviceIDCase{"length below 2", idReply(1, "MFG:Acme;"), {}},
+        DeviceIDCase{"length past the bytes received", idReply(0x7F, "MFG:Acme;"), {{"MFG", "Acme"}}},
+        DeviceIDCase{
+            "long ID, cut at byte 255", idReply(0x0190, "MFG:Acme;MDL:Z;"), {{"MFG", "Acme"}, {"MDL", "Z"}}},
+        DeviceIDCase{"long ID whose low byte is small",
+                     idReply(0x0108, "MFG:Acme;MDL:Z;"),
+                     {{"MFG", "Acme"}, {"MDL", "Z"}}},
+        DeviceIDCase{"length cuts the text", idReply(11, "MFG:Acme;MDL:Z;"), {{"MFG", "Acme"}}},
+        DeviceIDCase{"one byte", QByteArray(1, '\0'), {}}));
 
-} // namespace
+}   // namespace

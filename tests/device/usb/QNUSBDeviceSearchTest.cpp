@@ -1,6 +1,6 @@
+#include "QNUSBDeviceSearch.h"
 #include "Bundle.h"
 #include "PropertyList.h"
-#include "QNUSBDeviceSearch.h"
 #include "TestSupport.h"
 #include "VirtualBusFixture.h"
 
@@ -33,7 +33,8 @@ protected:
     {
         VirtualBusTest::SetUp();
         const QString app = bundleFolder.filePath("Ondara.app");
-        TestSupport::writeFile(app + "/Resources/QNDeviceSearchID.plist", PropertyList::toData(acceptedTable));
+        TestSupport::writeFile(app + "/Resources/QNDeviceSearchID.plist",
+                               PropertyList::toData(acceptedTable));
         Bundle::setMainBundlePath(app);
     }
 
@@ -134,23 +135,24 @@ struct AcceptCase
     bool accepted;
 };
 
-class AcceptedDevices : public ::testing::TestWithParam<AcceptCase> {};
+class AcceptedDevices : public ::testing::TestWithParam<AcceptCase>
+{};
 
 TEST_P(AcceptedDevices, FollowTheTable)
 {
     const AcceptCase &c = GetParam();
-    EXPECT_EQ(QNUSBSearchIsAccepted(c.vendor, c.product, c.withTable ? std::optional(acceptedTable) : std::nullopt),
-              c.accepted)
+    EXPECT_EQ(
+        QNUSBSearchIsAccepted(c.vendor, c.product, c.withTable ? std::optional(acceptedTable) : std::nullopt),
+        c.accepted)
         << std::hex << c.vendor << ":" << c.product;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, AcceptedDevices, ::testing::Values(
-    AcceptCase{0x0D2B, 0x1234, false, true},   // the maker's own, even without a table
-    AcceptCase{0x1A2B, 0x0001, true, true},    // empty product table: every product
-    AcceptCase{0x3C4D, 0x0007, true, true},
-    AcceptCase{0x3C4D, 0x0008, true, false},
-    AcceptCase{0x5E6F, 0x0001, true, false},
-    AcceptCase{0x1A2B, 0x0001, false, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, AcceptedDevices,
+    ::testing::Values(AcceptCase{0x0D2B, 0x1234, false, true},   // the maker's own, even without a table
+                      AcceptCase{0x1A2B, 0x0001, true, true},    // empty product table: every product
+                      AcceptCase{0x3C4D, 0x0007, true, true}, AcceptCase{0x3C4D, 0x0008, true, false},
+                      AcceptCase{0x5E6F, 0x0001, true, false}, AcceptCase{0x1A2B, 0x0001, false, false}));
 
 TEST(AcceptedDeviceTable, TheBuiltInTableIsReadable)
 {
@@ -169,7 +171,8 @@ struct IDValueCase
     std::optional<QString> expected;
 };
 
-class SearchDeviceIDValue : public ::testing::TestWithParam<IDValueCase> {};
+class SearchDeviceIDValue : public ::testing::TestWithParam<IDValueCase>
+{};
 
 TEST_P(SearchDeviceIDValue, ReadsWithinTheReply)
 {
@@ -177,14 +180,18 @@ TEST_P(SearchDeviceIDValue, ReadsWithinTheReply)
     EXPECT_EQ(QNUSBSearchDeviceIDValue(c.reply, c.key), c.expected) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Replies, SearchDeviceIDValue, ::testing::Values(
-    IDValueCase{"make", QByteArray("\0\x20MFG:Acme;MDL:X 1;", 19), "MFG:", QString("Acme")},
-    IDValueCase{"ends at a quote", QByteArray("\0\0MDL:X\"1;", 10), "MDL:", QString("X")},
-    IDValueCase{"runs to the end of the bytes", QByteArray("\0\0MDL:X 1", 9), "MDL:", QString("X 1")},
-    IDValueCase{"long key only", QByteArray("\0\0MANUFACTURER:Acme;", 20), "MFG:", std::nullopt},
-    IDValueCase{"case counts", QByteArray("\0\0mfg:Acme;", 11), "MFG:", std::nullopt},
-    IDValueCase{"not in the length field", QByteArray("MFG:", 4), "MFG:", std::nullopt},
-    IDValueCase{"256 characters", QByteArray("\0\0MDL:", 6) + QByteArray(256, 'a'), "MDL:", QString(256, 'a')},
-    IDValueCase{"257 characters", QByteArray("\0\0MDL:", 6) + QByteArray(257, 'a') + ";", "MDL:", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(
+    Replies, SearchDeviceIDValue,
+    ::testing::Values(
+        IDValueCase{"make", QByteArray("\0\x20MFG:Acme;MDL:X 1;", 19), "MFG:", QString("Acme")},
+        IDValueCase{"ends at a quote", QByteArray("\0\0MDL:X\"1;", 10), "MDL:", QString("X")},
+        IDValueCase{"runs to the end of the bytes", QByteArray("\0\0MDL:X 1", 9), "MDL:", QString("X 1")},
+        IDValueCase{"long key only", QByteArray("\0\0MANUFACTURER:Acme;", 20), "MFG:", std::nullopt},
+        IDValueCase{"case counts", QByteArray("\0\0mfg:Acme;", 11), "MFG:", std::nullopt},
+        IDValueCase{"not in the length field", QByteArray("MFG:", 4), "MFG:", std::nullopt},
+        IDValueCase{"256 characters", QByteArray("\0\0MDL:", 6) + QByteArray(256, 'a'),
+                    "MDL:", QString(256, 'a')},
+        IDValueCase{"257 characters", QByteArray("\0\0MDL:", 6) + QByteArray(257, 'a') + ";",
+                    "MDL:", std::nullopt}));
 
-} // namespace
+}   // namespace

@@ -1,5 +1,5 @@
-#include "QNUSBDeviceURI.h"
 #include "QNUSBMonitorAgent.h"
+#include "QNUSBDeviceURI.h"
 #include "VirtualBusFixture.h"
 
 #include <QJsonArray>
@@ -11,16 +11,17 @@ const QByteArray firmwareQuery = "@PJL INFO QNFIRMWARE\r\n";
 class QNUSBMonitorAgentTest : public VirtualBusTest
 {
 protected:
-    std::shared_ptr<VirtualPrinter> attachAnswering(const QString &name, const QString &serial, uint32_t location)
+    std::shared_ptr<VirtualPrinter> attachAnswering(const QString &name, const QString &serial,
+                                                    uint32_t location)
     {
         QJsonObject description = printerDescription(name, "Inkwell 200", serial, location);
         description["deviceID"] = "MFG:Fabrikam;MDL:Inkwell 200;CMD:PJL;SN:" + serial + ";";
-        description["pjl"] = QJsonObject{
-            {"firmware", QJsonArray{"MAIN=\"1.20\"", "SUB=\"0.7\""}},
-            {"responses", QJsonObject{{"@PJL DINQUIRE COUNT", QJsonArray{"\"3\""}},
-                                      {"@PJL DINQUIRE ITEM0", QJsonArray{"\"red\""}},
-                                      {"@PJL DINQUIRE ITEM1", QJsonArray{"\"green\""}},
-                                      {"@PJL DINQUIRE ITEM2", QJsonArray{"\"blue\""}}}}};
+        description["pjl"] =
+            QJsonObject{{"firmware", QJsonArray{"MAIN=\"1.20\"", "SUB=\"0.7\""}},
+                        {"responses", QJsonObject{{"@PJL DINQUIRE COUNT", QJsonArray{"\"3\""}},
+                                                  {"@PJL DINQUIRE ITEM0", QJsonArray{"\"red\""}},
+                                                  {"@PJL DINQUIRE ITEM1", QJsonArray{"\"green\""}},
+                                                  {"@PJL DINQUIRE ITEM2", QJsonArray{"\"blue\""}}}}};
         return attach(description);
     }
 
@@ -61,11 +62,13 @@ TEST_F(QNUSBMonitorAgentTest, AsksTheFirmwareOfThePrinterTheURINames)
 TEST_F(QNUSBMonitorAgentTest, ReachesAPrinterWithALongDeviceID)
 {
     QJsonObject description = printerDescription("long", "Inkwell 200", "SER-LONG", 0x14100000);
-    description["deviceID"] = "MFG:Fabrikam;MDL:Inkwell 200;CMD:PJL;DES:" + QString(300, 'd') + ";SN:SER-LONG;";
+    description["deviceID"] =
+        "MFG:Fabrikam;MDL:Inkwell 200;CMD:PJL;DES:" + QString(300, 'd') + ";SN:SER-LONG;";
     description["pjl"] = QJsonObject{{"firmware", QJsonArray{"MAIN=\"1.20\""}}};
     attach(description);
     const QString uri = uriOf("long");
-    EXPECT_EQ(uri, "usb://Fabrikam/Inkwell%20200?serial=SER-LONG");   // the serial from the second, longer read
+    EXPECT_EQ(uri,
+              "usb://Fabrikam/Inkwell%20200?serial=SER-LONG");   // the serial from the second, longer read
     auto agent = QNUSBMonitorAgent::initWithDeviceURIAndPrinterID(uri);
     ASSERT_TRUE(agent);
     std::vector<uint8_t> reply(2048);
@@ -109,7 +112,8 @@ TEST_F(QNUSBMonitorAgentTest, WaitsForABusyPrinterUpToTheCompletionTimeout)
     EXPECT_LT(clock.now() - start, std::chrono::milliseconds(35400));
 
     uint32_t acquired = 2048;
-    EXPECT_EQ(agent->commDeviceAcquire(reply, acquired, 10, 35), kIOReturnSuccess);   // busy counts as connected
+    EXPECT_EQ(agent->commDeviceAcquire(reply, acquired, 10, 35),
+              kIOReturnSuccess);   // busy counts as connected
     EXPECT_EQ(agent->connectionStatus(), 0);
     bus().detach("a");
     EXPECT_EQ(agent->commDeviceAcquire(reply, acquired, 10, 35), -1);
@@ -122,7 +126,8 @@ TEST_F(QNUSBMonitorAgentTest, ReadsTablesFromAnOpenedDevice)
     auto agent = QNUSBMonitorAgent::initWithDeviceURIAndPrinterID(uriOf("a"));
     ASSERT_EQ(agent->deviceController().openUSBDevice(), kIOReturnSuccess);
     EXPECT_EQ(agent->getNumberFromOpenedDeviceWithParamPJLCommand("@PJL DINQUIRE COUNT\r\n"), 3);
-    EXPECT_EQ(agent->getDataFromOpenedDeviceWithParamPJLHeader("@PJL DINQUIRE ITEM", "\r\n", "@PJL DINQUIRE COUNT\r\n"),
+    EXPECT_EQ(agent->getDataFromOpenedDeviceWithParamPJLHeader("@PJL DINQUIRE ITEM", "\r\n",
+                                                               "@PJL DINQUIRE COUNT\r\n"),
               QStringList({"\"red\"", "\"green\"", "\"blue\""}));
     EXPECT_EQ(agent->getDataFromOpenedDeviceWithPJLHeader("@PJL DINQUIRE ITEM", "\r\n", 4), std::nullopt);
     agent->deviceController().closeUSBDevice();
@@ -162,7 +167,8 @@ struct URICase
     std::optional<QVariantMap> expected;
 };
 
-class DeviceURIDictionary : public ::testing::TestWithParam<URICase> {};
+class DeviceURIDictionary : public ::testing::TestWithParam<URICase>
+{};
 
 TEST_P(DeviceURIDictionary, SplitsTheURI)
 {
@@ -171,18 +177,24 @@ TEST_P(DeviceURIDictionary, SplitsTheURI)
     EXPECT_EQ(agent.getDictWithDeviceURI(GetParam().uri), GetParam().expected) << GetParam().uri;
 }
 
-INSTANTIATE_TEST_SUITE_P(URIs, DeviceURIDictionary, ::testing::Values(
-    URICase{"usb://Acme/Model%20X?serial=A1B2",
-            QVariantMap{{"VendorName", "Acme"}, {"ModelName", "Model X"}, {"Location", "USB"}, {"SerialNumber", "A1B2"}}},
-    URICase{"usb://Acme/Model%20X?location=14200000",
-            QVariantMap{{"VendorName", "Acme"}, {"ModelName", "Model X"}, {"Location", "USB"}, {"SerialNumber", "14200000"}}},
-    URICase{"usb://Acme", QVariantMap{{"VendorName", "Acme"}, {"Location", "USB"}}},
-    URICase{"dnssd://Acme%20Model%20X%20%5B0011AABBCC22%5D._pdl-datastream._tcp.local./?bidi",
-            QVariantMap{{"VendorName", "Acme"}, {"ModelName", "Model X"}, {"Location", "local"}}},
-    URICase{"dnssd://Office._ipp._tcp.local.", QVariantMap{{"VendorName", ""}, {"ModelName", "Office"}, {"Location", "local"}}},
-    URICase{"dnssd://Office.local", std::nullopt},
-    URICase{"ipp://host/printer", std::nullopt},
-    URICase{"no scheme", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(
+    URIs, DeviceURIDictionary,
+    ::testing::Values(
+        URICase{"usb://Acme/Model%20X?serial=A1B2", QVariantMap{{"VendorName", "Acme"},
+                                                                {"ModelName", "Model X"},
+                                                                {"Location", "USB"},
+                                                                {"SerialNumber", "A1B2"}}},
+        URICase{"usb://Acme/Model%20X?location=14200000", QVariantMap{{"VendorName", "Acme"},
+                                                                      {"ModelName", "Model X"},
+                                                                      {"Location", "USB"},
+                                                                      {"SerialNumber", "14200000"}}},
+        URICase{"usb://Acme", QVariantMap{{"VendorName", "Acme"}, {"Location", "USB"}}},
+        URICase{"dnssd://Acme%20Model%20X%20%5B0011AABBCC22%5D._pdl-datastream._tcp.local./?bidi",
+                QVariantMap{{"VendorName", "Acme"}, {"ModelName", "Model X"}, {"Location", "local"}}},
+        URICase{"dnssd://Office._ipp._tcp.local.",
+                QVariantMap{{"VendorName", ""}, {"ModelName", "Office"}, {"Location", "local"}}},
+        URICase{"dnssd://Office.local", std::nullopt}, URICase{"ipp://host/printer", std::nullopt},
+        URICase{"no scheme", std::nullopt}));
 
 struct OneLineCase
 {
@@ -191,25 +203,30 @@ struct OneLineCase
     std::optional<QByteArray> expected;
 };
 
-class OneLineValue : public ::testing::TestWithParam<OneLineCase> {};
+class OneLineValue : public ::testing::TestWithParam<OneLineCase>
+{};
 
 TEST_P(OneLineValue, FollowsTheEcho)
 {
     const QByteArray command = "@PJL DINQUIRE SERIALNUMPRN\r\n";
-    EXPECT_EQ(QNUSBMonitorAgent::oneLineValue(GetParam().reply, command), GetParam().expected) << GetParam().name;
+    EXPECT_EQ(QNUSBMonitorAgent::oneLineValue(GetParam().reply, command), GetParam().expected)
+        << GetParam().name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Replies, OneLineValue, ::testing::Values(
-    OneLineCase{"quoted", "@PJL DINQUIRE SERIALNUMPRN\r\n\"A1B2C3\"\r\n\f", QByteArray("A1B2C3")},
-    OneLineCase{"after other output", "junk@PJL DINQUIRE SERIALNUMPRN\r\n\"Q\"\r\n\f", QByteArray("Q")},
-    OneLineCase{"unquoted ends at CR", "@PJL DINQUIRE SERIALNUMPRN\r\nXA1\r\n", QByteArray("A1")},
-    OneLineCase{"no echo", "\"A1B2C3\"\r\n\f", std::nullopt},
-    OneLineCase{"no line feed after", "@PJL DINQUIRE SERIALNUMPRN\r\n\"A1", std::nullopt},
-    OneLineCase{"echo at the very end", "@PJL DINQUIRE SERIALNUMPRN\r\n", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(
+    Replies, OneLineValue,
+    ::testing::Values(
+        OneLineCase{"quoted", "@PJL DINQUIRE SERIALNUMPRN\r\n\"A1B2C3\"\r\n\f", QByteArray("A1B2C3")},
+        OneLineCase{"after other output", "junk@PJL DINQUIRE SERIALNUMPRN\r\n\"Q\"\r\n\f", QByteArray("Q")},
+        OneLineCase{"unquoted ends at CR", "@PJL DINQUIRE SERIALNUMPRN\r\nXA1\r\n", QByteArray("A1")},
+        OneLineCase{"no echo", "\"A1B2C3\"\r\n\f", std::nullopt},
+        OneLineCase{"no line feed after", "@PJL DINQUIRE SERIALNUMPRN\r\n\"A1", std::nullopt},
+        OneLineCase{"echo at the very end", "@PJL DINQUIRE SERIALNUMPRN\r\n", std::nullopt}));
 
 TEST(QNUSBMonitorAgentReaders, ConvertsKeyValueReplies)
 {
-    const QByteArray reply("\tMAIN=\"1.20\"\r\nSUB=0.7\r\nnothing here\r\n=\"orphan\"\r\nQ=\"\r\nMAIN=1.21\0IGNORED=1", 63);
+    const QByteArray reply(
+        "\tMAIN=\"1.20\"\r\nSUB=0.7\r\nnothing here\r\n=\"orphan\"\r\nQ=\"\r\nMAIN=1.21\0IGNORED=1", 63);
     EXPECT_EQ(QNUSBMonitorAgent::getConvertResponseToDictCommon(reply),
               QVariantMap({{"MAIN", "1.21"}, {"SUB", "0.7"}, {"Q", "\""}}));
     EXPECT_EQ(QNUSBMonitorAgent::getConvertResponseToDictCommon("no pairs\r\n"), std::nullopt);
@@ -217,16 +234,18 @@ TEST(QNUSBMonitorAgentReaders, ConvertsKeyValueReplies)
 
 TEST(QNUSBMonitorAgentReaders, RemovesQuotesOnlyFromSingleQuotedWords)
 {
-    EXPECT_EQ(QNUSBMonitorAgent::removeDoubleQuotationFromArray({"\"a\"", "x\"b\"y"}), QStringList({"a", "b"}));
+    EXPECT_EQ(QNUSBMonitorAgent::removeDoubleQuotationFromArray({"\"a\"", "x\"b\"y"}),
+              QStringList({"a", "b"}));
     EXPECT_EQ(QNUSBMonitorAgent::removeDoubleQuotationFromArray({"\"a\"", "b"}), std::nullopt);
     EXPECT_EQ(QNUSBMonitorAgent::removeDoubleQuotationFromArray({}), std::nullopt);
 }
 
 TEST(QNUSBMonitorAgentReaders, SplitsATableReplyIntoBlocks)
 {
-    const QVariantMap table = QNUSBMonitorAgent::tableFromReply(
-        "@PJL A\r\n\"1\"\r\n\"2\"\r\n\f@PJL B\r\n\f@PJL C\r\nx\r\n\f");
-    EXPECT_EQ(table, QVariantMap({{"@PJL A", QStringList({"\"1\"", "\"2\""})}, {"@PJL C", QStringList({"x"})}}));
+    const QVariantMap table =
+        QNUSBMonitorAgent::tableFromReply("@PJL A\r\n\"1\"\r\n\"2\"\r\n\f@PJL B\r\n\f@PJL C\r\nx\r\n\f");
+    EXPECT_EQ(table,
+              QVariantMap({{"@PJL A", QStringList({"\"1\"", "\"2\""})}, {"@PJL C", QStringList({"x"})}}));
 }
 
-} // namespace
+}   // namespace

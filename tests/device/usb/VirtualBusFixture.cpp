@@ -31,7 +31,7 @@ Server &server()
     return instance;
 }
 
-} // namespace
+}   // namespace
 
 VirtualUsbBus &VirtualBusTest::bus()
 {
@@ -85,7 +85,8 @@ bool VirtualBusTest::waitFor(const std::function<bool()> &condition)
     return true;
 }
 
-QJsonObject printerDescription(const QString &name, const QString &model, const QString &serial, uint32_t locationID)
+QJsonObject printerDescription(const QString &name, const QString &model, const QString &serial,
+                               uint32_t locationID)
 {
     return QJsonObject{{"name", name},
                        {"vendorID", 0x0D2B},

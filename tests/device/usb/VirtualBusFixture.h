@@ -29,4 +29,5 @@ protected:
     ManualClock clock;
 };
 
-QJsonObject printerDescription(const QString &name, const QString &model, const QString &serial, uint32_t locationID);
+QJsonObject printerDescription(const QString &name, const QString &model, const QString &serial,
+                               uint32_t locationID);
