@@ -141,6 +141,10 @@ TEST_F(QNUSBMonitorAgentTest, SendsTheNullBufferForm)
     const QByteArray tail = QByteArray("\x1B%-12345X@PJL X\r\n\x1B%-12345X") + QByteArray(3, '\0');
     EXPECT_EQ(printer->receivedOutput(), QByteArray(4096, '\0') + tail);
     EXPECT_EQ(agent->sendPJLCommandWithCommand(""), -1);
+
+    const QByteArray before = printer->receivedOutput();
+    EXPECT_EQ(agent->sendPJLCommandWithCommand("@PJL Y\r\n"), kIOReturnSuccess);
+    EXPECT_EQ(printer->receivedOutput().mid(before.size()), QNUSBMonitorAgent::framedCommand("@PJL Y\r\n"));
 }
 
 TEST(QNUSBMonitorAgentFraming, FramesACommandOfSize23As49Bytes)
