@@ -130,9 +130,11 @@ void deviceAdded(const UsbDeviceInfo &device)
         return;
     record->deviceURI = *uri;
     handle.reset();
+    // The callback gets its own copy: it may stop the search, which frees the list.
+    const QNUSBDeviceRecord reported = *record;
     search.records.push_back(std::move(record));
     if (search.callbacks.added)
-        search.callbacks.added(*search.records.back());
+        search.callbacks.added(reported);
 }
 
 void deviceRemoved(const UsbDeviceInfo &device)
