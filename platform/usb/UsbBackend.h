@@ -13,15 +13,18 @@ constexpr IOReturn kIOReturnSuccess = 0;
 constexpr IOReturn kIOReturnError = static_cast<IOReturn>(0xE00002BC);
 constexpr IOReturn kIOReturnNoMemory = static_cast<IOReturn>(0xE00002BD);
 constexpr IOReturn kIOReturnNoDevice = static_cast<IOReturn>(0xE00002C0);
+constexpr IOReturn kIOReturnNotPrivileged = static_cast<IOReturn>(0xE00002C1);
 constexpr IOReturn kIOReturnBadArgument = static_cast<IOReturn>(0xE00002C2);
 constexpr IOReturn kIOReturnExclusiveAccess = static_cast<IOReturn>(0xE00002C5);
 constexpr IOReturn kIOReturnUnsupported = static_cast<IOReturn>(0xE00002C7);
 constexpr IOReturn kIOReturnTimeout = static_cast<IOReturn>(0xE00002D6);
+constexpr IOReturn kIOReturnNotOpen = static_cast<IOReturn>(0xE00002CD);
 constexpr IOReturn kIOReturnNotResponding = static_cast<IOReturn>(0xE00002ED);
 constexpr IOReturn kIOReturnAborted = static_cast<IOReturn>(0xE00002EB);
 constexpr IOReturn kIOReturnUnderrun = static_cast<IOReturn>(0xE00002E7);
 constexpr IOReturn kIOReturnOverrun = static_cast<IOReturn>(0xE00002E8);
 constexpr IOReturn kIOReturnDeviceError = static_cast<IOReturn>(0xE00002E9);
+constexpr IOReturn kIOReturnNotFound = static_cast<IOReturn>(0xE00002F0);
 constexpr IOReturn kIOUSBPipeStalled = static_cast<IOReturn>(0xE000404F);
 
 // One attached device as enumeration sees it.
