@@ -1,0 +1,6 @@
+#include "AssistantState.h"
+
+#include "WizardSequence.h"
+
+int gConnectionType = ConnectionUSB;
+int gKOCInitStatus = -1;
