@@ -61,10 +61,19 @@ void QNBonjour::startBrowsing()
     if (_type.isNull())
         return;
     NotificationCenter &center = NotificationCenter::defaultCenter();
+    const std::weak_ptr<quint64> current = subscription;
+    const quint64 generation = *subscription;
+    auto handler = [this, current, generation](void (QNBonjour::*handle)(const Notification &)) {
+        return [this, current, generation, handle](const Notification &notification) {
+            const std::shared_ptr<quint64> live = current.lock();
+            if (live && *live == generation)
+                (this->*handle)(notification);
+        };
+    };
     subscriptions = {
-        center.addObserver(QNBonjourNotification::add, nullptr, [this](const Notification &n) { addQNNetService(n); }),
-        center.addObserver(QNBonjourNotification::remove, nullptr, [this](const Notification &n) { removeQNNetService(n); }),
-        center.addObserver(QNBonjourNotification::resolve, nullptr, [this](const Notification &n) { resolvedQNNetService(n); }),
+        center.addObserver(QNBonjourNotification::add, nullptr, handler(&QNBonjour::addQNNetService)),
+        center.addObserver(QNBonjourNotification::remove, nullptr, handler(&QNBonjour::removeQNNetService)),
+        center.addObserver(QNBonjourNotification::resolve, nullptr, handler(&QNBonjour::resolvedQNNetService)),
     };
     _services.emplace();
     QNNetServiceBrowserStart(_browserRef, QStringLiteral(""), _type, &callbackTable);
@@ -88,6 +97,7 @@ void QNBonjour::unsubscribe()
     for (NotificationCenter::Token token : std::as_const(subscriptions))
         NotificationCenter::defaultCenter().removeObserver(token);
     subscriptions.clear();
+    ++*subscription;
 }
 
 QString QNBonjour::keyForService(const QString &name, const QString &type, const QString &domain)

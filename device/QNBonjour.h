@@ -74,6 +74,9 @@ private:
     std::unique_ptr<DnssdBrowser> _browserRef;
     std::optional<QHash<QString, Entry>> _services;
     QList<NotificationCenter::Token> subscriptions;
+    // A delivery already under way when this object unsubscribes or dies must not reach it: the
+    // handlers check that the subscription they belong to is still the current one.
+    std::shared_ptr<quint64> subscription = std::make_shared<quint64>(0);
 };
 
 // The internal notification names and their user-info keys.

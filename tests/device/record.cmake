@@ -1,4 +1,7 @@
-# Device record, device URIs, the IEEE 1284 device ID and its USB reading (no daemon needed).
+# Device record, device URIs, the IEEE 1284 device ID and its USB reading, the browser table (no daemon).
 qn_add_gtest(qn_device_record_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/DeviceRecordTest.cpp ${CMAKE_CURRENT_LIST_DIR}/USBDeviceURITest.cpp
-    LIBS qn_device)
+            ${CMAKE_CURRENT_LIST_DIR}/BonjourTableTest.cpp
+    LIBS qn_device
+    # No system bus: the table tests must never browse a real network.
+    ENV "DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent/qn-no-bus")
