@@ -5,3 +5,6 @@ qn_add_gtest(qn_device_record_tests
     LIBS qn_device
     # No system bus: the table tests must never browse a real network.
     ENV "DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent/qn-no-bus")
+
+# The device search against a private avahi-daemon (one daemon for the program).
+qn_add_avahi_gtest(qn_device_bonjour_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/BonjourSearchTest.cpp LIBS qn_device)
