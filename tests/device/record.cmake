@@ -8,3 +8,6 @@ qn_add_gtest(qn_device_record_tests
 
 # The device search against a private avahi-daemon (one daemon for the program).
 qn_add_avahi_gtest(qn_device_bonjour_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/BonjourSearchTest.cpp LIBS qn_device)
+# The same with a second interface (root only; skipped otherwise).
+qn_add_avahi_gtest(qn_device_bonjour_two_interface_tests
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/BonjourTwoInterfaceTest.cpp LIBS qn_device)
