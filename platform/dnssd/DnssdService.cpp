@@ -118,10 +118,13 @@ void DnssdService::attempt()
     const QByteArray typeBytes = dnssdWithoutFinalDot(serviceType).toUtf8();
     const QByteArray domainBytes = dnssdWithoutFinalDot(serviceDomain).toUtf8();
     // Any interface: a service still announced elsewhere resolves after one of its announcements went.
+    // An IPv4 address first (what the device exchanges use); the retries take any family, so a
+    // device with IPv6 only still resolves.
+    const AvahiProtocol family = attempts % 2 == 1 ? AVAHI_PROTO_INET : AVAHI_PROTO_UNSPEC;
     if (client)
         resolver = avahi_service_resolver_new(client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, nameBytes.constData(),
                                               typeBytes.constData(), domainBytes.isEmpty() ? nullptr : domainBytes.constData(),
-                                              AVAHI_PROTO_UNSPEC, AvahiLookupFlags(0), &DnssdResolverEvents::event, this);
+                                              family, AvahiLookupFlags(0), &DnssdResolverEvents::event, this);
     if (!resolver)
         failed();
 }
