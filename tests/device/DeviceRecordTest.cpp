@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 namespace {
 
 // A resolved service built in memory from raw TXT entries ("key=value" or "key").
@@ -64,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, DeviceIDValue, ::testing::Values(
     IDCase{"", "MFG:", "MANUFACTURER:", std::nullopt},
     IDCase{"no keys at all", "MFG:", "MANUFACTURER:", std::nullopt},
     IDCase{";;;:::", "MDL:", "MODEL:", std::nullopt},
-    IDCase{"CID:x;COMPATIBLITY ID:y;", "CID:", "COMPATIBLITY ID:", "x"}));
+    IDCase{"CID:x;COMPATIBLITY ID:y;", "CID:", "COMPATIBLITY ID:", "x"}),
+    [](const ::testing::TestParamInfo<IDCase> &info) { return "case" + std::to_string(info.index); });
 
 TEST(DeviceIDValue, HugeValuesAreReadWhole)
 {
@@ -145,7 +149,13 @@ INSTANTIATE_TEST_SUITE_P(Types, NetworkRecord, ::testing::Values(
     NetworkCase{"empty values", "_ipp._tcp.", {"usb_MFG=", "usb_MDL="}, "", "", " ", ""},
     NetworkCase{"first entry wins", "_ipp._tcp.", {"usb_MFG=First", "usb_MFG=Second", "usb_MDL=X"}, "First", "X", "First X", ""},
     NetworkCase{"keys are exact", "_ipp._tcp.", {"USB_MFG=Acme", "usb_mdl=X1"}, "", "", "", ""},
-    NetworkCase{"UTF-8 value", "_ipp._tcp.", {"usb_MFG=Büro", "usb_MDL=Ω"}, "Büro", "Ω", "Büro Ω", ""}));
+    NetworkCase{"UTF-8 value", "_ipp._tcp.", {"usb_MFG=Büro", "usb_MDL=Ω"}, "Büro", "Ω", "Büro Ω", ""}),
+    [](const ::testing::TestParamInfo<NetworkCase> &info) {
+        std::string name;
+        for (const char *c = info.param.label; *c; ++c)
+            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name;
+    });
 
 TEST(NetworkRecord, HoldsEveryKeyWithTheServiceData)
 {
