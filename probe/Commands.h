@@ -11,3 +11,4 @@ struct ProbeCommand
 };
 
 int runMediumCommand(const QStringList &arguments);
+int runDiscoverCommand(const QStringList &arguments);

@@ -9,6 +9,7 @@ namespace {
 
 const ProbeCommand commands[] = {
     {"medium", "medium APP_BUNDLE [--system-version X.Y[.Z]] [--locale ll_CC]", runMediumCommand},
+    {"discover", "discover [--type T ...] [--seconds N]", runDiscoverCommand},
 };
 
 void printUsage()
