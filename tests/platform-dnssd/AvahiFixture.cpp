@@ -170,8 +170,8 @@ void AvahiFixture::stop()
     endProcess(busPid);
 }
 
-Publisher AvahiFixture::publish(const QString &name, const QString &type, int port, const QStringList &txt,
-                                const QStringList &extraArguments)
+Publisher AvahiFixture::startPublisher(const QString &name, const QString &type, int port, const QStringList &txt,
+                                       const QStringList &extraArguments)
 {
     Publisher publisher(new QProcess);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -180,16 +180,32 @@ Publisher AvahiFixture::publish(const QString &name, const QString &type, int po
     publisher->setProcessChannelMode(QProcess::MergedChannels);
     publisher->start(QStringLiteral("avahi-publish"),
                      QStringList{QStringLiteral("-s")} + extraArguments + QStringList{name, type, QString::number(port)} + txt);
-    const QDeadlineTimer deadline(10000);
-    QByteArray output;
-    while (!deadline.hasExpired() && publisher->state() != QProcess::NotRunning) {
-        publisher->waitForReadyRead(100);
-        output += publisher->readAll();
-        if (output.contains("Established under name"))
-            return publisher;
+    return publisher;
+}
+
+bool AvahiFixture::waitRegistered(QProcess &publisher, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    QByteArray output = publisher.property("qnOutput").toByteArray();
+    while (!output.contains("Established under name")) {
+        if (deadline.hasExpired() || (publisher.state() == QProcess::NotRunning && !publisher.bytesAvailable())) {
+            fprintf(stderr, "avahi-publish: %s\n", output.constData());
+            return false;
+        }
+        publisher.waitForReadyRead(50);
+        output += publisher.readAll();
+        publisher.setProperty("qnOutput", output);
     }
-    fprintf(stderr, "avahi-publish %s: %s\n", qPrintable(name), output.constData());
-    return nullptr;
+    return true;
+}
+
+Publisher AvahiFixture::publish(const QString &name, const QString &type, int port, const QStringList &txt,
+                                const QStringList &extraArguments)
+{
+    Publisher publisher = startPublisher(name, type, port, txt, extraArguments);
+    if (!waitRegistered(*publisher))
+        return nullptr;
+    return publisher;
 }
 
 void PublisherEnd::operator()(QProcess *publisher) const

@@ -40,6 +40,10 @@ public:
     // nullptr when avahi-publish did not get the name.
     Publisher publish(const QString &name, const QString &type, int port, const QStringList &txt = {},
                       const QStringList &extraArguments = {});
+    // The same in two steps, so many services can be announced at once.
+    Publisher startPublisher(const QString &name, const QString &type, int port, const QStringList &txt = {},
+                             const QStringList &extraArguments = {});
+    static bool waitRegistered(QProcess &publisher, int timeoutMs = 10000);
     static void withdraw(Publisher &publisher) { publisher.reset(); }
 
     // Runs a command inside the daemon's network namespace (e.g. "ip link set vA down").
