@@ -13,6 +13,10 @@ namespace {
 
 DnssdService::RetryPolicy currentPolicy;
 
+// The daemon limits the objects of one client (1024 by default); stay well below it.
+constexpr int kFinishedResolverLimit = 256;
+int finishedResolvers = 0;
+
 QString numericAddress(const AvahiAddress *address)
 {
     if (!address)
@@ -30,11 +34,13 @@ QString numericAddress(const AvahiAddress *address)
 // The resolver callback, with avahi's exact signature, handing the result to its service.
 struct DnssdResolverEvents
 {
-    static void event(AvahiServiceResolver *, AvahiIfIndex, AvahiProtocol, AvahiResolverEvent event,
+    static void event(AvahiServiceResolver *resolver, AvahiIfIndex, AvahiProtocol, AvahiResolverEvent event,
                       const char *, const char *, const char *, const char *hostName, const AvahiAddress *address,
                       uint16_t port, AvahiStringList *txt, AvahiLookupResultFlags, void *userdata)
     {
         auto *service = static_cast<DnssdService *>(userdata);
+        if (resolver != service->resolver)
+            return;
         if (event == AVAHI_RESOLVER_FOUND)
             service->found(hostName, port, txt, numericAddress(address));
         else
@@ -108,6 +114,22 @@ void DnssdService::freeResolver()
         avahi_service_resolver_free(resolver);
         resolver = nullptr;
     }
+    if (finishedResolver) {
+        avahi_service_resolver_free(finishedResolver);
+        finishedResolver = nullptr;
+        --finishedResolvers;
+    }
+}
+
+void DnssdService::keepResolver()
+{
+    if (finishedResolvers < kFinishedResolverLimit && !finishedResolver) {
+        finishedResolver = resolver;
+        resolver = nullptr;
+        ++finishedResolvers;
+    } else {
+        freeResolver();
+    }
 }
 
 void DnssdService::attempt()
@@ -131,7 +153,7 @@ void DnssdService::attempt()
 
 void DnssdService::found(const char *hostName, quint16 port, AvahiStringList *txtList, const QString &address)
 {
-    freeResolver();
+    keepResolver();
     setResolved(QString::fromUtf8(hostName ? hostName : ""), port, DnssdTxtRecord::fromStringList(txtList),
                 address.isEmpty() ? QStringList() : QStringList{address});
     resolving = false;

@@ -62,6 +62,7 @@ private:
     void found(const char *hostName, quint16 port, AvahiStringList *txtList, const QString &address);
     void failed();
     void freeResolver();
+    void keepResolver();
 
     QString serviceName;
     QString serviceType;
@@ -74,6 +75,10 @@ private:
     QStringList addressList;
 
     AvahiServiceResolver *resolver = nullptr;
+    // A resolver that has delivered its result. Freeing one is a round trip to the daemon, so a
+    // bounded number are kept until the resolution is cancelled or started anew; their later
+    // events are ignored.
+    AvahiServiceResolver *finishedResolver = nullptr;
     std::function<void(DnssdService &)> onResolved;
     QTimer retryTimer;
     bool resolving = false;
