@@ -20,7 +20,8 @@ public:
 // The network device search: one QNBonjour per service type, each resolved or removed service
 // turned into a device record for the observers. The caller names the types (Ondara: the medium's
 // browse type; Tamsin: tamsinServiceTypes()) and the record form. Main thread only. Observers are
-// not owned; they must outlive their registration.
+// not owned; they must outlive their registration. A search must not be destroyed from inside one
+// of its observers' calls (stop it there and drop it later).
 class QNBonjourSearch : public QNBonjourObserver
 {
 public:

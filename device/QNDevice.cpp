@@ -2,6 +2,7 @@
 
 #include "QNNetService.h"
 
+#include <QFile>
 #include <QSysInfo>
 
 namespace {
@@ -18,6 +19,21 @@ QVariantList stringList(const QStringList &texts)
 
 QString QNDevice::hostLocation()
 {
+    // The name the user gave the computer (systemd's pretty host name), else the host name.
+    QFile machineInfo(QStringLiteral("/etc/machine-info"));
+    if (machineInfo.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> lines = machineInfo.readAll().split('\n');
+        for (const QByteArray &line : lines) {
+            if (!line.startsWith("PRETTY_HOSTNAME="))
+                continue;
+            QString name = QString::fromUtf8(line.mid(16)).trimmed();
+            if (name.size() >= 2 && (name.front() == QLatin1Char('"') || name.front() == QLatin1Char('\''))
+                && name.back() == name.front())
+                name = name.mid(1, name.size() - 2);
+            if (!name.isEmpty())
+                return name;
+        }
+    }
     return QSysInfo::machineHostName();
 }
 

@@ -47,6 +47,6 @@ public:
                                       const std::optional<QString> &deviceURI, std::optional<uint32_t> locationID,
                                       const QVariant &deviceTypeByUSB);
 
-    // The host's user-visible name, the "location" of USB devices.
+    // The computer's user-visible name, the "location" of USB devices.
     static QString hostLocation();
 };

@@ -51,8 +51,9 @@ TEST_P(DeviceIDValue, ReadsTheValueOfTheFirstKeyFound)
     const std::optional<QString> value = QNDeviceIDCopyValue(QString::fromUtf8(c.id), QString::fromLatin1(c.key),
                                                              QString::fromLatin1(c.alternative));
     ASSERT_EQ(value.has_value(), c.expected.has_value()) << c.id;
-    if (value)
+    if (value) {
         EXPECT_EQ(*value, QString::fromUtf8(*c.expected)) << c.id;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, DeviceIDValue, ::testing::Values(

@@ -226,7 +226,10 @@ TEST(USBDeviceURI, UsesConfigurationAndAlternateSettingInTheRequest)
 {
     ScriptedDevice device;
     device.configuration = 2;
-    device.interfaceList = {UsbInterfaceInfo{1, 0}, UsbInterfaceInfo{0, 1}};
+    UsbInterfaceInfo other, printer;
+    other.interfaceNumber = 1;
+    printer.alternateSetting = 1;
+    device.interfaceList = {other, printer};
     device.answers[{0xA1, 0, 1}] = {ScriptedDevice::reply("MFG:A;MDL:B;SN:1;")};
     EXPECT_EQ(QNUSBCopyDeviceURI(device, 1), QStringLiteral("usb://A/B?serial=1"));
     EXPECT_EQ(device.asked[0].first.value, 1);

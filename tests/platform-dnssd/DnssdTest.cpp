@@ -52,7 +52,8 @@ struct Seen
 
 DnssdServicePtr waitForAdd(Seen &seen, const QString &name)
 {
-    QTest::qWaitFor([&] { return seen.find(DnssdBrowser::Event::Added, name) != nullptr; }, 10000);
+    if (!QTest::qWaitFor([&] { return seen.find(DnssdBrowser::Event::Added, name) != nullptr; }, 10000))
+        return nullptr;
     return seen.find(DnssdBrowser::Event::Added, name);
 }
 
