@@ -44,7 +44,9 @@ bool DnssdBrowser::start()
     browser = avahi_service_browser_new(client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, typeBytes.constData(),
                                         domainBytes.isEmpty() ? nullptr : domainBytes.constData(), AvahiLookupFlags(0),
                                         &DnssdBrowserEvents::event, this);
-    if (!browser)
+    if (browser)
+        DnssdClient::instance().retain();
+    else
         qnLog(QStringLiteral("! Cannot browse %1: %2")
                   .arg(type, QString::fromUtf8(avahi_strerror(avahi_client_errno(client)))));
     return browser != nullptr;
@@ -55,5 +57,6 @@ void DnssdBrowser::stop()
     if (browser) {
         avahi_service_browser_free(browser);
         browser = nullptr;
+        DnssdClient::instance().release();
     }
 }

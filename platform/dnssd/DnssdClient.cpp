@@ -10,13 +10,13 @@ DnssdClient &DnssdClient::instance()
     static DnssdClient *shared = [] {
         auto *created = new DnssdClient;
         // Freed with the application, while its event dispatcher still exists.
-        qAddPostRoutine(&DnssdClient::release);
+        qAddPostRoutine(&DnssdClient::freeAtExit);
         return created;
     }();
     return *shared;
 }
 
-void DnssdClient::release()
+void DnssdClient::freeAtExit()
 {
     DnssdClient &shared = instance();
     if (shared.handle) {
@@ -25,8 +25,17 @@ void DnssdClient::release()
     }
 }
 
+bool DnssdClient::hasFailed() const
+{
+    return handle && avahi_client_get_state(handle) == AVAHI_CLIENT_FAILURE;
+}
+
 AvahiClient *DnssdClient::client()
 {
+    if (hasFailed() && liveObjects == 0) {
+        avahi_client_free(handle);
+        handle = nullptr;
+    }
     if (!handle) {
         int error = 0;
         handle = avahi_client_new(poll.poll(), AVAHI_CLIENT_NO_FAIL, &DnssdClient::stateChanged, this, &error);

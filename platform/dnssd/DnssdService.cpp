@@ -113,11 +113,13 @@ void DnssdService::freeResolver()
     if (resolver) {
         avahi_service_resolver_free(resolver);
         resolver = nullptr;
+        DnssdClient::instance().release();
     }
     if (finishedResolver) {
         avahi_service_resolver_free(finishedResolver);
         finishedResolver = nullptr;
         --finishedResolvers;
+        DnssdClient::instance().release();
     }
 }
 
@@ -147,7 +149,9 @@ void DnssdService::attempt()
         resolver = avahi_service_resolver_new(client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, nameBytes.constData(),
                                               typeBytes.constData(), domainBytes.isEmpty() ? nullptr : domainBytes.constData(),
                                               family, AvahiLookupFlags(0), &DnssdResolverEvents::event, this);
-    if (!resolver)
+    if (resolver)
+        DnssdClient::instance().retain();
+    else
         failed();
 }
 

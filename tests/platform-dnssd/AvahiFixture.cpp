@@ -130,6 +130,21 @@ QString AvahiFixture::start(const Options &options)
     if (!launcher->waitForStarted(5000))
         return QStringLiteral("cannot run unshare");
 
+    const QString started = waitForStartup();
+    busPid = readPid(path + QStringLiteral("/bus.pid"));
+    peerPid = readPid(path + QStringLiteral("/peer.pid"));
+    if (!started.isEmpty()) {
+        stop();
+        return started;
+    }
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", busAddress().toUtf8());
+    return QString();
+}
+
+// Waits for the daemon's "startup complete" in its log; empty on success.
+QString AvahiFixture::waitForStartup()
+{
+    const QString path = dir->path();
     const QDeadlineTimer deadline(15000);
     QByteArray log;
     while (!deadline.hasExpired()) {
@@ -143,19 +158,54 @@ QString AvahiFixture::start(const Options &options)
         QThread::msleep(50);
     }
     daemonPid = readPid(path + QStringLiteral("/avahi.pid"));
-    busPid = readPid(path + QStringLiteral("/bus.pid"));
-    peerPid = readPid(path + QStringLiteral("/peer.pid"));
-    if (!log.contains("Server startup complete")) {
-        stop();
+    if (!log.contains("Server startup complete"))
         return QStringLiteral("avahi-daemon did not start: ") + QString::fromLocal8Bit(log);
-    }
-    qputenv("DBUS_SYSTEM_BUS_ADDRESS", busAddress().toUtf8());
     return QString();
+}
+
+QString AvahiFixture::restartDaemon()
+{
+    if (!launcher || daemonPid <= 0)
+        return QStringLiteral("no daemon");
+    const qint64 old = daemonPid;
+    endProcess(daemonPid);
+    // Gone once the launcher has reaped it (or it is a zombie): its pid file is then removed.
+    const QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(old));
+        if (!stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z "))
+            break;
+        QThread::msleep(20);
+    }
+    const QString path = dir->path();
+    QFile::remove(path + QStringLiteral("/avahi.log"));
+    QFile::remove(path + QStringLiteral("/avahi.pid"));
+    // nsenter enters the namespaces and becomes the daemon, so the daemon is our child.
+    restarted = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), busAddress());
+    restarted->setProcessEnvironment(environment);
+    restarted->setStandardInputFile(QProcess::nullDevice());
+    restarted->setStandardOutputFile(path + QStringLiteral("/avahi.log"));
+    restarted->setProcessChannelMode(QProcess::MergedChannels);
+    restarted->start(QStringLiteral("nsenter"),
+                     {QStringLiteral("-t"), QString::number(launcher->processId()), QStringLiteral("-n"), QStringLiteral("-m"),
+                      QStringLiteral("avahi-daemon"), QStringLiteral("-f"), path + QStringLiteral("/avahi.conf"),
+                      QStringLiteral("--no-drop-root"), QStringLiteral("--no-chroot"), QStringLiteral("--no-rlimits")});
+    if (!restarted->waitForStarted(5000))
+        return QStringLiteral("cannot start the new daemon");
+    const QString started = waitForStartup();
+    daemonPid = restarted->processId();
+    return started;
 }
 
 void AvahiFixture::stop()
 {
     endProcess(daemonPid);
+    if (restarted) {
+        restarted->waitForFinished(5000);
+        restarted.reset();
+    }
     endProcess(peerPid);
     if (launcher) {
         // The launcher ends once its children are gone; the bus goes last so the daemon can leave cleanly.

@@ -35,6 +35,8 @@ public:
     QString start(const Options &options);
     QString start() { return start(Options{}); }
     void stop();
+    // Ends the daemon and starts a new one on the same bus, as a daemon restart would.
+    QString restartDaemon();
 
     // Announces a service until the returned process ends; waits until avahi has registered it.
     // nullptr when avahi-publish did not get the name.
@@ -53,8 +55,11 @@ public:
     QString folder() const { return dir ? dir->path() : QString(); }
 
 private:
+    QString waitForStartup();
+
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<QProcess> launcher;
+    std::unique_ptr<QProcess> restarted;   // a daemon started by restartDaemon()
     qint64 daemonPid = 0;
     qint64 busPid = 0;
     qint64 peerPid = 0;

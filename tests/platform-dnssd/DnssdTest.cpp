@@ -1,5 +1,6 @@
 #include "AvahiFixture.h"
 #include "DnssdBrowser.h"
+#include "DnssdClient.h"
 #include "DnssdService.h"
 
 #include <QTest>
@@ -173,6 +174,22 @@ TEST_F(Dnssd, AServiceThatNeverResolvesIsTriedAgainButNeverReported)
     EXPECT_TRUE(service->isResolving());
     EXPECT_FALSE(resolved);
     service->cancelResolve();
+}
+
+// Runs last: it replaces the program's daemon.
+TEST_F(Dnssd, ANewDaemonIsUsedOnceTheOldConnectionFailed)
+{
+    ASSERT_TRUE(DnssdClient::instance().client());
+    ASSERT_EQ(avahi->restartDaemon(), QString());
+    ASSERT_TRUE(QTest::qWaitFor([] { return DnssdClient::instance().hasFailed(); }, 10000));
+
+    Seen seen;
+    DnssdBrowser browser(QStringLiteral("_ipp._tcp."), QString(), seen.handler());
+    ASSERT_TRUE(browser.start());
+    EXPECT_FALSE(DnssdClient::instance().hasFailed());
+    auto publisher = avahi->publish(QStringLiteral("After Restart"), QStringLiteral("_ipp._tcp"), 631);
+    ASSERT_TRUE(publisher);
+    EXPECT_TRUE(waitForAdd(seen, QStringLiteral("After Restart")));
 }
 
 } // namespace
