@@ -143,11 +143,19 @@ void BM_ReportAfterRegistration(benchmark::State &state)
         runUntil([] { return false; }, 300);   // both browsers settled before the announcement
 
         const QString name = QStringLiteral("Latency-%1").arg(++round);
-        Publisher publisher = avahi->publish(name, benchType, 631, {QStringLiteral("usb_MFG=Acme"), QStringLiteral("usb_MDL=L1")});
-        const qint64 registered = clock.nsecsElapsed();
-        if (!publisher || !runUntil([&] { return seen.at.contains(name) && browse.at(name); }, 10000)) {
-            state.SkipWithError(seen.at.contains(name) ? "avahi-browse did not report the service"
-                                                       : "the search did not report the service");
+        // The registration is noticed inside the event loop, so the search is never held up by the wait.
+        Publisher publisher = avahi->startPublisher(name, benchType, 631, {QStringLiteral("usb_MFG=Acme"), QStringLiteral("usb_MDL=L1")});
+        qint64 registered = -1;
+        QByteArray output;
+        QObject::connect(publisher.get(), &QProcess::readyReadStandardOutput, publisher.get(), [&] {
+            output += publisher->readAll();
+            if (registered < 0 && output.contains("Established under name"))
+                registered = clock.nsecsElapsed();
+        });
+        if (!runUntil([&] { return registered >= 0 && seen.at.contains(name) && browse.at(name); }, 10000)) {
+            state.SkipWithError(registered < 0              ? "avahi-publish did not register the service"
+                                : seen.at.contains(name) ? "avahi-browse did not report the service"
+                                                         : "the search did not report the service");
             break;
         }
         state.SetIterationTime(std::max<qint64>(0, seen.at.value(name) - registered) / 1e9);
