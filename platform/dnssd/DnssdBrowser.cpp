@@ -19,7 +19,9 @@ struct DnssdBrowserEvents
         }
         auto service = std::make_shared<DnssdService>(QString::fromUtf8(name ? name : ""), QString::fromUtf8(type ? type : ""),
                                                       QString::fromUtf8(domain ? domain : ""), interface);
-        browser->handler(event == AVAHI_BROWSER_NEW ? DnssdBrowser::Event::Added : DnssdBrowser::Event::Removed, service);
+        // A copy: the handler may stop and destroy this browser.
+        const DnssdBrowser::Handler handler = browser->handler;
+        handler(event == AVAHI_BROWSER_NEW ? DnssdBrowser::Event::Added : DnssdBrowser::Event::Removed, service);
     }
 };
 
