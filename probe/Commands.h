@@ -13,3 +13,4 @@ struct ProbeCommand
 int runMediumCommand(const QStringList &arguments);
 int runSnmpCommand(const QStringList &arguments);
 int runUsbCommand(const QStringList &arguments);
+int runDiscoverCommand(const QStringList &arguments);

@@ -11,6 +11,7 @@ const ProbeCommand commands[] = {
     {"medium", "medium APP_BUNDLE [--system-version X.Y[.Z]] [--locale ll_CC]", runMediumCommand},
     {"snmp", "snmp get ADDRESS OID [OID...] [--type int|string ...] | set ADDRESS OID int|string VALUE [--community own|oem] [--port N]", runSnmpCommand},
     {"usb", "usb list | pjl DEVICE_URI \"COMMAND\" | watch", runUsbCommand},
+    {"discover", "discover [--type T ...] [--seconds N]", runDiscoverCommand},
 };
 
 void printUsage()
