@@ -19,6 +19,7 @@ struct RowsCase
 {
     int code;
     const char *rows;
+    friend void PrintTo(const RowsCase &c, std::ostream *os) { *os << "code " << c.code; }
 };
 
 class RowsForCode : public ::testing::TestWithParam<RowsCase>

@@ -19,6 +19,7 @@ struct AgreementCase
 {
     int code;
     WizardStep step;
+    friend void PrintTo(const AgreementCase &c, std::ostream *os) { *os << "code " << c.code; }
 };
 
 class AfterAgreement : public ::testing::TestWithParam<AgreementCase>
@@ -40,6 +41,7 @@ struct ModelCase
 {
     const char *interfaces;   // U USB, E wired LAN, W wireless LAN, B Bluetooth, O option
     WizardStep step;
+    friend void PrintTo(const ModelCase &c, std::ostream *os) { *os << '"' << c.interfaces << '"'; }
 };
 
 class AfterModelList : public ::testing::TestWithParam<ModelCase>
@@ -78,6 +80,10 @@ struct InstallCase
     bool usb;
     int kocStatus;
     AfterInstall next;
+    friend void PrintTo(const InstallCase &c, std::ostream *os)
+    {
+        *os << c.device << " " << c.modelType << " usb " << c.usb << " status " << c.kocStatus;
+    }
 };
 
 class AfterPackageInstall : public ::testing::TestWithParam<InstallCase>
@@ -121,6 +127,10 @@ struct OutcomeCase
     bool tamsinStarted;
     SearchOutcome outcome;
     bool front;
+    friend void PrintTo(const OutcomeCase &c, std::ostream *os)
+    {
+        *os << c.rows << " rows, type " << c.type << ", wizard started " << c.tamsinStarted;
+    }
 };
 
 class AfterSearchWait : public ::testing::TestWithParam<OutcomeCase>
@@ -157,6 +167,7 @@ struct ButtonCase
     WizardScreen screen;
     bool scanner;
     ButtonStates states;
+    friend void PrintTo(const ButtonCase &c, std::ostream *os) { *os << "screen " << int(c.screen) << " scanner " << c.scanner; }
 };
 
 class ButtonsOnEntry : public ::testing::TestWithParam<ButtonCase>
@@ -183,6 +194,10 @@ struct WaitCase
     int roundSeconds;
     int deviceAfterMs;   // -1: none appears
     int overAfterMs;     // when the wait ends
+    friend void PrintTo(const WaitCase &c, std::ostream *os)
+    {
+        *os << c.roundSeconds << " s rounds, device after " << c.deviceAfterMs << " ms";
+    }
 };
 
 class SearchWaitRounds : public ::testing::TestWithParam<WaitCase>
@@ -215,6 +230,7 @@ struct SheetCase
     int type;
     bool webButton;
     const char *informative;
+    friend void PrintTo(const SheetCase &c, std::ostream *os) { *os << '"' << c.series << "\" type " << c.type; }
 };
 
 class NotFoundSheetTexts : public ::testing::TestWithParam<SheetCase>

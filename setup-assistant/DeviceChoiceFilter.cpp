@@ -1,0 +1,134 @@
+#include "DeviceChoiceFilter.h"
+
+#include "Clock.h"
+#include "Dictionary.h"
+#include "Localization.h"
+#include "QNDevice.h"
+#include "QNSNMPController.h"
+#include "SnmpTable.h"
+#include "WizardSequence.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString kActiveIFOID = QStringLiteral("1.3.6.1.4.1.9417.2.4.4.1240.1.2.0");
+const QString kActiveIF = QStringLiteral("ActiveIF");
+
+const QString kRowDevice = QStringLiteral("device");
+const QString kRowInterface = QStringLiteral("interface");
+const QString kRowLocation = QStringLiteral("location");
+const QString kRowQNDevice = QStringLiteral("qndevice");
+
+}   // namespace
+
+namespace DeviceChoiceFilter {
+
+bool doesMatchedModel(const QVariantMap &record, const QStringList &searchModelList)
+{
+    const QString name = QStringLiteral("%1 %2").arg(Dict::stringOr(record, QNDeviceKey::usbMFG),
+                                                     Dict::stringOr(record, QNDeviceKey::usbMDL));
+    return searchModelList.contains(name, Qt::CaseSensitive);
+}
+
+void selectCommunityForDevice(const QVariantMap &record, const QString &brandCompany)
+{
+    if (Dict::stringOr(record, QNDeviceKey::usbMFG) == brandCompany)
+        setSNMPRWCommunityStringForQNAsIs();
+    else
+        setSNMPRWCommunityStringForOem();
+}
+
+qint64 readActiveIF(const QString &address, bool *connectionFailure)
+{
+    QNSNMPController controller;
+    QnOID oid{};
+    uint16_t elements[QNSNMPController::kElementCapacity] = {};
+    oid.oid.subIds = elements;
+    QnTableColumn column{};
+    QnTableDesc table{&oid, 1, &column};
+    QByteArrayList keys;
+    if (controller.makeQnOIDWithObjectIDs({kActiveIFOID}, {QNInformationTypeInteger}, &oid, 1) != 0)
+        return 0;
+    controller.makeQnTableColumnWithObjectIDs({kActiveIF}, {QNInformationTypeInteger}, &column, keys);
+    bool failure = false;
+    const std::optional<QVariantMap> reply =
+        snmpGetTableRetry(&table, address.toUtf8().constData(), &failure, nullptr, nullptr);
+    if (connectionFailure)
+        *connectionFailure = failure;
+    return reply ? Dict::intOr(*reply, kActiveIF) : 0;
+}
+
+qint64 activeIFValue(const QStringList &addresses, const ActiveIFReader &read)
+{
+    qint64 value = 0;
+    for (const QString &address : addresses) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (attempt > 0)
+                Clock::current().sleepFor(std::chrono::milliseconds(20));
+            bool failure = false;
+            value = read(address, &failure);
+            if (!failure)
+                return value;
+        }
+    }
+    return 0;
+}
+
+bool activeIFAccepts(int connectionType, qint64 activeIF)
+{
+    if (connectionType == ConnectionWirelessLAN || connectionType == ConnectionWirelessOption)
+        return activeIF == 2 || activeIF == 3;
+    return activeIF == 1;
+}
+
+bool checkDeviceIF(const QVariantMap &record, int connectionType, const QString &brandCompany,
+                   const ActiveIFReader &read)
+{
+    selectCommunityForDevice(record, brandCompany);
+    QStringList addresses;
+    for (const QVariant &address : Dict::list(record, QNDeviceKey::ipAddressList).value_or(QVariantList()))
+        if (Dict::isString(address))
+            addresses.append(address.toString());
+    return activeIFAccepts(connectionType, activeIFValue(addresses, read));
+}
+
+QVariantMap deviceRow(const QVariantMap &record, int connectionType)
+{
+    const bool usb = connectionType == ConnectionUSB;
+    QString location;
+    if (!usb) {
+        const QVariantList addresses = Dict::list(record, QNDeviceKey::ipAddressList).value_or(QVariantList());
+        if (!addresses.isEmpty() && Dict::isString(addresses.first()))
+            location = addresses.first().toString();
+    }
+    return {
+        {kRowDevice, Dict::stringOr(record, QNDeviceKey::displayName)},
+        {kRowLocation, location},
+        {kRowInterface,
+         usb ? QStringLiteral("USB") : Localization::text("INST_TXT_CONNECTION_NETWORK", "Network")},
+        {kRowQNDevice, record},
+    };
+}
+
+void DeviceRows::setServiceToList(const QVariantMap &record, int connectionType)
+{
+    if (record.isEmpty())
+        return;
+    removeServiceFromList(record, connectionType);
+    const QVariantMap row = deviceRow(record, connectionType);
+    const QString name = row.value(kRowDevice).toString();
+    const auto at = std::upper_bound(rows.begin(), rows.end(), name, [](const QString &n, const QVariantMap &r) {
+        return n < r.value(kRowDevice).toString();
+    });
+    rows.insert(at, row);
+}
+
+void DeviceRows::removeServiceFromList(const QVariantMap &record, int connectionType)
+{
+    if (record.isEmpty())
+        return;
+    rows.removeAll(deviceRow(record, connectionType));
+}
+
+}   // namespace DeviceChoiceFilter

@@ -1,0 +1,56 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+
+// The rules of the device choice screen: which found devices are listed and how their rows look.
+
+namespace DeviceChoiceFilter {
+
+// "<USB_MFG> <USB_MDL>" of the record is one of the searched model names (exact comparison).
+bool doesMatchedModel(const QVariantMap &record, const QStringList &searchModelList);
+
+// Makes the SNMP community of the record's brand the one of the exchanges that follow: the
+// own-brand community when its "USB_MFG" is the brand exactly, else the other brands' one.
+// Called before every exchange with a device, so each device is asked with its own community.
+void selectCommunityForDevice(const QVariantMap &record, const QString &brandCompany);
+
+// One attempt to read "ActiveIF" at an address: the value (0 when the reply lacks it), and the
+// failure flag raised when no valid reply came.
+using ActiveIFReader = std::function<qint64(const QString &address, bool *connectionFailure)>;
+// The SNMP read of "ActiveIF" (a table get of up to two exchanges).
+qint64 readActiveIF(const QString &address, bool *connectionFailure);
+
+// Asks the addresses in order, each up to 3 times 20 ms apart; the first attempt that gets a
+// reply gives the value. 0 when there is no address or none answered.
+qint64 activeIFValue(const QStringList &addresses, const ActiveIFReader &read);
+
+// Wireless connection types accept ActiveIF 2 and 3, the others 1.
+bool activeIFAccepts(int connectionType, qint64 activeIF);
+
+// The whole interface filter for a network record.
+bool checkDeviceIF(const QVariantMap &record, int connectionType, const QString &brandCompany,
+                   const ActiveIFReader &read = readActiveIF);
+
+// A row of the device list: "device", "interface", "location" and the record as "qndevice".
+QVariantMap deviceRow(const QVariantMap &record, int connectionType);
+
+// The rows of the device list, kept sorted by "device".
+class DeviceRows
+{
+public:
+    // Replaces an equal row of the record (so a repeated report never duplicates it).
+    void setServiceToList(const QVariantMap &record, int connectionType);
+    // Removes every row equal to the record's row.
+    void removeServiceFromList(const QVariantMap &record, int connectionType);
+    void clear() { rows.clear(); }
+    const QList<QVariantMap> &list() const { return rows; }
+
+private:
+    QList<QVariantMap> rows;
+};
+
+}   // namespace DeviceChoiceFilter

@@ -1,0 +1,35 @@
+#pragma once
+#include "WizardView.h"
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QVariantMap>
+#include <memory>
+
+namespace Ui {
+class KOCLogSettingView;
+}
+
+// The product research programme: what it is, its policy, and the button that turns it off or on.
+class KOCLogSettingView : public WizardView
+{
+    Q_OBJECT
+public:
+    explicit KOCLogSettingView(QWidget *parent = nullptr);
+    ~KOCLogSettingView() override;
+
+    void setDeviceInfo(const std::optional<QVariantMap> &device);
+    void openPolicyLink();
+    void sendKocSettingToDevice();
+    // Reads the device's server setting into gKOCInitStatus.
+    static void getKOCViewDeviceInitStatus(const std::optional<QVariantMap> &device);
+    void sendLog() override {}
+
+    Ui::KOCLogSettingView &controls() { return *ui; }
+    QMessageBox *sheet() const { return mSheet; }   // the customize sheet while it is open
+
+private:
+    std::unique_ptr<Ui::KOCLogSettingView> ui;
+    std::optional<QVariantMap> mQNDeviceInfo;
+    QPointer<QMessageBox> mSheet;
+};

@@ -1,0 +1,151 @@
+#include "WizardFixture.h"
+
+#include "AssistantState.h"
+#include "Bundle.h"
+#include "CurrentLocale.h"
+#include "PropertyList.h"
+#include "QNLogController.h"
+#include "Settings.h"
+#include "SystemVersion.h"
+
+#include <QDesktopServices>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+void copyFolder(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + file.mid(from.size());
+        QDir().mkpath(QFileInfo(target).path());
+        QFile::copy(file, target);
+    }
+}
+
+void writeScript(const QString &path, const QByteArray &body)
+{
+    TestSupport::writeFile(path, "#!/bin/sh\n" + body);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+}   // namespace
+
+void WizardTest::SetUp()
+{
+    VirtualBusTest::SetUp();
+    ASSERT_TRUE(folder.isValid());
+    // The sample medium without its program: the bundle's Info and settings are enough.
+    const QString sample = TestSupport::binaryPath(QStringLiteral("media/sample"));
+    for (const char *part : {"Setup", "MacResources", "Packages"})
+        copyFolder(sample + QLatin1Char('/') + QLatin1String(part), medium() + QLatin1Char('/') + QLatin1String(part));
+    copyFolder(sample + QStringLiteral("/Ondara.app/Resources"), medium() + QStringLiteral("/Ondara.app/Resources"));
+    QFile::copy(sample + QStringLiteral("/Ondara.app/Info.plist"), medium() + QStringLiteral("/Ondara.app/Info.plist"));
+    ASSERT_TRUE(QFileInfo::exists(packagePath()));
+
+    Bundle::setMainBundlePath(medium() + QStringLiteral("/Ondara.app"));
+    Settings::instance().load(Bundle::main().resource(QStringLiteral("URLSetting"), QStringLiteral("plist")));
+    SystemVersion::setOverride(QStringLiteral("12.0"));
+    CurrentLocale::set(QLocale(QLocale::English, QLocale::UnitedStates));
+    QNLogController::sharedController().reset();
+    gKOCInitStatus = -1;
+
+    cacheFolder = std::make_unique<TestSupport::ScopedEnv>("QN_SYSTEM_CACHE_FOLDER", folder.filePath("cache"));
+    dataHome = std::make_unique<TestSupport::ScopedEnv>("XDG_DATA_HOME", folder.filePath("data"));
+    configHome = std::make_unique<TestSupport::ScopedEnv>("XDG_CONFIG_HOME", folder.filePath("config"));
+    const QString recorder = folder.filePath(QStringLiteral("installer.sh"));
+    writeScript(recorder, "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + installerArguments().toUtf8() + "'\n");
+    installer = std::make_unique<TestSupport::ScopedEnv>("QN_INSTALLER_COMMAND", recorder);
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &urls, "open");
+}
+
+void WizardTest::TearDown()
+{
+    if (delegate) {
+        if (QMessageBox *box = delegate->alert())
+            box->close();
+        delegate.reset();
+    }
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QNLogController::sharedController().reset();
+    Bundle::setMainBundlePath(QString());
+    SystemVersion::setOverride(QString());
+    CurrentLocale::reset();
+    VirtualBusTest::TearDown();
+}
+
+bool WizardTest::launch()
+{
+    delegate = std::make_unique<OndaraOSXAppDelegate>();
+    QObject::connect(delegate.get(), &OndaraOSXAppDelegate::terminateRequested,
+                     [this](int status) { terminated.append(status); });
+    if (!delegate->applicationWillFinishLaunching())
+        return false;
+    delegate->applicationDidFinishLaunching();
+    return true;
+}
+
+void WizardTest::installTamsin(int exitStatus)
+{
+    const QString app = medium() + QStringLiteral("/Tamsin.app");
+    TestSupport::writeFile(app + QStringLiteral("/Info.plist"),
+                           PropertyList::toData(QVariantMap{{"CFBundleExecutable", "Tamsin"},
+                                                            {"CFBundleDisplayName", "Tamsin Wireless Setup"}}));
+    writeScript(app + QStringLiteral("/Tamsin"), "printf '%s\\n' \"$@\" >> '" + tamsinArguments().toUtf8() +
+                                                     "'\nexit " + QByteArray::number(exitStatus) + "\n");
+}
+
+void WizardTest::clickNext()
+{
+    ASSERT_TRUE(delegate->rightMostButton()->isEnabled());
+    QTest::mouseClick(delegate->rightMostButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+}
+
+void WizardTest::saveScreen(const QString &screenName)
+{
+    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    // Parameterised names hold "/".
+    const QString test_ = QStringLiteral("%1.%2")
+                              .arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name()))
+                              .replace(QLatin1Char('/'), QLatin1Char('_'));
+    const QString dir = TestSupport::binaryPath(QStringLiteral("tests/setup-assistant-ui/screens/") + test_);
+    QDir().mkpath(dir);
+    QWidget *window = delegate->window();
+    window->ensurePolished();
+    EXPECT_TRUE(window->grab().save(QStringLiteral("%1/%2-%3.png").arg(dir).arg(++shot, 2, 10, QLatin1Char('0')).arg(screenName)));
+}
+
+void WizardTest::runSearchWait(int seconds)
+{
+    for (int i = 0; i < seconds && delegate->isSearchWaitRunning(); ++i) {
+        clock.advance(std::chrono::seconds(1));
+        pumpEvents(30);
+    }
+}
+
+bool WizardTest::waitFor(const std::function<bool()> &condition, int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > milliseconds)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+QString WizardTest::packageInfoFile() const
+{
+    return folder.filePath(QStringLiteral("cache/Norvale/com.norvale.installpkginfo.plist"));
+}
+
+QString WizardTest::packagePath() const
+{
+    return medium() + QStringLiteral("/Packages/norvale-nv-driver_1.0.0_all.deb");
+}

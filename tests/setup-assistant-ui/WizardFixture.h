@@ -1,0 +1,65 @@
+#pragma once
+#include "OndaraOSXAppDelegate.h"
+#include "TestSupport.h"
+#include "VirtualBusFixture.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <memory>
+
+// Records every address the assistant asks the desktop to open.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+// The assistant on a copy of the sample medium, with the package information, the consent file
+// and the installer's arguments going to a private folder, time from a manual clock and USB
+// printers on the virtual bus. Each screen visited is saved as a picture under the build folder.
+class WizardTest : public VirtualBusTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the assistant as the program does; false when the system-version check refused.
+    bool launch();
+    // A stand-in wireless wizard on the medium that exits with this status and records its
+    // arguments.
+    void installTamsin(int exitStatus);
+
+    template <class View>
+    View *screen() const
+    {
+        return qobject_cast<View *>(delegate->currentView());
+    }
+    void clickNext();
+    void saveScreen(const QString &name);
+    // Lets the device-search wait run its rounds: the clock moves a second at a time.
+    void runSearchWait(int seconds);
+    bool waitFor(const std::function<bool()> &condition, int milliseconds = 5000);
+
+    QString medium() const { return folder.filePath(QStringLiteral("medium")); }
+    QString installerArguments() const { return folder.filePath(QStringLiteral("installer-arguments")); }
+    QString tamsinArguments() const { return folder.filePath(QStringLiteral("tamsin-arguments")); }
+    QString packageInfoFile() const;
+    QString packagePath() const;
+
+    QTemporaryDir folder;
+    std::unique_ptr<TestSupport::ScopedEnv> cacheFolder, installer, dataHome, configHome;
+    UrlRecorder urls;
+    std::unique_ptr<OndaraOSXAppDelegate> delegate;
+    QList<int> terminated;
+    int shot = 0;
+};
+
+// Shows texts as text in failure messages.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
