@@ -37,46 +37,14 @@ QStringList lines(const QString &path)
 }
 
 
-class UsbWizard : public WizardTest
-{
-protected:
-    void throughTheModelList()
-    {
-        ASSERT_TRUE(launch());
-        auto *agreement = screen<LogAgreementView>();
-        ASSERT_TRUE(agreement);
-        EXPECT_FALSE(delegate->rightMostButton()->isEnabled());
-        EXPECT_TRUE(delegate->rightButton()->isEnabled());
-        EXPECT_FALSE(agreement->controls().logCheckBoxButton->isEnabled());
-        saveScreen(QStringLiteral("LogAgreementView"));
-        agreement->controls().agreeCheckBoxButton->click();
-        EXPECT_TRUE(delegate->rightMostButton()->isEnabled());
-        EXPECT_TRUE(agreement->controls().logCheckBoxButton->isEnabled());
-        clickNext();
-
-        // Three models with different interfaces: the model list.
-        auto *models = screen<ModelListView>();
-        ASSERT_TRUE(models);
-        EXPECT_EQ(models->choosedModelName(), QStringLiteral("Norvale NV-110"));
-        models->setChoosedModel(QStringLiteral("Norvale NV-2450DW"));
-        saveScreen(QStringLiteral("ModelListView"));
-        clickNext();
-
-        auto *connection = screen<ConnectionTypeView>();
-        ASSERT_TRUE(connection);
-        QStringList titles;
-        for (QAbstractButton *button : connection->IFTypeRadioButtonMatrix().buttons())
-            titles.append(button->text());
-        EXPECT_EQ(titles, (QStringList{"INST_TXT_WIFI", "INST_TXT_ETHERNET", "INST_TXT_USB"}));
-        EXPECT_FALSE(connection->connectionTypeImage1()->pixmap().isNull());
-        saveScreen(QStringLiteral("ConnectionTypeView"));
-    }
-};
+using UsbWizard = WizardTest;
 
 TEST_F(UsbWizard, RunsFromTheAgreementToCompletionWithAUsbPrinter)
 {
     attach(norvalePrinter());
-    throughTheModelList();
+    // The user does not allow usage information: nothing may reach the analytics address.
+    toConnectionType(false);
+    EXPECT_EQ(storedConsent(), false);
     auto *connection = screen<ConnectionTypeView>();
     ASSERT_TRUE(connection);
     connection->setChooseButton(2, 0);
@@ -136,6 +104,8 @@ TEST_F(UsbWizard, RunsFromTheAgreementToCompletionWithAUsbPrinter)
     EXPECT_EQ(urls.opened.at(1).toString(),
               QStringLiteral("https://www.norvale.example.invalid/thanks?c=US&lang=en&prod=NV-2450DW&serial=NV2450-0042"));
     EXPECT_EQ(terminated, QList<int>{0});
+    pumpEvents(100);
+    EXPECT_EQ(analytics.connections, 0);
 }
 
 }   // namespace

@@ -2,8 +2,13 @@
 
 #include "AssistantState.h"
 #include "Bundle.h"
+#include "ConnectionTypeView.h"
+#include "LogAgreementView.h"
+#include "ModelListView.h"
+#include "ui_LogAgreementView.h"
 #include "CurrentLocale.h"
 #include "PropertyList.h"
+#include "QNLogAgreement.h"
 #include "QNLogController.h"
 #include "Settings.h"
 #include "SystemVersion.h"
@@ -57,6 +62,10 @@ void WizardTest::SetUp()
     cacheFolder = std::make_unique<TestSupport::ScopedEnv>("QN_SYSTEM_CACHE_FOLDER", folder.filePath("cache"));
     dataHome = std::make_unique<TestSupport::ScopedEnv>("XDG_DATA_HOME", folder.filePath("data"));
     configHome = std::make_unique<TestSupport::ScopedEnv>("XDG_CONFIG_HOME", folder.filePath("config"));
+    analyticsDeploy = std::make_unique<TestSupport::ScopedEnv>(
+        Settings::environmentName(QStringLiteral("kKFBaseURLDeployPath")).toLatin1().constData(), analytics.url());
+    analyticsDevelopment = std::make_unique<TestSupport::ScopedEnv>(
+        Settings::environmentName(QStringLiteral("kKFBaseURLDevelopmentPath")).toLatin1().constData(), analytics.url());
     const QString recorder = folder.filePath(QStringLiteral("installer.sh"));
     writeScript(recorder, "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + installerArguments().toUtf8() + "'\n");
     installer = std::make_unique<TestSupport::ScopedEnv>("QN_INSTALLER_COMMAND", recorder);
@@ -148,4 +157,45 @@ QString WizardTest::packageInfoFile() const
 QString WizardTest::packagePath() const
 {
     return medium() + QStringLiteral("/Packages/norvale-nv-driver_1.0.0_all.deb");
+}
+
+void WizardTest::toConnectionType(bool allowUsage)
+{
+    ASSERT_TRUE(launch());
+    auto *agreement = screen<LogAgreementView>();
+    ASSERT_TRUE(agreement);
+    EXPECT_FALSE(delegate->rightMostButton()->isEnabled());
+    EXPECT_TRUE(delegate->rightButton()->isEnabled());
+    EXPECT_FALSE(agreement->controls().logCheckBoxButton->isEnabled());
+    saveScreen(QStringLiteral("LogAgreementView"));
+    agreement->controls().agreeCheckBoxButton->click();
+    EXPECT_TRUE(delegate->rightMostButton()->isEnabled());
+    EXPECT_TRUE(agreement->controls().logCheckBoxButton->isEnabled());
+    agreement->controls().logCheckBoxButton->setChecked(allowUsage);
+    clickNext();
+
+    // Three models with different interfaces: the model list.
+    auto *models = screen<ModelListView>();
+    ASSERT_TRUE(models);
+    EXPECT_EQ(models->choosedModelName(), QStringLiteral("Norvale NV-110"));
+    models->setChoosedModel(QStringLiteral("Norvale NV-2450DW"));
+    saveScreen(QStringLiteral("ModelListView"));
+    clickNext();
+
+    auto *connection = screen<ConnectionTypeView>();
+    ASSERT_TRUE(connection);
+    QStringList titles;
+    for (QAbstractButton *button : connection->IFTypeRadioButtonMatrix().buttons())
+        titles.append(button->text());
+    EXPECT_EQ(titles, (QStringList{"INST_TXT_WIFI", "INST_TXT_ETHERNET", "INST_TXT_USB"}));
+    EXPECT_FALSE(connection->connectionTypeImage1()->pixmap().isNull());
+    saveScreen(QStringLiteral("ConnectionTypeView"));
+}
+
+std::optional<bool> WizardTest::storedConsent() const
+{
+    const QString path = QNLogAgreement::instLogAgreementlPlistURL().toLocalFile();
+    if (!QFileInfo::exists(path))
+        return std::nullopt;
+    return PropertyList::readDictionary(path).value(QStringLiteral("OndaraMac")).toBool();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "HttpSink.h"
 #include "OndaraOSXAppDelegate.h"
 #include "TestSupport.h"
 #include "VirtualBusFixture.h"
@@ -38,6 +39,9 @@ protected:
     {
         return qobject_cast<View *>(delegate->currentView());
     }
+    // From the start through the agreement (accepted, the usage box as given) and the model list
+    // with the all-in-one chosen, to the connection type screen.
+    void toConnectionType(bool allowUsage = true);
     void clickNext();
     void saveScreen(const QString &name);
     // Lets the device-search wait run its rounds: the clock moves a second at a time.
@@ -49,9 +53,13 @@ protected:
     QString tamsinArguments() const { return folder.filePath(QStringLiteral("tamsin-arguments")); }
     QString packageInfoFile() const;
     QString packagePath() const;
+    // The stored usage answer; nullopt without an agreement file.
+    std::optional<bool> storedConsent() const;
 
     QTemporaryDir folder;
-    std::unique_ptr<TestSupport::ScopedEnv> cacheFolder, installer, dataHome, configHome;
+    std::unique_ptr<TestSupport::ScopedEnv> cacheFolder, installer, dataHome, configHome, analyticsDeploy,
+        analyticsDevelopment;
+    HttpSink analytics;   // the analytics address
     UrlRecorder urls;
     std::unique_ptr<OndaraOSXAppDelegate> delegate;
     QList<int> terminated;

@@ -1,5 +1,6 @@
 // The agreement file, the log controller and the analytics client against an HTTP server on
 // loopback.
+#include "HttpSink.h"
 #include "KfLogger.h"
 #include "PropertyList.h"
 #include "QNDictionaryKeys.h"
@@ -62,52 +63,6 @@ TEST_F(AgreementFile, StoresAndReadsTheAnswer)
     TestSupport::writeFile(path, "not a property list");
     EXPECT_FALSE(QNLogAgreement::logAgrement(QNLogAgreement::kOndaraMac, vendor));
 }
-
-// A one-request-per-connection HTTP server that records each request's body.
-class HttpSink
-{
-public:
-    explicit HttpSink(int status = 200) : status(status)
-    {
-        server.listen(QHostAddress::LocalHost);
-        QObject::connect(&server, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket *socket = server.nextPendingConnection()) {
-                ++connections;
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { read(socket); });
-            }
-        });
-    }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1/collect").arg(server.serverPort()); }
-
-    QList<QByteArray> bodies;
-    QList<QByteArray> heads;
-    int connections = 0;
-
-private:
-    void read(QTcpSocket *socket)
-    {
-        QByteArray &buffer = buffers[socket];
-        buffer += socket->readAll();
-        const qsizetype end = buffer.indexOf("\r\n\r\n");
-        if (end < 0)
-            return;
-        const QByteArray head = buffer.left(end);
-        qsizetype length = 0;
-        for (const QByteArray &line : head.split('\n'))
-            if (line.toLower().startsWith("content-length:"))
-                length = line.mid(15).trimmed().toLongLong();
-        if (buffer.size() < end + 4 + length)
-            return;
-        heads.append(head);
-        bodies.append(buffer.mid(end + 4, length));
-        socket->write("HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-        socket->disconnectFromHost();
-    }
-
-    int status;
-    QTcpServer server;
-    QHash<QTcpSocket *, QByteArray> buffers;
-};
 
 void pump(int milliseconds)
 {
