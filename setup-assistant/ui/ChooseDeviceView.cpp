@@ -130,7 +130,10 @@ void ChooseDeviceView::startBrowsing()
 {
     stopBrowsing();
     if (gConnectionType != ConnectionUSB) {
-        const QString type = Dict::stringOr(QNODOSXCD::initWithCDInfo(), QNKey::kBonjourServiceTypeForBrowsing);
+        QString type = Dict::stringOr(QNODOSXCD::initWithCDInfo(), QNKey::kBonjourServiceTypeForBrowsing);
+        // The search compares the types of found services in their full form, which ends in ".".
+        if (!type.isEmpty() && !type.endsWith(QLatin1Char('.')))
+            type += QLatin1Char('.');
         mBonjourSearch = std::make_unique<QNBonjourSearch>(QStringList{type});
         mBonjourSearch->addQNDeviceObserver(this);
         mBonjourSearch->startBrowsing();

@@ -1,0 +1,205 @@
+#include "WizardFixture.h"
+
+#include "AppStoreView.h"
+#include "AssistantState.h"
+#include "AvahiFixture.h"
+#include "ChooseDeviceView.h"
+#include "ConnectionTypeView.h"
+#include "KOCLogSettingView.h"
+#include "SetupCompleteView.h"
+#include "SnmpPeers.h"
+#include "ui_AppStoreView.h"
+#include "ui_ChooseDeviceView.h"
+
+#include <QFile>
+#include <QMenu>
+#include <QProcess>
+#include <QTest>
+
+// The assistant over the network: devices announced by a private avahi-daemon on loopback, their
+// interface and settings served by snmpd on 127.0.0.1, and the wireless LAN setup wizard played
+// by a script that exits with a chosen status.
+namespace {
+
+AvahiFixture *avahi = nullptr;
+Snmpd *agent = nullptr;
+QString failure;
+
+// The agent's value of an identifier, read with net-snmp's own client.
+QString snmpget(const QString &oid)
+{
+    QProcess get;
+    get.start(QStringLiteral("snmpget"), {"-v1", "-c", "moorland", "-Oqv", "-t", "2", "-r", "0",
+                                          QStringLiteral("127.0.0.1:%1").arg(agent->port()), oid});
+    get.waitForFinished(10000);
+    return QString::fromUtf8(get.readAllStandardOutput()).trimmed();
+}
+
+class NetworkWizard : public WizardTest
+{
+public:
+    static void SetUpTestSuite()
+    {
+        avahi = new AvahiFixture;
+        failure = avahi->start();
+        agent = new Snmpd;
+        if (failure.isEmpty() && !agent->start())
+            failure = QStringLiteral("snmpd did not start: ") + agent->log();
+    }
+    static void TearDownTestSuite()
+    {
+        delete agent;
+        agent = nullptr;
+        delete avahi;
+        avahi = nullptr;
+    }
+
+protected:
+    void SetUp() override
+    {
+        if (!failure.isEmpty())
+            GTEST_SKIP() << "no private avahi-daemon or snmpd: " << failure.toStdString();
+        WizardTest::SetUp();
+        snmpPort = std::make_unique<TestSupport::ScopedEnv>("QN_SNMP_PORT", QString::number(agent->port()));
+    }
+
+    // On to the device screen over wireless LAN.
+    void toDeviceScreen(bool allowUsage)
+    {
+        toConnectionType(allowUsage);
+        auto *connection = screen<ConnectionTypeView>();
+        ASSERT_TRUE(connection);
+        connection->setChooseButton(0, 0);
+        clickNext();
+        ASSERT_EQ(gConnectionType, ConnectionWirelessLAN);
+        ASSERT_TRUE(screen<ChooseDeviceView>());
+    }
+
+    std::unique_ptr<TestSupport::ScopedEnv> snmpPort;
+};
+
+struct TamsinCase
+{
+    int exitStatus;   // -1: no wizard on the medium
+    friend void PrintTo(const TamsinCase &c, std::ostream *os) { *os << "status " << c.exitStatus; }
+};
+
+class TamsinStatus : public NetworkWizard, public ::testing::WithParamInterface<TamsinCase>
+{};
+
+TEST_P(TamsinStatus, DecidesWhatFollowsAnEmptySearch)
+{
+    const int status = GetParam().exitStatus;
+    if (status >= 0)
+        installTamsin(status);
+    toDeviceScreen(false);
+    auto *devices = screen<ChooseDeviceView>();
+    // The wireless wizard item names the wizard's bundle.
+    const QList<QAction *> items = devices->controls().deviceListPopupButton->menu()->actions();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items.at(0)->text(), status >= 0 ? QStringLiteral("Tamsin Wireless Setup...") : QStringLiteral("..."));
+    EXPECT_EQ(items.at(1)->text(), QStringLiteral("INST_TXT_REFRESH"));
+
+    // Ten rounds of one second, then the wizard is started once, the assistant hidden.
+    runSearchWait(10);
+    EXPECT_FALSE(delegate->isSearchWaitRunning());
+    EXPECT_FALSE(delegate->window()->isVisible());
+    ASSERT_TRUE(waitFor([&] { return delegate->window()->isVisible() || !terminated.isEmpty(); }));
+    if (status >= 0) {
+        QFile arguments(tamsinArguments());
+        ASSERT_TRUE(arguments.open(QIODevice::ReadOnly));
+        EXPECT_EQ(arguments.readAll(), QByteArray("-installer\n"));
+    } else {
+        EXPECT_FALSE(QFileInfo::exists(tamsinArguments()));
+    }
+
+    switch (status) {
+    case 2:
+        EXPECT_EQ(terminated, QList<int>{0});
+        break;
+    case 0:
+        // Finished: a second search, and with still no device the sheet instead of a second start.
+        EXPECT_TRUE(delegate->isSearchWaitRunning());
+        runSearchWait(20);
+        ASSERT_TRUE(delegate->alert());
+        saveScreen(QStringLiteral("DeviceNotFound"));
+        EXPECT_EQ(delegate->alert()->text(), QStringLiteral("Device not found"));
+        EXPECT_TRUE(delegate->rightMostButton()->isEnabled());
+        for (QAbstractButton *button : delegate->alert()->buttons())
+            if (button->text() == QStringLiteral("WEB"))
+                button->click();
+        ASSERT_EQ(urls.opened.size(), 1);
+        EXPECT_EQ(urls.opened.at(0).toString(), QStringLiteral("https://support.norvale.example.invalid/faq/nv2024/en/us/"));
+        EXPECT_TRUE(terminated.isEmpty());
+        break;
+    default:
+        // Back from the wizard's first window, or no wizard: the device screen stays as it was.
+        EXPECT_TRUE(screen<ChooseDeviceView>());
+        EXPECT_FALSE(delegate->isSearchWaitRunning());
+        EXPECT_FALSE(delegate->alert());
+        EXPECT_TRUE(terminated.isEmpty());
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, TamsinStatus,
+                         ::testing::Values(TamsinCase{1}, TamsinCase{2}, TamsinCase{0}, TamsinCase{-1}));
+
+TEST_F(NetworkWizard, RunsToCompletionWithANetworkDeviceAndSwitchesTheProgrammeOn)
+{
+    ASSERT_EQ(snmpget(SnmpObjects::productResearch), QStringLiteral("0"));
+    auto printer = avahi->publish(QStringLiteral("Norvale NV-2450DW Hall"), QStringLiteral("_pdl-datastream._tcp"), 9100,
+                                  {QStringLiteral("usb_MFG=Norvale"), QStringLiteral("usb_MDL=NV-2450DW")});
+    auto other = avahi->publish(QStringLiteral("Fabrikam F9"), QStringLiteral("_pdl-datastream._tcp"), 9100,
+                                {QStringLiteral("usb_MFG=Fabrikam"), QStringLiteral("usb_MDL=F9")});
+    ASSERT_TRUE(printer && other);
+    toDeviceScreen(true);
+    EXPECT_EQ(storedConsent(), true);
+
+    auto *devices = screen<ChooseDeviceView>();
+    ASSERT_TRUE(waitFor([&] { return devices->deviceArrayControllerCnt() > 0; }, 10000));
+    runSearchWait(1);
+    EXPECT_FALSE(delegate->isSearchWaitRunning());
+    pumpEvents(300);   // the other model's announcement is refused by the model filter
+    ASSERT_EQ(devices->deviceArrayControllerCnt(), 1);
+    const QAbstractItemModel *rows = devices->controls().deviceListView->model();
+    EXPECT_EQ(rows->index(0, 0).data().toString(), QStringLiteral("Norvale NV-2450DW Hall"));
+    EXPECT_EQ(rows->index(0, 1).data().toString(), QStringLiteral("Network"));
+    EXPECT_EQ(rows->index(0, 2).data().toString(), QStringLiteral("127.0.0.1"));
+    devices->controls().deviceListView->selectRow(0);
+    saveScreen(QStringLiteral("ChooseDeviceView"));
+    clickNext();
+
+    auto *store = screen<AppStoreView>();
+    ASSERT_TRUE(store);
+    QTest::mouseClick(store->controls().appStoreButton, Qt::LeftButton);
+    clickNext();
+
+    // The programme was off: it is switched on and its screen follows.
+    ASSERT_TRUE(screen<KOCLogSettingView>());
+    EXPECT_EQ(gKOCInitStatus, 0);
+    EXPECT_EQ(snmpget(SnmpObjects::cloudService), QStringLiteral("1"));
+    EXPECT_EQ(snmpget(SnmpObjects::productResearch), QStringLiteral("1"));
+    EXPECT_EQ(snmpget(SnmpObjects::operationHistory), QStringLiteral("1"));
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(installerArguments()) && delegate->window()->isVisible(); }));
+    saveScreen(QStringLiteral("KOCLogSettingView"));
+    EXPECT_TRUE(delegate->rightButton()->isEnabled());
+    clickNext();
+
+    ASSERT_TRUE(screen<SetupCompleteView>());
+    saveScreen(QStringLiteral("SetupCompleteView"));
+    clickNext();
+    ASSERT_FALSE(urls.opened.isEmpty());
+    EXPECT_EQ(urls.opened.last().toString(),
+              QStringLiteral("https://www.norvale.example.invalid/thanks?c=US&lang=en&prod=NV-2450DW&serial=SERIAL-1"));
+    EXPECT_EQ(terminated, QList<int>{0});
+
+    // With consent the values collected on the way reach the analytics address.
+    ASSERT_TRUE(waitFor([&] { return !analytics.bodies.isEmpty(); }));
+    const QByteArray sent = analytics.bodies.join('\n');
+    EXPECT_TRUE(sent.contains("\"Installer.OndaraMac.Interface\":\"WiFi\"")) << sent.toStdString();
+    EXPECT_TRUE(sent.contains("\"Installer.OndaraMac.DeviceDevice\":\"Norvale NV-2450DW\"")) << sent.toStdString();
+    EXPECT_TRUE(sent.contains("\"Installer.OndaraMac.AppStore\":\"Yes\"")) << sent.toStdString();
+}
+
+}   // namespace
