@@ -10,8 +10,9 @@
 
 namespace {
 
-const char usage[] = "usage: ondara-probe firmware --network ADDRESS | --usb DEVICE_URI [--server URL] [--port N]\n"
-                     "       [--community own|oem]\n";
+const char usage[] =
+    "usage: ondara-probe firmware --network ADDRESS | --usb DEVICE_URI [--server URL] [--port N]\n"
+    "       [--community own|oem]\n";
 
 int usageError()
 {
@@ -28,7 +29,7 @@ void setSetting(const QString &key, const QVariant &value)
     qunsetenv(Settings::environmentName(key).toLatin1().constData());
 }
 
-} // namespace
+}   // namespace
 
 int runFirmwareCommand(const QStringList &arguments)
 {
@@ -39,7 +40,8 @@ int runFirmwareCommand(const QStringList &arguments)
             return usageError();
         const QString value = arguments.at(++i);
         if (option == QLatin1String("--network")) {
-            device = {{QStringLiteral("is Network"), true}, {QStringLiteral("IP address list"), QVariantList{value}}};
+            device = {{QStringLiteral("is Network"), true},
+                      {QStringLiteral("IP address list"), QVariantList{value}}};
         } else if (option == QLatin1String("--usb")) {
             device = {{QStringLiteral("is USB"), true}, {QStringLiteral("device URI"), value}};
         } else if (option == QLatin1String("--server")) {
@@ -72,7 +74,8 @@ int runFirmwareCommand(const QStringList &arguments)
     QNFirmUpdateCheckController controller;
     const std::optional<QNInfoFirmUpdate> answer = controller.getNewFirmwareInfo(*info);
     std::printf("%s\n", controller.requestXML().constData());
-    const QString tool = answer ? answer->firmUpdateToolJumpPathInExpandedInfoAtIndex(0).value_or(QString()) : QString();
+    const QString tool =
+        answer ? answer->firmUpdateToolJumpPathInExpandedInfoAtIndex(0).value_or(QString()) : QString();
     if (tool.isEmpty()) {
         if (!answer)
             std::fprintf(stderr, "no answer from the update server (status %d)\n", controller.mStatus());

@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kVerifyTimeoutMs = 60 * 1000;
 
-} // namespace
+}   // namespace
 
 QString FirmUpdateInstaller::downloadPath(const QString &urlString)
 {
@@ -37,9 +37,8 @@ bool FirmUpdateInstaller::storeDownload(const QByteArray &data, const QString &p
 
 QString FirmUpdateInstaller::filePath(const QString &folder)
 {
-    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
-                                                           QDir::System,
-                                                       QDir::Name);
+    const QStringList entries = QDir(folder).entryList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString &entry : entries)
         if (!entry.startsWith(QLatin1Char('.')))
             return QDir(folder).filePath(entry);
@@ -63,8 +62,8 @@ bool FirmUpdateInstaller::isSignedByMaker(const QString &packagePath)
     environment.insert(QStringLiteral("GNUPGHOME"), home);
     const ProcessResult result =
         ProcessRunner::run(QStringLiteral("gpgv"),
-                           {QStringLiteral("--keyring"), QFileInfo(keyring).absoluteFilePath(), QStringLiteral("--"),
-                            signature, packagePath},
+                           {QStringLiteral("--keyring"), QFileInfo(keyring).absoluteFilePath(),
+                            QStringLiteral("--"), signature, packagePath},
                            kVerifyTimeoutMs, {}, environment);
     QDir(home).removeRecursively();
     const bool valid = result.started && result.finished && result.exitCode == 0;

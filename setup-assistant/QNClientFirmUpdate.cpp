@@ -9,8 +9,10 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
-const QString QNClientFirmUpdate::didFinishDLNotification = QStringLiteral("QNClientFirmUpdateDidFinishDLNotofication");
-const QString QNClientFirmUpdate::didFailDLNotification = QStringLiteral("QNClientFirmUpdateDidFailDLNotofication");
+const QString QNClientFirmUpdate::didFinishDLNotification =
+    QStringLiteral("QNClientFirmUpdateDidFinishDLNotofication");
+const QString QNClientFirmUpdate::didFailDLNotification =
+    QStringLiteral("QNClientFirmUpdateDidFailDLNotofication");
 const QString QNClientFirmUpdate::didFailConnectionNotification =
     QStringLiteral("QNClientFirmUpdateDidFailConnectionNotification");
 const QString QNClientFirmUpdate::serverErrConnectionNotification =
@@ -40,7 +42,7 @@ bool isHttp(const QUrl &url)
     return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
 }
 
-} // namespace
+}   // namespace
 
 QNClientFirmUpdate::QNClientFirmUpdate(QObject *parent) : QObject(parent) {}
 
@@ -95,7 +97,8 @@ void QNClientFirmUpdate::startDownload(const QUrl &url)
 {
     if (mDownloadFolder.isEmpty())
         mDownloadFolder = StandardFolders::makePrivateTemporaryFolder(QStringLiteral("qn-firmupdate"));
-    mDownloadPath = mDownloadFolder.isEmpty() ? QString() : mDownloadFolder + QStringLiteral("/QnFirmUpdate.xml");
+    mDownloadPath =
+        mDownloadFolder.isEmpty() ? QString() : mDownloadFolder + QStringLiteral("/QnFirmUpdate.xml");
     mDownloadFile.close();
     mDownloadFile.setFileName(mDownloadPath);
     if (mDownloadPath.isEmpty() || !mDownloadFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -104,7 +107,8 @@ void QNClientFirmUpdate::startDownload(const QUrl &url)
     }
     mDownloadBytes = 0;
     QNetworkRequest request = uncachedRequest(url, kRequestTimeoutMs);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QStringLiteral("application/x-www-form-urlencoded"));
     request.setRawHeader("Content-Length", QByteArray::number(mSendData.size()));
     mDownload = manager.post(request, mSendData);
     connect(mDownload, &QNetworkReply::readyRead, this, &QNClientFirmUpdate::downloadDidReceive);

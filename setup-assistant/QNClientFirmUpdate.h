@@ -16,7 +16,7 @@ class QNClientFirmUpdate : public QObject
 {
     Q_OBJECT
 public:
-    static const QString didFinishDLNotification;        // userInfo "path": the answer file
+    static const QString didFinishDLNotification;   // userInfo "path": the answer file
     static const QString didFailDLNotification;
     static const QString didFailConnectionNotification;
     static const QString serverErrConnectionNotification;

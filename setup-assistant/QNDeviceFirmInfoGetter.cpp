@@ -19,7 +19,7 @@ constexpr uint32_t kReplyBufferSize = 2048;
 constexpr uint32_t kNoDataTimeout = 10;
 constexpr uint32_t kCompletionTimeout = 35;
 
-} // namespace
+}   // namespace
 
 QStringList QNDeviceFirmInfoGetter::firmwareObjectIDs()
 {
@@ -133,8 +133,8 @@ std::optional<QVariantMap> QNDeviceFirmInfoGetter::decodeFirmwareInfo(const QStr
                 continue;
             if (nextKey == kFIRMVER) {
                 if (!value.isEmpty() && !nextValue.isEmpty())
-                    firmInfo.append(QVariantMap{{QStringLiteral("Id"), value},
-                                                {QStringLiteral("Version"), nextValue}});
+                    firmInfo.append(
+                        QVariantMap{{QStringLiteral("Id"), value}, {QStringLiteral("Version"), nextValue}});
                 continue;
             }
             modelInfo.insert(QStringLiteral("Id"), value);
@@ -143,9 +143,10 @@ std::optional<QVariantMap> QNDeviceFirmInfoGetter::decodeFirmwareInfo(const QStr
         if (const std::optional<QString> requestKey = suiteKeyForServerWithString(key))
             modelInfo.insert(*requestKey, value);
     }
-    modelInfo.insert(QStringLiteral("OrderNumber"), QStringLiteral("%1%2").arg(QStringLiteral("ORDER_")).arg(1));
+    modelInfo.insert(QStringLiteral("OrderNumber"),
+                     QStringLiteral("%1%2").arg(QStringLiteral("ORDER_")).arg(1));
     modelInfo.insert(QStringLiteral("FirmInfo"), firmInfo);
-    return QVariantMap{{QStringLiteral("RequestInfo"),
-                        QVariantMap{{QStringLiteral("DisplayLevel"), QStringLiteral("0")},
-                                    {QStringLiteral("ModelInfo"), modelInfo}}}};
+    return QVariantMap{
+        {QStringLiteral("RequestInfo"), QVariantMap{{QStringLiteral("DisplayLevel"), QStringLiteral("0")},
+                                                    {QStringLiteral("ModelInfo"), modelInfo}}}};
 }

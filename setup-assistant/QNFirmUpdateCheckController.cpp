@@ -14,7 +14,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
-const QString QNFirmUpdateCheckController::kTestServerPath = QStringLiteral("/VEV_NOTICE/version.asmx/notice");
+const QString QNFirmUpdateCheckController::kTestServerPath =
+    QStringLiteral("/VEV_NOTICE/version.asmx/notice");
 
 namespace {
 
@@ -35,7 +36,7 @@ bool switchFileExists(const QString &key)
     return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
-} // namespace
+}   // namespace
 
 QNFirmUpdateCheckController::QNFirmUpdateCheckController() : mClient(std::make_unique<QNClientFirmUpdate>())
 {
@@ -52,20 +53,18 @@ void QNFirmUpdateCheckController::registNotification()
 {
     NotificationCenter &center = NotificationCenter::defaultCenter();
     const void *client = mClient.get();
-    mObservers << center.addObserver(QNClientFirmUpdate::didFinishDLNotification, client,
-                                     [this](const Notification &notification) {
-                                         mAnswerInfo.emplace();
-                                         const QString path = notification.userInfo.value("path").toString();
-                                         mAnswerInfo->setInfo(
-                                             QNXMLConverter::copyDictWithURLString(path).value_or(QVariant()));
-                                     });
+    mObservers << center.addObserver(
+        QNClientFirmUpdate::didFinishDLNotification, client, [this](const Notification &notification) {
+            mAnswerInfo.emplace();
+            const QString path = notification.userInfo.value("path").toString();
+            mAnswerInfo->setInfo(QNXMLConverter::copyDictWithURLString(path).value_or(QVariant()));
+        });
     mObservers << center.addObserver(QNClientFirmUpdate::didFailDLNotification, client,
                                      [this](const Notification &) { setMStatus(kStatusDownloadFailed); });
     for (const QString &name : {QNClientFirmUpdate::didFailConnectionNotification,
                                 QNClientFirmUpdate::serverErrConnectionNotification})
-        mObservers << center.addObserver(name, client, [this](const Notification &) {
-            setMStatus(kStatusServerUnreachable);
-        });
+        mObservers << center.addObserver(
+            name, client, [this](const Notification &) { setMStatus(kStatusServerUnreachable); });
 }
 
 void QNFirmUpdateCheckController::removeNotification()
@@ -104,9 +103,10 @@ bool QNFirmUpdateCheckController::queryNewFirmwareInfo(const QVariantMap &device
     // A version without a minor part (such as "12") counts as minor 0.
     const QString major = version.value(0, QStringLiteral("0"));
     const QString minor = version.value(1, QStringLiteral("0"));
-    request.insert(QStringLiteral("FirmupdateToolSetting"),
-                   QVariantMap{{QStringLiteral("OsInfo"),
-                                QVariantMap{{QStringLiteral("Version"), QStringLiteral("M%1_%2").arg(major, minor)}}}});
+    request.insert(
+        QStringLiteral("FirmupdateToolSetting"),
+        QVariantMap{{QStringLiteral("OsInfo"),
+                     QVariantMap{{QStringLiteral("Version"), QStringLiteral("M%1_%2").arg(major, minor)}}}});
     request.insert(QStringLiteral("Version"), QStringLiteral("3.0"));
     request.insert(QStringLiteral("Locale"), CurrentLocale::countryCode(CurrentLocale::get()).toUpper());
 
@@ -121,7 +121,8 @@ bool QNFirmUpdateCheckController::queryNewFirmwareInfo(const QVariantMap &device
     return true;
 }
 
-std::optional<QNInfoFirmUpdate> QNFirmUpdateCheckController::getNewFirmwareInfo(const QVariantMap &deviceFirmInfo)
+std::optional<QNInfoFirmUpdate>
+QNFirmUpdateCheckController::getNewFirmwareInfo(const QVariantMap &deviceFirmInfo)
 {
     if (!queryNewFirmwareInfo(deviceFirmInfo))
         return std::nullopt;

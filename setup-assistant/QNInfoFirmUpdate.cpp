@@ -37,7 +37,7 @@ std::optional<QVariant> valueIn(const std::optional<QVariantMap> &entry, const Q
     return entry->value(key);
 }
 
-} // namespace
+}   // namespace
 
 void QNInfoFirmUpdate::setInfo(const QVariant &document)
 {

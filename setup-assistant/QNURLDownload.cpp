@@ -18,7 +18,7 @@ bool isHttp(const QString &urlString)
            (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
 }
 
-} // namespace
+}   // namespace
 
 QNURLDownload::QNURLDownload(const QString &urlString, QObject *parent) : QObject(parent)
 {
@@ -94,9 +94,8 @@ void QNURLDownload::didReceiveData()
         return;
     receiveData += bytes;
     // Both counts as unsigned, so an unannounced length (-1) keeps the bar near 0.
-    const float percent = mTotalBytes == 0
-                              ? 100.0f
-                              : float(quint64(receiveData.size())) / float(quint64(mTotalBytes)) * 100.0f;
+    const float percent =
+        mTotalBytes == 0 ? 100.0f : float(quint64(receiveData.size())) / float(quint64(mTotalBytes)) * 100.0f;
     if (_delegate)
         _delegate->updateProgress(percent);
 }

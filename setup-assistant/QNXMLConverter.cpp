@@ -62,7 +62,7 @@ bool withinDepth(const pugi::xml_node &root, int limit)
     return walker.ok;
 }
 
-} // namespace
+}   // namespace
 
 bool QNXMLConverter::isXMLName(const QString &name)
 {

@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kOpenDelayMs = 500;
 
-} // namespace
+}   // namespace
 
 FirmUpdateView::FirmUpdateView(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::FirmUpdateView>())
 {
@@ -72,8 +72,10 @@ void FirmUpdateView::changeEvent(QEvent *event)
 
 void FirmUpdateView::retranslate()
 {
-    ui->updateFirmwareTitle->setText(Localization::text("INST_TXT_ALERT_FIRMUPDATE_TITLE", "Update Firmware"));
-    ui->updateFirmwareDescription->setText(Localization::text("INST_TXT_ALERT_FIRMUPDATE_DESC", "Update Firmware"));
+    ui->updateFirmwareTitle->setText(
+        Localization::text("INST_TXT_ALERT_FIRMUPDATE_TITLE", "Update Firmware"));
+    ui->updateFirmwareDescription->setText(
+        Localization::text("INST_TXT_ALERT_FIRMUPDATE_DESC", "Update Firmware"));
     ui->supportButton->setText(Localization::text("BTN_UPDATE", "Update"));
 }
 
@@ -105,7 +107,8 @@ void FirmUpdateView::didDownloadSuccess(const QByteArray &data, const QVariant &
     if (FirmUpdateInstaller::storeDownload(data, path) && QFileInfo(path).isFile())
         QTimer::singleShot(kOpenDelayMs, this, [this, path] { openPackage(path); });
     else
-        QTimer::singleShot(kOpenDelayMs, this, [this] { downloadFailWithError(QStringLiteral("Not stored")); });
+        QTimer::singleShot(kOpenDelayMs, this,
+                           [this] { downloadFailWithError(QStringLiteral("Not stored")); });
 }
 
 void FirmUpdateView::openPackage(const QString &imagePath)

@@ -35,18 +35,21 @@ QByteArray answerNaming(const QString &jump)
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?><ResponseInfo><ModelInfo><Name>M1</Name>"
            "<Description>Printer</Description><FirmInfo><Id>MAIN</Id><Version>1.00</Version>"
            "<DisplayVersion>1.10</DisplayVersion>" +
-           (jump.isNull() ? QByteArray() : "<FirmupdateTool><Jump>" + jump.toUtf8() + "</Jump></FirmupdateTool>") +
+           (jump.isNull() ? QByteArray()
+                          : "<FirmupdateTool><Jump>" + jump.toUtf8() + "</Jump></FirmupdateTool>") +
            "</FirmInfo></ModelInfo></ResponseInfo>";
 }
 
 const QVariantMap deviceFirmInfo{
     {"RequestInfo",
-     QVariantMap{{"DisplayLevel", "0"},
-                 {"ModelInfo", QVariantMap{{"Name", "M1"},
-                                           {"Spec", "S1"},
-                                           {"OrderNumber", "ORDER_1"},
-                                           {"FirmInfo", QVariantList{QVariantMap{{"Id", "MAIN"}, {"Version", "1.00"}},
-                                                                     QVariantMap{{"Id", "SUB"}, {"Version", "2.00"}}}}}}}}};
+     QVariantMap{
+         {"DisplayLevel", "0"},
+         {"ModelInfo",
+          QVariantMap{{"Name", "M1"},
+                      {"Spec", "S1"},
+                      {"OrderNumber", "ORDER_1"},
+                      {"FirmInfo", QVariantList{QVariantMap{{"Id", "MAIN"}, {"Version", "1.00"}},
+                                                QVariantMap{{"Id", "SUB"}, {"Version", "2.00"}}}}}}}}};
 
 // The request as the server reads it back.
 QVariantMap requestOf(const QByteArray &body)
@@ -94,7 +97,7 @@ protected:
 struct ServerCase
 {
     const char *name;
-    int probeStatus;     // 302 redirects to /final
+    int probeStatus;   // 302 redirects to /final
     int answerStatus;
     QByteArray answer;
     std::optional<QString> expected;
@@ -102,7 +105,8 @@ struct ServerCase
     const char *postPath;   // nullptr: no POST
 };
 
-class FirmUpdateServerCases : public FirmUpdateCheck, public ::testing::WithParamInterface<ServerCase> {};
+class FirmUpdateServerCases : public FirmUpdateCheck, public ::testing::WithParamInterface<ServerCase>
+{};
 
 TEST_P(FirmUpdateServerCases, OffersOnlyWhatTheServerNames)
 {
@@ -113,7 +117,8 @@ TEST_P(FirmUpdateServerCases, OffersOnlyWhatTheServerNames)
         if (c.probeStatus == 302)
             response.set_header("Location", "/final");
     });
-    server.on("GET", "/final", [](const httplib::Request &, httplib::Response &response) { response.status = 200; });
+    server.on("GET", "/final",
+              [](const httplib::Request &, httplib::Response &response) { response.status = 200; });
     for (const char *path : {"/notice", "/final"})
         server.on("POST", path, [&](const httplib::Request &, httplib::Response &response) {
             response.status = c.answerStatus;
@@ -139,15 +144,16 @@ INSTANTIATE_TEST_SUITE_P(
         ServerCase{"a tool is named", 200, 200, answerNaming("http://127.0.0.1:1/tool/Update.zip"),
                    QString("http://127.0.0.1:1/tool/Update.zip"), 0, "/notice"},
         ServerCase{"no tool", 200, 200, answerNaming(QString()), QString(""), 0, "/notice"},
-        ServerCase{"the probe is redirected", 302, 200, answerNaming("http://h/t.zip"), QString("http://h/t.zip"), 0,
-                   "/final"},
+        ServerCase{"the probe is redirected", 302, 200, answerNaming("http://h/t.zip"),
+                   QString("http://h/t.zip"), 0, "/final"},
         ServerCase{"404 probe", 404, 200, answerNaming("http://h/t.zip"), std::nullopt, 3, nullptr},
         ServerCase{"500 probe", 500, 200, answerNaming("http://h/t.zip"), std::nullopt, 3, nullptr},
         ServerCase{"500 answer", 200, 500, answerNaming("http://h/t.zip"), std::nullopt, 4, "/notice"},
         ServerCase{"an answer that is not XML", 200, 200, "<html", std::nullopt, 0, "/notice"},
         ServerCase{"the first model has no firmware part", 200, 200,
                    "<ResponseInfo><ModelInfo><Name>M0</Name></ModelInfo><ModelInfo><Name>M1</Name><FirmInfo>"
-                   "<FirmupdateTool><Jump>http://h/t.zip</Jump></FirmupdateTool></FirmInfo></ModelInfo></ResponseInfo>",
+                   "<FirmupdateTool><Jump>http://h/t.zip</Jump></FirmupdateTool></FirmInfo></ModelInfo></"
+                   "ResponseInfo>",
                    QString(""), 0, "/notice"}),
     [](const auto &info) { return "case" + std::to_string(info.index); });
 
@@ -249,18 +255,19 @@ TEST_F(FirmUpdateCheck, ReadsANetworkDeviceOverSnmp)
     ScopedEnv port("QN_SNMP_PORT", QString::number(agent.port()));
     setSNMPRWCommunityStringForQNAsIs();
     QNSNMPController snmp;
-    const QStringList lines{"MODEL=\"M1\"", "SPEC=\"S1\"", "FIRMID=\"MAIN\"", "FIRMVER=\"1.00\"",
-                            "FIRMID=\"SUB\"", "FIRMVER=\"2.00\""};
+    const QStringList lines{"MODEL=\"M1\"",     "SPEC=\"S1\"",    "FIRMID=\"MAIN\"",
+                            "FIRMVER=\"1.00\"", "FIRMID=\"SUB\"", "FIRMVER=\"2.00\""};
     for (int part = 1; part <= lines.size(); ++part)
-        ASSERT_TRUE(snmp.setDeviceInformationsWithObjectID(SnmpObjects::firmware(part), QNInformationTypeString,
-                                                           lines.at(part - 1), "127.0.0.1"));
+        ASSERT_TRUE(snmp.setDeviceInformationsWithObjectID(
+            SnmpObjects::firmware(part), QNInformationTypeString, lines.at(part - 1), "127.0.0.1"));
     server.on("GET", "/notice", [](const httplib::Request &, httplib::Response &) {});
     server.on("POST", "/notice", [](const httplib::Request &, httplib::Response &response) {
         response.set_content(answerNaming("http://h/t.zip").toStdString(), "text/xml");
     });
     ASSERT_TRUE(startServer());
 
-    const QVariantMap device{{"is Network", true}, {"IP address list", QVariantList{"127.0.0.1", "127.0.0.2"}}};
+    const QVariantMap device{{"is Network", true},
+                             {"IP address list", QVariantList{"127.0.0.1", "127.0.0.2"}}};
     EXPECT_EQ(QNFirmUpdateCheckController().getNewFirmUpdateToolPath(device), "http://h/t.zip");
     const auto posts = server.requests("POST");
     ASSERT_EQ(posts.size(), 1);
@@ -276,19 +283,19 @@ TEST_F(FirmUpdateCheck, ReadsANetworkDeviceOverSnmp)
     EXPECT_EQ(server.requests("POST").size(), 1);
 }
 
-} // namespace
+}   // namespace
 
 // The firmware information of a USB device comes from one PJL query over the virtual bus.
 class FirmUpdateCheckUsb : public VirtualBusTest
-{
-};
+{};
 
 TEST_F(FirmUpdateCheckUsb, ReadsAUsbDeviceOverPjl)
 {
     QJsonObject description = printerDescription("p", "Inkwell 200", "SER-F", 0x14100000);
     description["deviceID"] = "MFG:Fabrikam;MDL:Inkwell 200;CMD:PJL;SN:SER-F;";
-    description["pjl"] = QJsonObject{{"firmware", QJsonArray{"MODEL=\"M1\"", "SPEC=\"S1\"", "FIRMID=\"MAIN\"",
-                                                             "FIRMVER=\"1.00\"", "FIRMID=\"SUB\"", "FIRMVER=\"2.00\""}}};
+    description["pjl"] =
+        QJsonObject{{"firmware", QJsonArray{"MODEL=\"M1\"", "SPEC=\"S1\"", "FIRMID=\"MAIN\"",
+                                            "FIRMVER=\"1.00\"", "FIRMID=\"SUB\"", "FIRMVER=\"2.00\""}}};
     const auto printer = attach(description);
     ASSERT_TRUE(printer);
 

@@ -6,9 +6,9 @@
 #include "StandardFolders.h"
 #include "TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -62,15 +62,16 @@ protected:
             response.set_content(body.toStdString(), "application/zip");
         });
         server->on("GET", "/tool/chunked.zip", [](const httplib::Request &, httplib::Response &response) {
-            response.set_chunked_content_provider("application/zip", [](size_t offset, httplib::DataSink &sink) {
-                if (offset < size_t(body.size())) {
-                    const size_t piece = std::min<size_t>(8192, size_t(body.size()) - offset);
-                    sink.write(body.constData() + offset, piece);
-                } else {
-                    sink.done();
-                }
-                return true;
-            });
+            response.set_chunked_content_provider(
+                "application/zip", [](size_t offset, httplib::DataSink &sink) {
+                    if (offset < size_t(body.size())) {
+                        const size_t piece = std::min<size_t>(8192, size_t(body.size()) - offset);
+                        sink.write(body.constData() + offset, piece);
+                    } else {
+                        sink.done();
+                    }
+                    return true;
+                });
         });
         server->on("GET", "/tool/cut.zip", [](const httplib::Request &, httplib::Response &response) {
             response.set_content_provider(size_t(body.size()), "application/zip",
@@ -121,8 +122,9 @@ TEST_F(ToolServer, WithoutALengthProgressStaysNearZero)
 
 TEST_F(ToolServer, CutShortMissingAndNonHttpDownloadsFail)
 {
-    for (const QString &url : {server->url("/tool/cut.zip"), server->url("/tool/missing.zip"),
-                               QStringLiteral("file:///etc/passwd"), QStringLiteral("ftp://127.0.0.1/x.zip"), QString()}) {
+    for (const QString &url :
+         {server->url("/tool/cut.zip"), server->url("/tool/missing.zip"),
+          QStringLiteral("file:///etc/passwd"), QStringLiteral("ftp://127.0.0.1/x.zip"), QString()}) {
         const Recorder recorder = download(url);
         EXPECT_TRUE(recorder.failed) << url.toStdString();
     }
@@ -154,8 +156,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(images->ready());
-        keyring = std::make_unique<ScopedEnv>(envName("FirmUpdateSigningKeyring").constData(), images->makerKeyring());
-        installer = std::make_unique<ScopedEnv>(envName("InstallerCommand").constData(), images->installerCommand());
+        keyring = std::make_unique<ScopedEnv>(envName("FirmUpdateSigningKeyring").constData(),
+                                              images->makerKeyring());
+        installer =
+            std::make_unique<ScopedEnv>(envName("InstallerCommand").constData(), images->installerCommand());
         temp = std::make_unique<ScopedEnv>("TMPDIR", tempFolder.path());
     }
     FirmUpdateInstaller::Result open(const QByteArray &image)
@@ -176,12 +180,15 @@ std::unique_ptr<FirmwareImages> OpenPackage::images;
 TEST_F(OpenPackage, InstallsOnlyAPackageSignedByTheMakersKey)
 {
     const QByteArray before = images->installed();
-    EXPECT_EQ(open(images->image(FirmwareImages::Signature::Other, "other")), FirmUpdateInstaller::Result::NotSigned);
-    EXPECT_EQ(open(images->image(FirmwareImages::Signature::None, "unsigned")), FirmUpdateInstaller::Result::NotSigned);
+    EXPECT_EQ(open(images->image(FirmwareImages::Signature::Other, "other")),
+              FirmUpdateInstaller::Result::NotSigned);
+    EXPECT_EQ(open(images->image(FirmwareImages::Signature::None, "unsigned")),
+              FirmUpdateInstaller::Result::NotSigned);
     EXPECT_EQ(images->installed(), before);
     EXPECT_TRUE(temporaryFolderEmpty());
 
-    EXPECT_EQ(open(images->image(FirmwareImages::Signature::Maker, "signed")), FirmUpdateInstaller::Result::Installed);
+    EXPECT_EQ(open(images->image(FirmwareImages::Signature::Maker, "signed")),
+              FirmUpdateInstaller::Result::Installed);
     EXPECT_EQ(images->installed(), before + "signed\n");
     EXPECT_TRUE(temporaryFolderEmpty());
 }
@@ -201,4 +208,4 @@ TEST_F(OpenPackage, AnImageWithoutPackageOrNotAnImageFails)
     EXPECT_TRUE(temporaryFolderEmpty());
 }
 
-} // namespace
+}   // namespace

@@ -53,9 +53,10 @@ protected:
         env.push_back(std::make_unique<ScopedEnv>("HOME", home.path()));
         env.push_back(std::make_unique<ScopedEnv>(envName("FirmUpdateSigningKeyring").constData(),
                                                   images->makerKeyring()));
-        env.push_back(std::make_unique<ScopedEnv>(envName("InstallerCommand").constData(), images->installerCommand()));
-        for (const QString &name : {FirmUpdateView::notificationNextButtonDisable,
-                                    FirmUpdateView::notificationNextButtonEnable})
+        env.push_back(
+            std::make_unique<ScopedEnv>(envName("InstallerCommand").constData(), images->installerCommand()));
+        for (const QString &name :
+             {FirmUpdateView::notificationNextButtonDisable, FirmUpdateView::notificationNextButtonEnable})
             observers.append(NotificationCenter::defaultCenter().addObserver(
                 name, nullptr, [this](const Notification &n) { posted.append(n.name); }));
         window.resize(600, 360);
@@ -126,7 +127,8 @@ TEST_F(FirmUpdateViewTest, AWronglySignedImageShowsTheFailureSheetAndMayBeRetrie
     serve(images->image(FirmwareImages::Signature::Other, "other tool"));
     clickUpdate();
     ASSERT_TRUE(waitFor([&] { return view->failureSheet() != nullptr; }));
-    EXPECT_TRUE(view->failureSheet()->grab().save(TestSupport::binaryPath("screenshots/FirmUpdateViewFailure.png")));
+    EXPECT_TRUE(
+        view->failureSheet()->grab().save(TestSupport::binaryPath("screenshots/FirmUpdateViewFailure.png")));
     EXPECT_EQ(view->failureSheet()->text(), "Update Firmware");
     EXPECT_EQ(view->failureSheet()->informativeText(), "Update Firmware");
     EXPECT_EQ(images->installed(), before);
@@ -156,4 +158,4 @@ TEST_F(FirmUpdateViewTest, AFailedDownloadShowsTheFailureSheet)
     view->failureSheet()->buttons().first()->click();
 }
 
-} // namespace
+}   // namespace

@@ -13,16 +13,16 @@ QString homeOf(const QTemporaryDir &folder, const char *name)
     return folder.filePath(QString::fromLatin1(name));
 }
 
-} // namespace
+}   // namespace
 
 bool FirmwareImages::gpg(const QString &home, const QStringList &arguments, const QByteArray &input) const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("GNUPGHOME", home);
-    const ProcessResult result =
-        ProcessRunner::run("gpg", QStringList{"--batch", "--quiet", "--pinentry-mode", "loopback", "--passphrase", ""} +
-                                      arguments,
-                           30000, input, environment);
+    const ProcessResult result = ProcessRunner::run(
+        "gpg",
+        QStringList{"--batch", "--quiet", "--pinentry-mode", "loopback", "--passphrase", ""} + arguments,
+        30000, input, environment);
     return result.finished && result.exitCode == 0;
 }
 
@@ -30,15 +30,17 @@ FirmwareImages::FirmwareImages()
 {
     for (const char *name : {"maker", "other"}) {
         const QString home = homeOf(folder, name);
-        if (!QDir().mkpath(home) || !QFile::setPermissions(home, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        if (!QDir().mkpath(home) ||
+            !QFile::setPermissions(home, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
             return;
-        if (!gpg(home, {"--quick-generate-key", QString::fromLatin1(name) + " <firmware@example.invalid>", "ed25519",
-                        "sign", "never"}))
+        if (!gpg(home, {"--quick-generate-key", QString::fromLatin1(name) + " <firmware@example.invalid>",
+                        "ed25519", "sign", "never"}))
             return;
     }
     ok = gpg(homeOf(folder, "maker"), {"--output", makerKeyring(), "--export", "firmware@example.invalid"});
     TestSupport::writeFile(folder.filePath("install.sh"),
-                           "#!/bin/sh\ncat \"$1\" >> \"$(dirname \"$0\")/installed\"\necho >> \"$(dirname \"$0\")/installed\"\n");
+                           "#!/bin/sh\ncat \"$1\" >> \"$(dirname \"$0\")/installed\"\necho >> \"$(dirname "
+                           "\"$0\")/installed\"\n");
 }
 
 FirmwareImages::~FirmwareImages()
@@ -67,7 +69,8 @@ QByteArray FirmwareImages::image(Signature signature, const QByteArray &package)
 {
     QList<std::pair<QString, QByteArray>> files{{"Update.deb", package}};
     if (signature != Signature::None) {
-        const QByteArray detached = sign(homeOf(folder, signature == Signature::Maker ? "maker" : "other"), package);
+        const QByteArray detached =
+            sign(homeOf(folder, signature == Signature::Maker ? "maker" : "other"), package);
         if (detached.isEmpty())
             return {};
         files.append({"Update.deb.sig", detached});

@@ -12,7 +12,12 @@
 class FirmwareImages
 {
 public:
-    enum class Signature { Maker, Other, None };
+    enum class Signature
+    {
+        Maker,
+        Other,
+        None
+    };
 
     FirmwareImages();
     ~FirmwareImages();

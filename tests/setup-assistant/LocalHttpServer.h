@@ -3,8 +3,8 @@
 #include <QList>
 #include <QMap>
 #include <QString>
-#include <httplib.h>
 #include <functional>
+#include <httplib.h>
 #include <mutex>
 #include <thread>
 

@@ -11,14 +11,13 @@ QVariant read(const QByteArray &xml)
 
 TEST(QNXMLConverter, WritesArraysAsSiblingsWithoutIndentation)
 {
-    const QVariantMap request{
-        {"FirmInfo", QVariantList{QVariantMap{{"Id", "MAIN"}, {"Version", "1.00"}},
-                                  QVariantMap{{"Id", "SUB"}, {"Version", "2.00"}}}},
-        {"Empty", QVariantList{}},
-        {"Count", 7},
-        {"Missing", QVariant()},
-        {"bad name", "skipped"},
-        {"Text", "a<b&c"}};
+    const QVariantMap request{{"FirmInfo", QVariantList{QVariantMap{{"Id", "MAIN"}, {"Version", "1.00"}},
+                                                        QVariantMap{{"Id", "SUB"}, {"Version", "2.00"}}}},
+                              {"Empty", QVariantList{}},
+                              {"Count", 7},
+                              {"Missing", QVariant()},
+                              {"bad name", "skipped"},
+                              {"Text", "a<b&c"}};
     const auto xml = QNXMLConverter::copyXMLWithPropertyList(request, "RequestInfo");
     ASSERT_TRUE(xml);
     EXPECT_EQ(*xml, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><RequestInfo><Count>7</Count>"
@@ -35,10 +34,11 @@ TEST(QNXMLConverter, RoundTripTurnsNumbersToTextAndDropsArrayShapes)
                                {"None", QVariantList{}},
                                {"Nested", QVariantMap{{"B", "x"}, {"C", QVariantList{"1", "2"}}}}};
     const QVariant back = read(*QNXMLConverter::copyXMLWithPropertyList(original, "R"));
-    EXPECT_EQ(back, QVariant(QVariantMap{
-                        {"R", QVariantMap{{"A", "12"},
-                                          {"One", "only"},
-                                          {"Nested", QVariantMap{{"B", "x"}, {"C", QVariantList{"1", "2"}}}}}}}));
+    EXPECT_EQ(back,
+              QVariant(QVariantMap{
+                  {"R", QVariantMap{{"A", "12"},
+                                    {"One", "only"},
+                                    {"Nested", QVariantMap{{"B", "x"}, {"C", QVariantList{"1", "2"}}}}}}}));
 }
 
 struct ReadCase
@@ -48,7 +48,8 @@ struct ReadCase
     QVariant expected;
 };
 
-class QNXMLConverterRead : public ::testing::TestWithParam<ReadCase> {};
+class QNXMLConverterRead : public ::testing::TestWithParam<ReadCase>
+{};
 
 TEST_P(QNXMLConverterRead, MapsElementsToValues)
 {
@@ -76,8 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                  QVariantMap{{"R", "a&<b>d"}}},
         ReadCase{"attributes play no part", "<R k=\"v\"><A z=\"1\">t</A></R>",
                  QVariantMap{{"R", QVariantMap{{"A", "t"}}}}},
-        ReadCase{"malformed", "<R><A></R>", refused},
-        ReadCase{"not XML", "", refused},
+        ReadCase{"malformed", "<R><A></R>", refused}, ReadCase{"not XML", "", refused},
         ReadCase{"a DTD is refused", "<!DOCTYPE R [<!ENTITY e \"x\">]><R>&e;</R>", refused},
         ReadCase{"an external DTD is refused", "<!DOCTYPE R SYSTEM \"file:///etc/passwd\"><R/>", refused},
         ReadCase{"too deep", nested(QNXMLConverter::kMaxDepth + 1), refused},
@@ -95,4 +95,4 @@ TEST(QNXMLConverter, ReadsOnlyLocalFiles)
     EXPECT_FALSE(QNXMLConverter::copyDictWithURLString("/nonexistent/answer.xml"));
 }
 
-} // namespace
+}   // namespace
