@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -199,6 +200,22 @@ TEST_F(FirmUpdateCheck, TheTestServerSwitchChoosesTheTestServer)
     ASSERT_TRUE(startServer());
     ScopedEnv testServer(envName("kQNFirmUpdateCheckControllerTestServerURL").constData(), server.url(""));
     EXPECT_EQ(QNFirmUpdateCheckController().getNewFirmUpdateToolPath({}), "http://h/t.zip");
+}
+
+TEST_F(FirmUpdateCheck, RunsOnAWorkerThread)
+{
+    useDummyFirmInfo(deviceFirmInfo);
+    server.on("GET", "/notice", [](const httplib::Request &, httplib::Response &) {});
+    server.on("POST", "/notice", [](const httplib::Request &, httplib::Response &response) {
+        response.set_content(answerNaming("http://h/t.zip").toStdString(), "text/xml");
+    });
+    ASSERT_TRUE(startServer());
+    std::optional<QString> result;
+    std::unique_ptr<QThread> check(
+        QThread::create([&] { result = QNFirmUpdateCheckController().getNewFirmUpdateToolPath({}); }));
+    check->start();
+    ASSERT_TRUE(check->wait(10000));
+    EXPECT_EQ(result, "http://h/t.zip");
 }
 
 TEST_F(FirmUpdateCheck, AnAnswerAfterFourSecondsOffersNothing)
