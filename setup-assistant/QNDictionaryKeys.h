@@ -85,4 +85,21 @@ inline constexpr QLatin1String kDeliveryJPN{"delivery JPN"};
 inline constexpr QLatin1String kDeliveryCHT{"delivery CHT"};
 inline constexpr QLatin1String kDeliveryCHS{"delivery CHS"};
 
+// The device record.
+inline constexpr QLatin1String kModelName{"model name"};
+inline constexpr QLatin1String kUSBMFG{"USB_MFG"};
+inline constexpr QLatin1String kIsUSB{"is USB"};
+inline constexpr QLatin1String kIsNetwork{"is Network"};
+inline constexpr QLatin1String kDeviceURI{"device URI"};
+inline constexpr QLatin1String kIPAddressList{"IP address list"};
+
+// The assistant's settings resource.
+inline constexpr QLatin1String kQNBrandCompany{"QNBrandCompany"};
+inline constexpr QLatin1String kFAQURL{"FAQ_URL"};
+inline constexpr QLatin1String kKOCPolicyLink{"KOCPolicyLink"};
+inline constexpr QLatin1String kThankYouPageURLBaseLPRT{"ThankYouPageURLBaseLPRT"};
+inline constexpr QLatin1String kThankYouPageURLBaseElse{"ThankYouPageURLBaseElse"};
+inline constexpr QLatin1String kKFBaseURLDeployPath{"kKFBaseURLDeployPath"};
+inline constexpr QLatin1String kKFBaseURLDevelopmentPath{"kKFBaseURLDevelopmentPath"};
+
 }   // namespace QNKey

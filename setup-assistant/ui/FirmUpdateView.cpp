@@ -5,6 +5,7 @@
 #include "Log.h"
 #include "NotificationCenter.h"
 #include "QNFirmUpdateCheckController.h"
+#include "QNLogController.h"
 #include "ui_FirmUpdateView.h"
 
 #include <QEvent>
@@ -18,6 +19,7 @@ const QString FirmUpdateView::notificationNextButtonEnable = QStringLiteral("not
 namespace {
 
 constexpr int kOpenDelayMs = 500;
+const QString kFirmUpdateButtonLogKey = QStringLiteral("Installer.OndaraMac.FirmUpdateButton");
 
 }   // namespace
 
@@ -87,6 +89,13 @@ void FirmUpdateView::launchBrowser()
     urlDownload = std::make_unique<QNURLDownload>(downloadURL());
     urlDownload->setDelegate(this);
     urlDownload->startDownloadWithuserState();
+    sendLog();
+}
+
+void FirmUpdateView::sendLog()
+{
+    QNLogController::sharedController().updateKFirstDictForKey(kFirmUpdateButtonLogKey,
+                                                               QStringLiteral("Yes"));
 }
 
 void FirmUpdateView::clickCancel()

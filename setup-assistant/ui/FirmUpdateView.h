@@ -37,6 +37,8 @@ public:
 
     void launchBrowser();
     void clickCancel();
+    // Records that the user asked for the update, for the analytics.
+    void sendLog();
 
     void updateProgress(float percent) override;
     void didDownloadSuccess(const QByteArray &data, const QVariant &userState) override;

@@ -2,6 +2,7 @@
 #include "FirmwareImages.h"
 #include "LocalHttpServer.h"
 #include "NotificationCenter.h"
+#include "QNLogController.h"
 #include "Settings.h"
 #include "StandardFolders.h"
 #include "TestSupport.h"
@@ -70,6 +71,7 @@ protected:
     {
         for (auto token : observers)
             NotificationCenter::defaultCenter().removeObserver(token);
+        QNLogController::sharedController().reset();
     }
     void serve(const QByteArray &bytes)
     {
@@ -106,8 +108,11 @@ TEST_F(FirmUpdateViewTest, DownloadsVerifiesInstallsAndCleansUp)
     saveScreen("FirmUpdateView");
     const QByteArray before = images->installed();
     serve(images->image(FirmwareImages::Signature::Maker, "signed tool"));
+    QNLogController::sharedController().setKFirstSettingDictionary(QVariantMap());
 
     clickUpdate();
+    EXPECT_EQ(QNLogController::sharedController().KFirstSettingDictionary(),
+              QVariantMap({{"Installer.OndaraMac.FirmUpdateButton", "Yes"}}));
     EXPECT_EQ(posted, QStringList{FirmUpdateView::notificationNextButtonDisable});
     EXPECT_FALSE(view->supportButton()->isEnabled());
     EXPECT_TRUE(view->downloadProgress()->isVisible());
