@@ -57,7 +57,7 @@ void QNURLDownload::startDownloadWithuserState(const QVariant &)
 {
     dropConnection();
     receiveData.clear();
-    mTotalBytes = -1;
+    totalBytes = -1;
     if (_urlString.isEmpty()) {
         QTimer::singleShot(0, this, [this] {
             if (_delegate)
@@ -82,7 +82,7 @@ void QNURLDownload::cacelDownload()
 void QNURLDownload::didReceiveResponse()
 {
     const QVariant length = myConnection->header(QNetworkRequest::ContentLengthHeader);
-    mTotalBytes = length.isValid() ? length.toLongLong() : -1;
+    totalBytes = length.isValid() ? length.toLongLong() : -1;
 }
 
 void QNURLDownload::didReceiveData()
@@ -95,7 +95,7 @@ void QNURLDownload::didReceiveData()
     receiveData += bytes;
     // Both counts as unsigned, so an unannounced length (-1) keeps the bar near 0.
     const float percent =
-        mTotalBytes == 0 ? 100.0f : float(quint64(receiveData.size())) / float(quint64(mTotalBytes)) * 100.0f;
+        totalBytes == 0 ? 100.0f : float(quint64(receiveData.size())) / float(quint64(totalBytes)) * 100.0f;
     if (_delegate)
         _delegate->updateProgress(percent);
 }

@@ -36,8 +36,6 @@ public:
     void startDownloadWithuserState(const QVariant &userState = {});
     void cacelDownload();
 
-    qint64 totalBytes() const { return mTotalBytes; }
-
 private:
     void didReceiveResponse();
     void didReceiveData();
@@ -46,7 +44,7 @@ private:
 
     QNetworkAccessManager manager;
     QByteArray receiveData;
-    qint64 mTotalBytes = -1;
+    qint64 totalBytes = -1;
     QPointer<QNetworkReply> myConnection;
     QNURLDownloadDelegate *_delegate = nullptr;
     QString _urlString;

@@ -185,6 +185,8 @@ TEST_F(FirmUpdateCheck, PostsTheRequestWithSystemLocaleAndFirmwareParts)
     expected.insert("Locale", "DE");
     EXPECT_EQ(requestOf(post.body), expected);
     EXPECT_EQ(controller.requestXML(), post.body);
+    EXPECT_EQ(controller.requestInfo().type(), "RequestInfo");
+    EXPECT_EQ(controller.requestInfo().valueOfModelInfoAtIndex(0, "Name"), QVariant("M1"));
 }
 
 TEST_F(FirmUpdateCheck, TheTestServerSwitchChoosesTheTestServer)
