@@ -176,7 +176,7 @@ TEST_F(FirmUpdateCheck, PostsTheRequestWithSystemLocaleAndFirmwareParts)
     ASSERT_EQ(posts.size(), 1);
     const LocalHttpServer::Request &post = posts.first();
     EXPECT_EQ(post.headers.value("content-type"), "application/x-www-form-urlencoded");
-    EXPECT_EQ(post.headers.value("content-length"), QByteArray::number(post.body.size()));
+    EXPECT_EQ(post.headers.values("content-length"), QList<QByteArray>{QByteArray::number(post.body.size())});
     EXPECT_TRUE(post.body.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?><RequestInfo>"));
     EXPECT_FALSE(post.body.contains('\n'));
     QVariantMap expected = deviceFirmInfo.value("RequestInfo").toMap();

@@ -17,7 +17,7 @@ public:
     {
         QByteArray method;
         QByteArray path;
-        QMap<QByteArray, QByteArray> headers;
+        QMultiMap<QByteArray, QByteArray> headers;
         QByteArray body;
     };
 
