@@ -177,21 +177,28 @@ protected:
 
 std::unique_ptr<FirmwareImages> OpenPackage::images;
 
-TEST_F(OpenPackage, InstallsOnlyAPackageSignedByTheMakersKey)
+class OpenPackageImage : public OpenPackage, public ::testing::WithParamInterface<ArchiveFormat>
+{};
+
+TEST_P(OpenPackageImage, InstallsOnlyAPackageSignedByTheMakersKey)
 {
+    const ArchiveFormat format = GetParam();
     const QByteArray before = images->installed();
-    EXPECT_EQ(open(images->image(FirmwareImages::Signature::Other, "other")),
+    EXPECT_EQ(open(images->image(FirmwareImages::Signature::Other, "other", format)),
               FirmUpdateInstaller::Result::NotSigned);
-    EXPECT_EQ(open(images->image(FirmwareImages::Signature::None, "unsigned")),
+    EXPECT_EQ(open(images->image(FirmwareImages::Signature::None, "unsigned", format)),
               FirmUpdateInstaller::Result::NotSigned);
     EXPECT_EQ(images->installed(), before);
     EXPECT_TRUE(temporaryFolderEmpty());
 
-    EXPECT_EQ(open(images->image(FirmwareImages::Signature::Maker, "signed")),
+    EXPECT_EQ(open(images->image(FirmwareImages::Signature::Maker, "signed", format)),
               FirmUpdateInstaller::Result::Installed);
     EXPECT_EQ(images->installed(), before + "signed\n");
     EXPECT_TRUE(temporaryFolderEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, OpenPackageImage,
+                         ::testing::Values(ArchiveFormat::Zip, ArchiveFormat::Iso9660));
 
 TEST_F(OpenPackage, NoKeyringTrustsNothing)
 {

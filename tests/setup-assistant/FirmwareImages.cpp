@@ -65,7 +65,7 @@ QByteArray FirmwareImages::sign(const QString &home, const QByteArray &data) con
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QByteArray FirmwareImages::image(Signature signature, const QByteArray &package) const
+QByteArray FirmwareImages::image(Signature signature, const QByteArray &package, ArchiveFormat format) const
 {
     QList<std::pair<QString, QByteArray>> files{{"Update.deb", package}};
     if (signature != Signature::None) {
@@ -77,7 +77,7 @@ QByteArray FirmwareImages::image(Signature signature, const QByteArray &package)
     }
     const QString path = folder.filePath("image.zip");
     QFile::remove(path);
-    if (!writeArchive(path, ArchiveFormat::Zip, files))
+    if (!writeArchive(path, format, files))
         return {};
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
