@@ -1,78 +1,88 @@
 #include "QNUSBDeviceURI.h"
 
-#include <QtEndian>
+#include "QNDeviceID.h"
+#include "QNDeviceURI.h"
+
+#include <QStringDecoder>
 #include <vector>
 
 namespace {
 
-constexpr uint32_t kNoDataTimeoutMs = 60000;
+constexpr uint32_t kRequestTimeoutMs = 60000;
+constexpr uint8_t kGetDeviceID = 0;
+constexpr uint8_t kGetDescriptor = 6;
+constexpr size_t kDeviceIDBufferSize = 256;
+constexpr size_t kDeviceDescriptorSize = 18;
+constexpr size_t kStringDescriptorBufferSize = 258;
 
-// The value after the first occurrence of the key (any letter case), leading spaces skipped, up
-// to the next ";"; the alternative key is tried only when the first is absent.
-std::optional<QString> deviceIDValue(const QString &deviceID, const QString &key, const QString &alternative)
+// The big-endian length at the start of a device ID reply, or -1 when fewer than two bytes came.
+int replyLength(const std::vector<uint8_t> &buffer, uint32_t transferred)
 {
-    qsizetype at = deviceID.indexOf(key, 0, Qt::CaseInsensitive);
-    qsizetype start = at + key.size();
-    if (at < 0) {
-        at = deviceID.indexOf(alternative, 0, Qt::CaseInsensitive);
-        if (at < 0)
-            return std::nullopt;
-        start = at + alternative.size();
-    }
-    while (start < deviceID.size() && deviceID.at(start) == QLatin1Char(' '))
-        ++start;
-    const qsizetype end = deviceID.indexOf(QLatin1Char(';'), start);
-    return deviceID.mid(start, end < 0 ? -1 : end - start);
+    if (transferred < 2 || buffer.size() < 2)
+        return -1;
+    return (buffer[0] << 8) | buffer[1];
 }
 
-QString escapeComponent(const QString &text)
+// The ID text of a reply: (length field - 2) bytes after the field, never more than were received.
+// Null when there is none or it is not UTF-8.
+QString deviceIDText(const std::vector<uint8_t> &buffer, uint32_t transferred)
 {
-    static const QByteArray allowed = QByteArrayLiteral("-._~!$&'()*+,;=:@/?");
-    QString escaped = QString::fromLatin1(text.toUtf8().toPercentEncoding(allowed));
-    return escaped.replace(QLatin1Char('~'), QLatin1String("%7E"));
-}
-
-// GET_DEVICE_ID on the printer interface; the ID text bounded by the bytes received.
-std::optional<QString> readDeviceID(UsbDeviceHandle &handle, uint16_t value, uint16_t index, bool &failed)
-{
-    std::vector<uint8_t> buffer(256);
-    uint32_t received = 0;
-    failed = handle.controlRequest({0xA1, 0, value, index}, buffer, received, kNoDataTimeoutMs) !=
-             kIOReturnSuccess;
-    if (failed || received < 2)
-        return std::nullopt;
-    uint32_t length = qFromBigEndian<uint16_t>(buffer.data());
-    if (length > 253) {
-        buffer.assign(length, 0);
-        failed = handle.controlRequest({0xA1, 0, value, index}, buffer, received, kNoDataTimeoutMs) !=
-                 kIOReturnSuccess;
-        if (failed || received < 2)
-            return std::nullopt;
-        length = qFromBigEndian<uint16_t>(buffer.data());
-    }
+    const int length = replyLength(buffer, transferred);
     if (length < 2)
-        return std::nullopt;
-    length = std::min(length, received);
-    return QString::fromUtf8(reinterpret_cast<const char *>(buffer.data()) + 2, qsizetype(length) - 2);
+        return QString();
+    const size_t received = std::min<size_t>(transferred, buffer.size());
+    const size_t count = std::min<size_t>(static_cast<size_t>(length) - 2, received - 2);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder(QByteArrayView(buffer.data() + 2, static_cast<qsizetype>(count)));
+    if (decoder.hasError())
+        return QString();
+    return text.isNull() ? QStringLiteral("") : text;
 }
 
-}   // namespace
+// GET_DEVICE_ID with `length` bytes; false when the request fails.
+bool requestDeviceID(UsbDeviceHandle &device, const UsbControlRequest &request, std::vector<uint8_t> &buffer,
+                     uint32_t &transferred)
+{
+    transferred = 0;
+    if (device.controlRequest(request, buffer, transferred, kRequestTimeoutMs) != kIOReturnSuccess)
+        return false;
+    transferred = std::min<uint32_t>(transferred, static_cast<uint32_t>(buffer.size()));
+    return true;
+}
+
+// A value counts as present only when it holds text.
+std::optional<QString> presentValue(const QString &deviceID, const char *key, const char *alternativeKey)
+{
+    std::optional<QString> value =
+        QNDeviceIDCopyValue(deviceID, QString::fromLatin1(key), QString::fromLatin1(alternativeKey));
+    if (value && value->isEmpty())
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
 
 IOReturn QNUSBCopyStringDescriptor(UsbDeviceHandle &device, uint8_t index, QString &text)
 {
     text = QString();
     if (index == 0)
         return -1;
-    std::vector<uint8_t> buffer(258);
-    uint32_t received = 0;
-    const IOReturn status = device.controlRequest({0x80, 6, uint16_t(0x0300 + index), 0x0409}, buffer,
-                                                  received, kNoDataTimeoutMs);
-    if (status != kIOReturnSuccess || received < 2 || buffer[0] < 2)
+    std::vector<uint8_t> buffer(kStringDescriptorBufferSize);
+    uint32_t transferred = 0;
+    const UsbControlRequest request{0x80, kGetDescriptor, static_cast<uint16_t>(0x0300 + index), 0x0409};
+    const IOReturn status = device.controlRequest(request, buffer, transferred, kRequestTimeoutMs);
+    if (status != kIOReturnSuccess)
         return status;
-    const uint32_t length = std::min<uint32_t>(buffer[0], received);
-    text =
-        QString::fromUtf16(reinterpret_cast<const char16_t *>(buffer.data() + 2), qsizetype(length - 2) / 2);
-    return status;
+    const size_t received = std::min<size_t>(transferred, buffer.size());
+    if (received < 2 || buffer[0] < 2)
+        return kIOReturnSuccess;
+    const size_t units = std::min<size_t>(buffer[0] - 2, received - 2) / 2;
+    QString decoded;
+    decoded.reserve(static_cast<qsizetype>(units));
+    for (size_t i = 0; i < units; ++i)
+        decoded += QChar(static_cast<char16_t>(buffer[2 + 2 * i] | (buffer[3 + 2 * i] << 8)));
+    text = decoded;
+    return kIOReturnSuccess;
 }
 
 std::optional<QString> QNUSBCopyDeviceURI(UsbDeviceHandle &interface0, uint32_t locationID)
@@ -80,54 +90,70 @@ std::optional<QString> QNUSBCopyDeviceURI(UsbDeviceHandle &interface0, uint32_t 
     uint8_t configuration = 1;
     if (interface0.configurationValue(configuration) != kIOReturnSuccess)
         return std::nullopt;
-    const auto interfaces = interface0.interfaces();
-    const auto found = std::find_if(interfaces.begin(), interfaces.end(),
-                                    [](const UsbInterfaceInfo &info) { return info.interfaceNumber == 0; });
-    if (found == interfaces.end())
+    std::optional<UsbInterfaceInfo> printer;
+    for (const UsbInterfaceInfo &info : interface0.interfaces())
+        if (info.interfaceNumber == 0) {
+            printer = info;
+            break;
+        }
+    if (!printer)
         return std::nullopt;
-    bool failed = false;
-    const auto deviceID =
-        readDeviceID(interface0, uint16_t(configuration - 1),
-                     uint16_t(found->interfaceNumber * 256 + found->alternateSetting), failed);
-    if (failed)
+
+    // A device that reports configuration 0 (unconfigured) is asked about configuration index 0.
+    const UsbControlRequest getDeviceID{0xA1, kGetDeviceID, static_cast<uint16_t>(configuration ? configuration - 1 : 0),
+                                        static_cast<uint16_t>(printer->interfaceNumber * 256 + printer->alternateSetting)};
+    std::vector<uint8_t> buffer(kDeviceIDBufferSize);
+    uint32_t transferred = 0;
+    if (!requestDeviceID(interface0, getDeviceID, buffer, transferred))
         return std::nullopt;
-    std::optional<QString> model, make, serial;
-    if (deviceID) {
-        model = deviceIDValue(*deviceID, QStringLiteral("MDL:"), QStringLiteral("MODEL:"));
-        make = deviceIDValue(*deviceID, QStringLiteral("MFG:"), QStringLiteral("MANUFACTURER:"));
-        serial = deviceIDValue(*deviceID, QStringLiteral("SERN:"), QStringLiteral("SN:"));
+    QString deviceID;
+    const int length = replyLength(buffer, transferred);
+    if (length >= 0 && length <= 253) {
+        deviceID = deviceIDText(buffer, transferred);
+    } else if (length > 253) {
+        // A long ID: ask again for all of it.
+        std::vector<uint8_t> longBuffer(static_cast<size_t>(length));
+        if (requestDeviceID(interface0, getDeviceID, longBuffer, transferred))
+            deviceID = deviceIDText(longBuffer, transferred);
     }
-    bool serialIsLocation = false;
+
+    std::optional<QString> model = presentValue(deviceID, "MDL:", "MODEL:");
+    std::optional<QString> make = presentValue(deviceID, "MFG:", "MANUFACTURER:");
+    std::optional<QString> serial = presentValue(deviceID, "SERN:", "SN:");
+
     if (!model || !make || !serial) {
-        std::vector<uint8_t> descriptor(18);
+        std::vector<uint8_t> descriptor(kDeviceDescriptorSize);
         uint32_t received = 0;
-        if (interface0.controlRequest({0x80, 6, 0x0100, 0}, descriptor, received, kNoDataTimeoutMs) !=
-                kIOReturnSuccess ||
-            received < 18)
+        const UsbControlRequest getDeviceDescriptor{0x80, kGetDescriptor, 0x0100, 0};
+        if (interface0.controlRequest(getDeviceDescriptor, descriptor, received, kRequestTimeoutMs) != kIOReturnSuccess
+            || received < kDeviceDescriptorSize)
             return std::nullopt;
-        const auto fromString = [&](uint8_t index) -> std::optional<QString> {
-            QString text;
-            if (QNUSBCopyStringDescriptor(interface0, index, text) != kIOReturnSuccess || text.isEmpty())
-                return std::nullopt;
-            return text;
-        };
-        if (!model)
-            model = fromString(descriptor[15]).value_or(QStringLiteral("Unknown"));
-        if (!make)
-            make = fromString(descriptor[14]).value_or(QStringLiteral("Unknown"));
+        const uint8_t manufacturerIndex = descriptor[14];
+        const uint8_t productIndex = descriptor[15];
+        const uint8_t serialIndex = descriptor[16];
+
+        // Only the outcome of the last string read decides whether the URI is given up.
+        IOReturn lastRead = kIOReturnSuccess;
+        const QString unknown = QStringLiteral("Unknown");
+        QString text;
+        if (!model) {
+            lastRead = QNUSBCopyStringDescriptor(interface0, productIndex, text);
+            model = lastRead == kIOReturnSuccess && !text.isEmpty() ? text : unknown;
+        }
+        if (!make) {
+            lastRead = QNUSBCopyStringDescriptor(interface0, manufacturerIndex, text);
+            make = lastRead == kIOReturnSuccess && !text.isEmpty() ? text : unknown;
+        }
         if (!serial) {
-            if (descriptor[16] == 0) {
-                serialIsLocation = true;
+            if (serialIndex == 0) {
+                serial = QString::number(locationID, 16);
             } else {
-                serial = fromString(descriptor[16]);
-                if (!serial)
-                    return std::nullopt;
+                lastRead = QNUSBCopyStringDescriptor(interface0, serialIndex, text);
+                serial = text;
             }
         }
+        if (lastRead != kIOReturnSuccess)
+            return std::nullopt;
     }
-    QString uri =
-        QStringLiteral("usb://") + escapeComponent(*make) + QLatin1Char('/') + escapeComponent(*model);
-    if (serialIsLocation)
-        return uri + QStringLiteral("?serial=") + QString::number(locationID, 16);
-    return uri + QStringLiteral("?serial=") + escapeComponent(*serial);
+    return QNCreateUSBDeviceURI(*make, *model, *serial, locationID);
 }

@@ -14,3 +14,4 @@ int runFirmwareCommand(const QStringList &arguments);
 int runMediumCommand(const QStringList &arguments);
 int runSnmpCommand(const QStringList &arguments);
 int runUsbCommand(const QStringList &arguments);
+int runDiscoverCommand(const QStringList &arguments);

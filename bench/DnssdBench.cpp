@@ -1,0 +1,230 @@
+// How fast the device search reports a service once avahi has registered it, measured in the same
+// run as avahi-browse -r -p seeing the same service; and how long 250 announced services take.
+#include "AvahiFixture.h"
+#include "QNBonjourSearch.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSet>
+#include <QEventLoop>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace {
+
+AvahiFixture *avahi = nullptr;
+const QString benchType = QStringLiteral("_ipp._tcp");
+
+// Names of the devices the search has reported, with the time each was first reported.
+struct Seen : QNDeviceObserver
+{
+    QHash<QString, qint64> at;
+    const QElapsedTimer *clock = nullptr;
+    void addQNDevice(const QVariantMap &d) override { note(d); }
+    void updateQNDevice(const QVariantMap &d) override { note(d); }
+    void removeQNDevice(const QVariantMap &) override {}
+    void note(const QVariantMap &d)
+    {
+        const QString name = d.value(QNDeviceKey::displayName).toString();
+        if (!at.contains(name))
+            at.insert(name, clock->nsecsElapsed());
+    }
+};
+
+// avahi-browse -r -p for the type (names are chosen so its escaping leaves them as they are), read
+// on a thread of its own so its output does not compete with the search for this event loop.
+// Records when each name's resolved ("=") line arrives.
+class Browse
+{
+public:
+    Browse(const QElapsedTimer &clock, bool terminate)
+        : reader([this, &clock, terminate] { run(clock, terminate); })
+    {
+    }
+    ~Browse()
+    {
+        stop = true;
+        reader.join();
+    }
+    int count(const QString &prefix) const
+    {
+        std::lock_guard lock(mutex);
+        int n = 0;
+        for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+            n += it.key().startsWith(prefix);
+        return n;
+    }
+    std::optional<qint64> at(const QString &name) const
+    {
+        std::lock_guard lock(mutex);
+        const auto found = seen.constFind(name);
+        return found == seen.constEnd() ? std::nullopt : std::optional<qint64>(*found);
+    }
+    qint64 last() const
+    {
+        std::lock_guard lock(mutex);
+        qint64 latest = 0;
+        for (qint64 t : seen)
+            latest = std::max(latest, t);
+        return latest;
+    }
+
+private:
+    void run(const QElapsedTimer &clock, bool terminate)
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), avahi->busAddress());
+        process.setProcessEnvironment(environment);
+        QStringList arguments{QStringLiteral("-r"), QStringLiteral("-p")};
+        if (terminate)
+            arguments << QStringLiteral("-t");
+        process.start(QStringLiteral("avahi-browse"), arguments << benchType);
+        process.waitForStarted();
+        while (!stop) {
+            process.waitForReadyRead(20);
+            while (process.canReadLine()) {
+                const QList<QByteArray> fields = process.readLine().split(';');
+                if (fields.size() > 3 && fields[0] == "=") {
+                    const qint64 now = clock.nsecsElapsed();
+                    std::lock_guard lock(mutex);
+                    const QString name = QString::fromUtf8(fields[3]);
+                    if (!seen.contains(name))
+                        seen.insert(name, now);
+                }
+            }
+        }
+        process.terminate();
+        process.waitForFinished(3000);
+    }
+
+    mutable std::mutex mutex;
+    QHash<QString, qint64> seen;
+    std::atomic<bool> stop{false};
+    std::thread reader;
+};
+
+// Runs the event loop until `done` holds; the times themselves are taken in the callbacks.
+bool runUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    check.start(1);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
+
+void BM_ReportAfterRegistration(benchmark::State &state)
+{
+    int round = 0;
+    std::vector<double> browseMs;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        Seen seen;
+        seen.clock = &clock;
+        QNBonjourSearch search({benchType + QLatin1Char('.')});
+        search.addQNDeviceObserver(&seen);
+        search.startBrowsing();
+        Browse browse(clock, false);
+        runUntil([] { return false; }, 300);   // both browsers settled before the announcement
+
+        const QString name = QStringLiteral("Latency-%1").arg(++round);
+        // The registration is noticed inside the event loop, so the search is never held up by the wait.
+        Publisher publisher = avahi->startPublisher(name, benchType, 631, {QStringLiteral("usb_MFG=Acme"), QStringLiteral("usb_MDL=L1")});
+        qint64 registered = -1;
+        QByteArray output;
+        QObject::connect(publisher.get(), &QProcess::readyReadStandardOutput, publisher.get(), [&] {
+            output += publisher->readAll();
+            if (registered < 0 && output.contains("Established under name"))
+                registered = clock.nsecsElapsed();
+        });
+        if (!runUntil([&] { return registered >= 0 && seen.at.contains(name) && browse.at(name); }, 10000)) {
+            state.SkipWithError(registered < 0              ? "avahi-publish did not register the service"
+                                : seen.at.contains(name) ? "avahi-browse did not report the service"
+                                                         : "the search did not report the service");
+            break;
+        }
+        state.SetIterationTime(std::max<qint64>(0, seen.at.value(name) - registered) / 1e9);
+        browseMs.push_back(std::max<qint64>(0, *browse.at(name) - registered) / 1e6);
+    }
+    double sum = 0;
+    for (double ms : browseMs)
+        sum += ms;
+    state.counters["avahi_browse_ms"] = browseMs.empty() ? 0 : sum / browseMs.size();
+}
+BENCHMARK(BM_ReportAfterRegistration)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_TwoHundredFiftyServices(benchmark::State &state)
+{
+    const int count = 250;
+    std::vector<Publisher> publishers;
+    for (int i = 0; i < count; ++i)
+        publishers.push_back(avahi->startPublisher(QStringLiteral("Many-%1").arg(i), benchType, 631,
+                                                   {QStringLiteral("usb_MFG=Acme"), QStringLiteral("usb_MDL=M%1").arg(i)}));
+    for (Publisher &publisher : publishers)
+        if (!AvahiFixture::waitRegistered(*publisher, 60000)) {
+            state.SkipWithError("cannot announce the services");
+            return;
+        }
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        Seen seen;
+        seen.clock = &clock;
+        QNBonjourSearch search({benchType + QLatin1Char('.')});
+        search.addQNDeviceObserver(&seen);
+        search.startBrowsing();
+        Browse browse(clock, true);
+        const QString prefix = QStringLiteral("Many-");
+        auto many = [&](const QHash<QString, qint64> &at) {
+            int n = 0;
+            for (auto it = at.cbegin(); it != at.cend(); ++it)
+                n += it.key().startsWith(prefix);
+            return n;
+        };
+        if (!runUntil([&] { return many(seen.at) >= count && browse.count(prefix) >= count; }, 60000)) {
+            std::fprintf(stderr, "search %d, avahi-browse %d of %d\n", many(seen.at), browse.count(prefix), count);
+            state.SkipWithError("not every service was reported");
+            break;
+        }
+        qint64 lastSearch = 0;
+        for (auto it = seen.at.cbegin(); it != seen.at.cend(); ++it)
+            lastSearch = std::max(lastSearch, it.value());
+        state.SetIterationTime(lastSearch / 1e9);
+        state.counters["avahi_browse_ms"] = browse.last() / 1e6;
+    }
+}
+BENCHMARK(BM_TwoHundredFiftyServices)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    avahi = new AvahiFixture;
+    const QString failure = avahi->start();
+    if (!failure.isEmpty()) {
+        std::fprintf(stderr, "qn_bench_dnssd: no private avahi-daemon: %s\n", qPrintable(failure));
+        delete avahi;
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    delete avahi;
+    return 0;
+}

@@ -1,0 +1,53 @@
+#include "DnssdClient.h"
+
+#include "Log.h"
+
+#include <QCoreApplication>
+#include <avahi-common/error.h>
+
+DnssdClient &DnssdClient::instance()
+{
+    static DnssdClient *shared = [] {
+        auto *created = new DnssdClient;
+        // Freed with the application, while its event dispatcher still exists.
+        qAddPostRoutine(&DnssdClient::freeAtExit);
+        return created;
+    }();
+    return *shared;
+}
+
+void DnssdClient::freeAtExit()
+{
+    DnssdClient &shared = instance();
+    if (shared.handle) {
+        avahi_client_free(shared.handle);
+        shared.handle = nullptr;
+    }
+}
+
+bool DnssdClient::hasFailed() const
+{
+    return handle && avahi_client_get_state(handle) == AVAHI_CLIENT_FAILURE;
+}
+
+AvahiClient *DnssdClient::client()
+{
+    if (hasFailed() && liveObjects == 0) {
+        avahi_client_free(handle);
+        handle = nullptr;
+    }
+    if (!handle) {
+        int error = 0;
+        handle = avahi_client_new(poll.poll(), AVAHI_CLIENT_NO_FAIL, &DnssdClient::stateChanged, this, &error);
+        if (!handle)
+            qnLog(QStringLiteral("! avahi client: %1").arg(QString::fromUtf8(avahi_strerror(error))));
+    }
+    return handle;
+}
+
+void DnssdClient::stateChanged(AvahiClient *client, AvahiClientState state, void *)
+{
+    // The browsers and resolvers made on a failed connection stay inert until they are freed.
+    if (state == AVAHI_CLIENT_FAILURE)
+        qnLog(QStringLiteral("! avahi client: %1").arg(QString::fromUtf8(avahi_strerror(avahi_client_errno(client)))));
+}

@@ -1,0 +1,186 @@
+#include "DnssdService.h"
+
+#include "DnssdClient.h"
+#include "Log.h"
+
+#include <arpa/inet.h>
+#include <avahi-client/lookup.h>
+#include <avahi-common/error.h>
+
+#include <algorithm>
+
+namespace {
+
+DnssdService::RetryPolicy currentPolicy;
+
+// The daemon limits the objects of one client (1024 by default); stay well below it.
+constexpr int kFinishedResolverLimit = 256;
+int finishedResolvers = 0;
+
+QString numericAddress(const AvahiAddress *address)
+{
+    if (!address)
+        return QString();
+    char text[INET6_ADDRSTRLEN] = {};
+    if (address->proto == AVAHI_PROTO_INET)
+        return QString::fromLatin1(inet_ntop(AF_INET, &address->data.ipv4.address, text, sizeof text));
+    if (address->proto == AVAHI_PROTO_INET6)
+        return QString::fromLatin1(inet_ntop(AF_INET6, address->data.ipv6.address, text, sizeof text));
+    return QString();
+}
+
+} // namespace
+
+// The resolver callback, with avahi's exact signature, handing the result to its service.
+struct DnssdResolverEvents
+{
+    static void event(AvahiServiceResolver *resolver, AvahiIfIndex, AvahiProtocol, AvahiResolverEvent event,
+                      const char *, const char *, const char *, const char *hostName, const AvahiAddress *address,
+                      uint16_t port, AvahiStringList *txt, AvahiLookupResultFlags, void *userdata)
+    {
+        auto *service = static_cast<DnssdService *>(userdata);
+        if (resolver != service->resolver)
+            return;
+        if (event == AVAHI_RESOLVER_FOUND)
+            service->found(hostName, port, txt, numericAddress(address));
+        else
+            service->failed();
+    }
+};
+
+QString dnssdWithFinalDot(const QString &text)
+{
+    return text.isEmpty() || text.endsWith(QLatin1Char('.')) ? text : text + QLatin1Char('.');
+}
+
+QString dnssdWithoutFinalDot(const QString &text)
+{
+    return text.endsWith(QLatin1Char('.')) ? text.chopped(1) : text;
+}
+
+DnssdService::RetryPolicy DnssdService::retryPolicy()
+{
+    return currentPolicy;
+}
+
+void DnssdService::setRetryPolicy(const RetryPolicy &policy)
+{
+    currentPolicy = policy;
+}
+
+DnssdService::DnssdService(const QString &name, const QString &type, const QString &domain, int interfaceIndex)
+    : serviceName(name), serviceType(dnssdWithFinalDot(type)), serviceDomain(dnssdWithFinalDot(domain)),
+      interface(interfaceIndex)
+{
+    retryTimer.setSingleShot(true);
+    QObject::connect(&retryTimer, &QTimer::timeout, [this] { attempt(); });
+}
+
+DnssdService::~DnssdService()
+{
+    freeResolver();
+}
+
+void DnssdService::setResolved(const QString &hostName, quint16 port, const DnssdTxtRecord &txtRecord,
+                               const QStringList &addresses)
+{
+    resolved = true;
+    host = hostName;
+    servicePort = port;
+    txt = txtRecord;
+    addressList = addresses;
+}
+
+void DnssdService::startResolve(std::function<void(DnssdService &)> done)
+{
+    cancelResolve();
+    onResolved = std::move(done);
+    resolving = true;
+    attempts = 0;
+    attempt();
+}
+
+void DnssdService::cancelResolve()
+{
+    retryTimer.stop();
+    freeResolver();
+    resolving = false;
+    onResolved = nullptr;
+}
+
+void DnssdService::freeResolver()
+{
+    if (resolver) {
+        avahi_service_resolver_free(resolver);
+        resolver = nullptr;
+        DnssdClient::instance().release();
+    }
+    if (finishedResolver) {
+        avahi_service_resolver_free(finishedResolver);
+        finishedResolver = nullptr;
+        --finishedResolvers;
+        DnssdClient::instance().release();
+    }
+}
+
+void DnssdService::keepResolver()
+{
+    if (finishedResolvers < kFinishedResolverLimit && !finishedResolver) {
+        finishedResolver = resolver;
+        resolver = nullptr;
+        ++finishedResolvers;
+    } else {
+        freeResolver();
+    }
+}
+
+void DnssdService::attempt()
+{
+    ++attempts;
+    AvahiClient *client = DnssdClient::instance().client();
+    const QByteArray nameBytes = serviceName.toUtf8();
+    const QByteArray typeBytes = dnssdWithoutFinalDot(serviceType).toUtf8();
+    const QByteArray domainBytes = dnssdWithoutFinalDot(serviceDomain).toUtf8();
+    // Any interface: a service still announced elsewhere resolves after one of its announcements went.
+    // An IPv4 address first (what the device exchanges use); the retries take any family, so a
+    // device with IPv6 only still resolves.
+    const AvahiProtocol family = attempts % 2 == 1 ? AVAHI_PROTO_INET : AVAHI_PROTO_UNSPEC;
+    if (client)
+        resolver = avahi_service_resolver_new(client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, nameBytes.constData(),
+                                              typeBytes.constData(), domainBytes.isEmpty() ? nullptr : domainBytes.constData(),
+                                              family, AvahiLookupFlags(0), &DnssdResolverEvents::event, this);
+    if (resolver)
+        DnssdClient::instance().retain();
+    else
+        failed();
+}
+
+void DnssdService::found(const char *hostName, quint16 port, AvahiStringList *txtList, const QString &address)
+{
+    keepResolver();
+    setResolved(QString::fromUtf8(hostName ? hostName : ""), port, DnssdTxtRecord::fromStringList(txtList),
+                address.isEmpty() ? QStringList() : QStringList{address});
+    resolving = false;
+    auto done = std::move(onResolved);
+    onResolved = nullptr;
+    if (done)
+        done(*this);
+}
+
+void DnssdService::failed()
+{
+    freeResolver();
+    if (!resolving)
+        return;
+    const int retry = attempts;   // retries made so far + 1
+    if (retry > currentPolicy.maxRetries) {
+        qnLog(QStringLiteral("! Resolving %1.%2%3 failed %4 times; giving up")
+                  .arg(serviceName, serviceType, serviceDomain).arg(attempts));
+        resolving = false;
+        onResolved = nullptr;
+        return;
+    }
+    const std::chrono::milliseconds delay =
+        std::min(currentPolicy.maxDelay, currentPolicy.firstDelay * (1 << std::min(retry - 1, 20)));
+    retryTimer.start(delay);
+}

@@ -1,0 +1,55 @@
+#include "DnssdTxtRecord.h"
+
+#include <avahi-common/malloc.h>
+#include <avahi-common/strlst.h>
+
+DnssdTxtRecord DnssdTxtRecord::fromStringList(AvahiStringList *list)
+{
+    DnssdTxtRecord record;
+    // avahi keeps received entries last-first; walk a reversed copy to see them in record order.
+    AvahiStringList *ordered = avahi_string_list_reverse(avahi_string_list_copy(list));
+    for (AvahiStringList *item = ordered; item; item = avahi_string_list_get_next(item)) {
+        char *key = nullptr;
+        char *value = nullptr;
+        size_t size = 0;
+        if (avahi_string_list_get_pair(item, &key, &value, &size) != 0)
+            continue;
+        const QByteArray keyBytes(key);
+        if (!keyBytes.isEmpty() && !record.contains(keyBytes)) {
+            Entry entry{keyBytes, std::nullopt};
+            if (value)
+                entry.value = QByteArray(value, static_cast<qsizetype>(size));
+            record.items.append(entry);
+        }
+        avahi_free(key);
+        avahi_free(value);
+    }
+    avahi_string_list_free(ordered);
+    return record;
+}
+
+std::optional<DnssdTxtRecord> DnssdTxtRecord::fromWireData(const QByteArray &data)
+{
+    AvahiStringList *list = nullptr;
+    if (avahi_string_list_parse(data.constData(), static_cast<size_t>(data.size()), &list) != 0)
+        return std::nullopt;
+    DnssdTxtRecord record = fromStringList(list);
+    avahi_string_list_free(list);
+    return record;
+}
+
+bool DnssdTxtRecord::contains(const QByteArray &key) const
+{
+    for (const Entry &entry : items)
+        if (entry.key == key)
+            return true;
+    return false;
+}
+
+std::optional<QByteArray> DnssdTxtRecord::value(const QByteArray &key) const
+{
+    for (const Entry &entry : items)
+        if (entry.key == key)
+            return entry.value;
+    return std::nullopt;
+}

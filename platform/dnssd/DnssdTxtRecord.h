@@ -1,0 +1,32 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <optional>
+
+typedef struct AvahiStringList AvahiStringList;
+
+// A service's TXT record as a key -> bytes table. Keys are compared exactly; the first entry of a
+// key wins; a key-only entry ("key" without "=") has no value.
+class DnssdTxtRecord
+{
+public:
+    struct Entry
+    {
+        QByteArray key;
+        std::optional<QByteArray> value;
+    };
+
+    DnssdTxtRecord() = default;
+    // Reads the entries of an avahi string list, in the order the record holds them.
+    static DnssdTxtRecord fromStringList(AvahiStringList *list);
+    // Reads TXT wire data (length-prefixed strings); nullopt when it is malformed.
+    static std::optional<DnssdTxtRecord> fromWireData(const QByteArray &data);
+
+    bool contains(const QByteArray &key) const;
+    // The value of `key`; nullopt when the key is absent or has no value.
+    std::optional<QByteArray> value(const QByteArray &key) const;
+    const QList<Entry> &entries() const { return items; }
+
+private:
+    QList<Entry> items;
+};

@@ -1,0 +1,195 @@
+#include "AvahiFixture.h"
+#include "DnssdBrowser.h"
+#include "DnssdClient.h"
+#include "DnssdService.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+AvahiFixture *avahi = nullptr;
+
+class Dnssd : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        avahi = new AvahiFixture;
+        failure = avahi->start();
+    }
+    static void TearDownTestSuite()
+    {
+        delete avahi;
+        avahi = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!failure.isEmpty())
+            GTEST_SKIP() << "no private avahi-daemon: " << failure.toStdString();
+    }
+    void TearDown() override { DnssdService::setRetryPolicy({}); }
+
+    static QString failure;
+};
+QString Dnssd::failure;
+
+// Collects what a browser reports.
+struct Seen
+{
+    QList<std::pair<DnssdBrowser::Event, DnssdServicePtr>> events;
+    DnssdBrowser::Handler handler()
+    {
+        return [this](DnssdBrowser::Event event, const DnssdServicePtr &service) { events.append({event, service}); };
+    }
+    DnssdServicePtr find(DnssdBrowser::Event event, const QString &name) const
+    {
+        for (const auto &[e, service] : events)
+            if (e == event && service->name() == name)
+                return service;
+        return nullptr;
+    }
+};
+
+DnssdServicePtr waitForAdd(Seen &seen, const QString &name)
+{
+    if (!QTest::qWaitFor([&] { return seen.find(DnssdBrowser::Event::Added, name) != nullptr; }, 10000))
+        return nullptr;
+    return seen.find(DnssdBrowser::Event::Added, name);
+}
+
+bool resolve(DnssdService &service)
+{
+    bool done = false;
+    service.startResolve([&](DnssdService &) { done = true; });
+    return QTest::qWaitFor([&] { return done; }, 10000);
+}
+
+TEST_F(Dnssd, BrowsesResolvesAndSeesWithdrawal)
+{
+    Seen seen;
+    DnssdBrowser browser(QStringLiteral("_pdl-datastream._tcp."), QString(), seen.handler());
+    ASSERT_TRUE(browser.start());
+    auto publisher = avahi->publish(QStringLiteral("Lab Printer"), QStringLiteral("_pdl-datastream._tcp"), 9100,
+                                    {QStringLiteral("usb_MFG=Acme"), QStringLiteral("usb_MDL=X1 200"),
+                                     QStringLiteral("note=Lab"), QStringLiteral("flag")});
+    ASSERT_TRUE(publisher);
+    const DnssdServicePtr service = waitForAdd(seen, QStringLiteral("Lab Printer"));
+    ASSERT_TRUE(service);
+    EXPECT_EQ(service->type(), QStringLiteral("_pdl-datastream._tcp."));
+    EXPECT_EQ(service->domain(), QStringLiteral("local."));
+
+    ASSERT_TRUE(resolve(*service));
+    EXPECT_EQ(service->port(), 9100);
+    EXPECT_EQ(service->addresses(), QStringList{QStringLiteral("127.0.0.1")});
+    EXPECT_EQ(service->txtRecord().value("usb_MDL"), QByteArray("X1 200"));
+    EXPECT_EQ(service->txtRecord().value("note"), QByteArray("Lab"));
+    EXPECT_TRUE(service->txtRecord().contains("flag"));
+    EXPECT_FALSE(service->txtRecord().value("flag"));
+
+    AvahiFixture::withdraw(publisher);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seen.find(DnssdBrowser::Event::Removed, QStringLiteral("Lab Printer")) != nullptr; }, 10000));
+}
+
+TEST_F(Dnssd, KeepsUTF8NamesAndLabelsAtTheLimitIntact)
+{
+    Seen seen;
+    DnssdBrowser browser(QStringLiteral("_ipp._tcp."), QString(), seen.handler());
+    ASSERT_TRUE(browser.start());
+    const QString utf8 = QStringLiteral("Büro (2) Ω");
+    // 63 bytes: 30 two-byte letters and three spaces.
+    const QString longest = QString(10, QChar(0x00E9)) + QLatin1Char(' ') + QString(10, QChar(0x00FC)) + QLatin1Char(' ')
+        + QString(10, QChar(0x00F8)) + QLatin1Char(' ');
+    ASSERT_EQ(longest.toUtf8().size(), 63);
+    auto first = avahi->publish(utf8, QStringLiteral("_ipp._tcp"), 631);
+    auto second = avahi->publish(longest, QStringLiteral("_ipp._tcp"), 631);
+    ASSERT_TRUE(first && second);
+    for (const QString &name : {utf8, longest}) {
+        const DnssdServicePtr service = waitForAdd(seen, name);
+        ASSERT_TRUE(service) << name.toStdString();
+        EXPECT_TRUE(resolve(*service)) << name.toStdString();
+    }
+    // One byte more is refused by the publisher.
+    EXPECT_FALSE(avahi->publish(longest + QLatin1Char('x'), QStringLiteral("_ipp._tcp"), 631));
+}
+
+TEST_F(Dnssd, OversizedTxtRecordsDoNotBreakResolution)
+{
+    Seen seen;
+    DnssdBrowser browser(QStringLiteral("_scanner._tcp."), QString(), seen.handler());
+    ASSERT_TRUE(browser.start());
+    QStringList txt{QStringLiteral("mfg=Acme"), QStringLiteral("mdl=S5")};
+    for (int i = 0; i < 20; ++i)
+        txt.append(QStringLiteral("k%1=").arg(i) + QString(240, QLatin1Char('v')));
+    auto publisher = avahi->publish(QStringLiteral("Big Scanner"), QStringLiteral("_scanner._tcp"), 80, txt);
+    ASSERT_TRUE(publisher);
+    const DnssdServicePtr service = waitForAdd(seen, QStringLiteral("Big Scanner"));
+    ASSERT_TRUE(service);
+    ASSERT_TRUE(resolve(*service));
+    EXPECT_EQ(service->txtRecord().value("mfg"), QByteArray("Acme"));
+    EXPECT_EQ(service->txtRecord().value("k19"), QByteArray(240, 'v'));
+}
+
+TEST_F(Dnssd, AFailingResolutionIsRetriedWithGrowingDelaysUpToACap)
+{
+    DnssdService::setRetryPolicy({3, std::chrono::milliseconds(40), std::chrono::milliseconds(80)});
+    // avahi refuses the malformed type at once, so every attempt fails immediately.
+    DnssdService service(QStringLiteral("x"), QStringLiteral("not a type"), QStringLiteral("local."));
+    bool resolved = false;
+    QElapsedTimer clock;
+    clock.start();
+    service.startResolve([&](DnssdService &) { resolved = true; });
+    EXPECT_EQ(service.resolveAttempts(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !service.isResolving(); }, 5000));
+    // Delays 40, 80, 80 ms: not an immediate restart loop, and it ends.
+    EXPECT_GE(clock.elapsed(), 200);
+    EXPECT_EQ(service.resolveAttempts(), 4);
+    EXPECT_FALSE(resolved);
+    QTest::qWait(200);
+    EXPECT_EQ(service.resolveAttempts(), 4);
+
+    // Cancelling stops a pending retry.
+    service.startResolve([&](DnssdService &) { resolved = true; });
+    service.cancelResolve();
+    QTest::qWait(100);
+    EXPECT_EQ(service.resolveAttempts(), 1);
+}
+
+TEST_F(Dnssd, AServiceThatNeverResolvesIsTriedAgainButNeverReported)
+{
+    DnssdService::setRetryPolicy({2, std::chrono::milliseconds(10), std::chrono::milliseconds(10)});
+    Seen seen;
+    DnssdBrowser browser(QStringLiteral("_printer._tcp."), QString(), seen.handler());
+    ASSERT_TRUE(browser.start());
+    // Its SRV record names a host that has no address.
+    auto publisher = avahi->publish(QStringLiteral("Ghost"), QStringLiteral("_printer._tcp"), 515, {},
+                                    {QStringLiteral("-H"), QStringLiteral("ghost-host.local")});
+    ASSERT_TRUE(publisher);
+    const DnssdServicePtr service = waitForAdd(seen, QStringLiteral("Ghost"));
+    ASSERT_TRUE(service);
+    bool resolved = false;
+    service->startResolve([&](DnssdService &) { resolved = true; });
+    // avahi gives up on the first resolver after a few seconds; the retry follows.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return service->resolveAttempts() == 2; }, 20000));
+    EXPECT_TRUE(service->isResolving());
+    EXPECT_FALSE(resolved);
+    service->cancelResolve();
+}
+
+// Runs last: it replaces the program's daemon.
+TEST_F(Dnssd, ANewDaemonIsUsedOnceTheOldConnectionFailed)
+{
+    ASSERT_TRUE(DnssdClient::instance().client());
+    ASSERT_EQ(avahi->restartDaemon(), QString());
+    ASSERT_TRUE(QTest::qWaitFor([] { return DnssdClient::instance().hasFailed(); }, 10000));
+
+    Seen seen;
+    DnssdBrowser browser(QStringLiteral("_ipp._tcp."), QString(), seen.handler());
+    ASSERT_TRUE(browser.start());
+    EXPECT_FALSE(DnssdClient::instance().hasFailed());
+    auto publisher = avahi->publish(QStringLiteral("After Restart"), QStringLiteral("_ipp._tcp"), 631);
+    ASSERT_TRUE(publisher);
+    EXPECT_TRUE(waitForAdd(seen, QStringLiteral("After Restart")));
+}
+
+} // namespace
