@@ -1,6 +1,7 @@
 #include "QNDeviceFirmInfoGetter.h"
 
 #include "Dictionary.h"
+#include "QNDevice.h"
 #include "QNSNMPController.h"
 #include "QNUSBMonitorAgent.h"
 
@@ -8,9 +9,6 @@
 
 namespace {
 
-const QString kIsUSB = QStringLiteral("is USB");
-const QString kDeviceURI = QStringLiteral("device URI");
-const QString kIPAddressList = QStringLiteral("IP address list");
 const QString kFIRMID = QStringLiteral("FIRMID");
 const QString kFIRMVER = QStringLiteral("FIRMVER");
 
@@ -32,10 +30,11 @@ QStringList QNDeviceFirmInfoGetter::firmwareObjectIDs()
 std::optional<QVariantMap> QNDeviceFirmInfoGetter::getDeviceFirmInfo(const QVariantMap &device)
 {
     std::optional<QStringList> lines;
-    if (Dict::boolOr(device, kIsUSB)) {
-        lines = getPJLFirmwareInfoFromUSBDevice(Dict::stringOr(device, kDeviceURI));
+    if (Dict::boolOr(device, QNDeviceKey::isUSB)) {
+        lines = getPJLFirmwareInfoFromUSBDevice(Dict::stringOr(device, QNDeviceKey::deviceURI));
     } else {
-        const QVariantList addresses = Dict::list(device, kIPAddressList).value_or(QVariantList());
+        const QVariantList addresses =
+            Dict::list(device, QNDeviceKey::ipAddressList).value_or(QVariantList());
         if (addresses.isEmpty() || !Dict::isString(addresses.first()))
             return std::nullopt;
         bool failed = false;

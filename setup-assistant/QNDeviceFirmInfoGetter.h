@@ -11,7 +11,7 @@
 class QNDeviceFirmInfoGetter
 {
 public:
-    // The device record's "is USB", "device URI" and "IP address list" choose the query.
+    // The device record's (QNDevice) "is USB", "device URI" and "IP address list" choose the query.
     static std::optional<QVariantMap> getDeviceFirmInfo(const QVariantMap &device);
     // The reply lines of "@PJL INFO QNFIRMWARE"; nullopt when the device cannot be opened or
     // nothing came back.

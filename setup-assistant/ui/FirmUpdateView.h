@@ -27,7 +27,7 @@ public:
     explicit FirmUpdateView(QWidget *parent = nullptr);
     ~FirmUpdateView() override;
 
-    // The firmware update check for a device record ("is USB", "device URI", "IP address list"):
+    // The firmware update check for a device record (QNDevice: "is USB", "device URI", "IP address list"):
     // the update tool's address, "" when the server offers none, a null string without an answer.
     // Blocks for up to about 4 seconds; run it off the main thread.
     static QString shouldFirmUpdate(const QVariantMap &device);

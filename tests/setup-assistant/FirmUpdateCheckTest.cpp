@@ -2,6 +2,7 @@
 #include "CurrentLocale.h"
 #include "LocalHttpServer.h"
 #include "PropertyList.h"
+#include "QNDevice.h"
 #include "QNDeviceFirmInfoGetter.h"
 #include "QNFirmUpdateCheckController.h"
 #include "QNSNMPController.h"
@@ -318,7 +319,8 @@ TEST_F(FirmUpdateCheckUsb, ReadsAUsbDeviceOverPjl)
     const auto printer = attach(description);
     ASSERT_TRUE(printer);
 
-    const QVariantMap device{{"is USB", true}, {"device URI", "usb://Fabrikam/Inkwell%20200?serial=SER-F"}};
+    const QVariantMap device = QNDevice::initWithUsbMFG(QString("Fabrikam"), QString("Inkwell 200"),
+                                                        QString("usb://Fabrikam/Inkwell%20200?serial=SER-F"));
     const auto info = QNDeviceFirmInfoGetter::getDeviceFirmInfo(device);
     ASSERT_TRUE(info);
     EXPECT_EQ(*info, deviceFirmInfo);
