@@ -10,6 +10,7 @@ struct ProbeCommand
     int (*run)(const QStringList &arguments);
 };
 
+int runFirmwareCommand(const QStringList &arguments);
 int runMediumCommand(const QStringList &arguments);
 int runSnmpCommand(const QStringList &arguments);
 int runUsbCommand(const QStringList &arguments);

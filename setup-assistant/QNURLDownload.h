@@ -1,0 +1,51 @@
+#pragma once
+#include <QByteArray>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QNetworkReply;
+
+// What a QNURLDownload reports, on the thread that started it.
+class QNURLDownloadDelegate
+{
+public:
+    virtual ~QNURLDownloadDelegate() = default;
+    virtual void updateProgress(float percent) = 0;
+    virtual void didDownloadSuccess(const QByteArray &data, const QVariant &userState) = 0;
+    virtual void downloadFailWithError(const QString &error) = 0;
+};
+
+// Downloads one http(s) address into memory, reporting progress as a percentage of the length
+// the server announced.
+class QNURLDownload : public QObject
+{
+    Q_OBJECT
+public:
+    // An address that is missing or not http(s) is left unset; starting then fails.
+    explicit QNURLDownload(const QString &urlString, QObject *parent = nullptr);
+    ~QNURLDownload() override;
+
+    void resetURLString(const QString &urlString);
+    QString urlString() const { return _urlString; }
+    void setDelegate(QNURLDownloadDelegate *delegate) { _delegate = delegate; }
+    QNURLDownloadDelegate *delegate() const { return _delegate; }
+
+    // A GET that ignores cached data, 60-second time-out; a running download is dropped first.
+    void startDownloadWithuserState(const QVariant &userState = {});
+    void cacelDownload();
+
+private:
+    void didReceiveResponse();
+    void didReceiveData();
+    void didFinish();
+    void dropConnection();
+
+    QNetworkAccessManager manager;
+    QByteArray receiveData;
+    qint64 totalBytes = -1;
+    QPointer<QNetworkReply> myConnection;
+    QNURLDownloadDelegate *_delegate = nullptr;
+    QString _urlString;
+};

@@ -1,0 +1,218 @@
+#include "FirmUpdateInstaller.h"
+#include "FirmwareImages.h"
+#include "LocalHttpServer.h"
+#include "QNURLDownload.h"
+#include "Settings.h"
+#include "StandardFolders.h"
+#include "TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+using TestSupport::ScopedEnv;
+
+QByteArray envName(const char *key)
+{
+    return Settings::environmentName(QString::fromLatin1(key)).toLatin1();
+}
+
+struct Recorder : QNURLDownloadDelegate
+{
+    void updateProgress(float percent) override { progress.append(percent); }
+    void didDownloadSuccess(const QByteArray &bytes, const QVariant &) override
+    {
+        data = bytes;
+        done = true;
+    }
+    void downloadFailWithError(const QString &) override
+    {
+        failed = true;
+        done = true;
+    }
+    bool wait()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done && timer.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return done;
+    }
+    QList<float> progress;
+    QByteArray data;
+    bool done = false;
+    bool failed = false;
+};
+
+const QByteArray body = QByteArray("firmware tool ").repeated(20000);
+
+// A tool served with and without its length, a download cut short, and a missing file.
+class ToolServer : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        server = std::make_unique<LocalHttpServer>();
+        server->on("GET", "/tool/Update.zip", [](const httplib::Request &, httplib::Response &response) {
+            response.set_content(body.toStdString(), "application/zip");
+        });
+        server->on("GET", "/tool/chunked.zip", [](const httplib::Request &, httplib::Response &response) {
+            response.set_chunked_content_provider(
+                "application/zip", [](size_t offset, httplib::DataSink &sink) {
+                    if (offset < size_t(body.size())) {
+                        const size_t piece = std::min<size_t>(8192, size_t(body.size()) - offset);
+                        sink.write(body.constData() + offset, piece);
+                    } else {
+                        sink.done();
+                    }
+                    return true;
+                });
+        });
+        server->on("GET", "/tool/cut.zip", [](const httplib::Request &, httplib::Response &response) {
+            response.set_content_provider(size_t(body.size()), "application/zip",
+                                          [](size_t offset, size_t, httplib::DataSink &sink) {
+                                              if (offset > 0)
+                                                  return false;   // closes the connection early
+                                              sink.write(body.constData(), 1000);
+                                              return true;
+                                          });
+        });
+        ASSERT_TRUE(server->start());
+    }
+    static void TearDownTestSuite() { server.reset(); }
+
+    Recorder download(const QString &url)
+    {
+        Recorder recorder;
+        QNURLDownload downloader(url);
+        downloader.setDelegate(&recorder);
+        downloader.startDownloadWithuserState();
+        EXPECT_TRUE(recorder.wait()) << url.toStdString();
+        return recorder;
+    }
+
+    static std::unique_ptr<LocalHttpServer> server;
+};
+
+std::unique_ptr<LocalHttpServer> ToolServer::server;
+
+TEST_F(ToolServer, ReportsProgressAgainstTheAnnouncedLength)
+{
+    const Recorder recorder = download(server->url("/tool/Update.zip"));
+    EXPECT_FALSE(recorder.failed);
+    EXPECT_EQ(recorder.data, body);
+    ASSERT_FALSE(recorder.progress.isEmpty());
+    EXPECT_FLOAT_EQ(recorder.progress.last(), 100.0f);
+    EXPECT_TRUE(std::is_sorted(recorder.progress.begin(), recorder.progress.end()));
+}
+
+TEST_F(ToolServer, WithoutALengthProgressStaysNearZero)
+{
+    const Recorder recorder = download(server->url("/tool/chunked.zip"));
+    EXPECT_FALSE(recorder.failed);
+    EXPECT_EQ(recorder.data, body);
+    ASSERT_FALSE(recorder.progress.isEmpty());
+    EXPECT_LT(recorder.progress.last(), 0.001f);
+}
+
+TEST_F(ToolServer, CutShortMissingAndNonHttpDownloadsFail)
+{
+    for (const QString &url :
+         {server->url("/tool/cut.zip"), server->url("/tool/missing.zip"),
+          QStringLiteral("file:///etc/passwd"), QStringLiteral("ftp://127.0.0.1/x.zip"), QString()}) {
+        const Recorder recorder = download(url);
+        EXPECT_TRUE(recorder.failed) << url.toStdString();
+    }
+}
+
+TEST(FirmUpdateInstaller, StoresUnderAPlainNameInDownloads)
+{
+    QTemporaryDir home;
+    ScopedEnv xdgHome("HOME", home.path());
+    const QString downloads = StandardFolders::downloads();
+    EXPECT_EQ(FirmUpdateInstaller::downloadPath("http://h/tool/Update.dmg"), downloads + "/Update.dmg");
+    EXPECT_EQ(FirmUpdateInstaller::downloadPath("http://h/tool/..%2F..%2F.bashrc"), downloads + "/bashrc");
+    EXPECT_EQ(FirmUpdateInstaller::downloadPath("http://h/tool/.."), "");
+    EXPECT_EQ(FirmUpdateInstaller::downloadPath("http://h/"), "");
+
+    const QString path = FirmUpdateInstaller::downloadPath("http://h/tool/Update.dmg");
+    ASSERT_TRUE(FirmUpdateInstaller::storeDownload("old", path));
+    ASSERT_TRUE(FirmUpdateInstaller::storeDownload("new", path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "new");
+}
+
+class OpenPackage : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { images = std::make_unique<FirmwareImages>(); }
+    static void TearDownTestSuite() { images.reset(); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(images->ready());
+        keyring = std::make_unique<ScopedEnv>(envName("FirmUpdateSigningKeyring").constData(),
+                                              images->makerKeyring());
+        installer =
+            std::make_unique<ScopedEnv>(envName("InstallerCommand").constData(), images->installerCommand());
+        temp = std::make_unique<ScopedEnv>("TMPDIR", tempFolder.path());
+    }
+    FirmUpdateInstaller::Result open(const QByteArray &image)
+    {
+        return FirmUpdateInstaller::openPackage(TestSupport::writeFile(folder.filePath("Update.zip"), image));
+    }
+    // Nothing of an opened image is left in the temporary folder.
+    bool temporaryFolderEmpty() const { return QDir(tempFolder.path()).isEmpty(); }
+
+    static std::unique_ptr<FirmwareImages> images;
+    QTemporaryDir folder;
+    QTemporaryDir tempFolder;
+    std::unique_ptr<ScopedEnv> keyring, installer, temp;
+};
+
+std::unique_ptr<FirmwareImages> OpenPackage::images;
+
+class OpenPackageImage : public OpenPackage, public ::testing::WithParamInterface<ArchiveFormat>
+{};
+
+TEST_P(OpenPackageImage, InstallsOnlyAPackageSignedByTheMakersKey)
+{
+    const ArchiveFormat format = GetParam();
+    const QByteArray before = images->installed();
+    EXPECT_EQ(open(images->image(FirmwareImages::Signature::Other, "other", format)),
+              FirmUpdateInstaller::Result::NotSigned);
+    EXPECT_EQ(open(images->image(FirmwareImages::Signature::None, "unsigned", format)),
+              FirmUpdateInstaller::Result::NotSigned);
+    EXPECT_EQ(images->installed(), before);
+    EXPECT_TRUE(temporaryFolderEmpty());
+
+    EXPECT_EQ(open(images->image(FirmwareImages::Signature::Maker, "signed", format)),
+              FirmUpdateInstaller::Result::Installed);
+    EXPECT_EQ(images->installed(), before + "signed\n");
+    EXPECT_TRUE(temporaryFolderEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, OpenPackageImage,
+                         ::testing::Values(ArchiveFormat::Zip, ArchiveFormat::Iso9660));
+
+TEST_F(OpenPackage, NoKeyringTrustsNothing)
+{
+    ScopedEnv none(envName("FirmUpdateSigningKeyring").constData(), folder.filePath("missing.gpg"));
+    EXPECT_EQ(open(images->image(FirmwareImages::Signature::Maker)), FirmUpdateInstaller::Result::NotSigned);
+}
+
+TEST_F(OpenPackage, AnImageWithoutPackageOrNotAnImageFails)
+{
+    const QString emptyImage = folder.filePath("empty.zip");
+    ASSERT_TRUE(writeArchive(emptyImage, ArchiveFormat::Zip, {{".hidden", "x"}}));
+    EXPECT_EQ(FirmUpdateInstaller::openPackage(emptyImage), FirmUpdateInstaller::Result::NoPackage);
+    EXPECT_EQ(open("not an image"), FirmUpdateInstaller::Result::NoVolume);
+    EXPECT_TRUE(temporaryFolderEmpty());
+}
+
+}   // namespace

@@ -1,0 +1,65 @@
+// ondara-probe firmware against snmpd and a local update server.
+#include "Commands.h"
+#include "LocalHttpServer.h"
+#include "QNSNMPController.h"
+#include "Settings.h"
+#include "SnmpPeers.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ProbeRun
+{
+    int status;
+    QByteArray output;
+};
+
+ProbeRun probe(const QStringList &arguments)
+{
+    const QVariantMap settings = Settings::instance().values();
+    ::testing::internal::CaptureStdout();
+    const int status = runFirmwareCommand(arguments);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    Settings::instance().setValues(settings);
+    return {status, QByteArray::fromStdString(out)};
+}
+
+TEST(FirmwareProbe, PrintsTheRequestAndTheOfferedTool)
+{
+    Snmpd agent;
+    ASSERT_TRUE(agent.start()) << agent.log().toStdString();
+    const QString port = QString::number(agent.port());
+    qputenv("QN_SNMP_PORT", port.toLatin1());
+    QNSNMPController snmp;
+    ASSERT_TRUE(snmp.setDeviceInformationsWithObjectID(SnmpObjects::firmware(1), QNInformationTypeString,
+                                                       "MODEL=\"M1\"", "127.0.0.1"));
+    qunsetenv("QN_SNMP_PORT");
+
+    LocalHttpServer server;
+    server.on("GET", "/notice", [](const httplib::Request &, httplib::Response &) {});
+    server.on("POST", "/notice", [](const httplib::Request &request, httplib::Response &response) {
+        const bool known = request.body.find("<Name>M1</Name>") != std::string::npos;
+        response.set_content(known ? "<ResponseInfo><ModelInfo><FirmInfo><FirmupdateTool><Jump>http://h/t.zip"
+                                     "</Jump></FirmupdateTool></FirmInfo></ModelInfo></ResponseInfo>"
+                                   : "<ResponseInfo/>",
+                             "text/xml");
+    });
+    ASSERT_TRUE(server.start());
+
+    ProbeRun run = probe(
+        {"--network", "127.0.0.1", "--port", port, "--community", "own", "--server", server.url("/notice")});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.output.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?><RequestInfo>"))
+        << run.output.data();
+    EXPECT_TRUE(run.output.endsWith("</RequestInfo>\nhttp://h/t.zip\n")) << run.output.data();
+
+    // A server that does not answer, no device, wrong usage.
+    EXPECT_EQ(probe({"--network", "127.0.0.1", "--port", port, "--server", server.url("/missing")}).status,
+              1);
+    EXPECT_EQ(probe({"--usb", "usb://Nobody/None?serial=1"}).status, 1);
+    EXPECT_EQ(probe({"--server", server.url("/notice")}).status, 2);
+    EXPECT_EQ(probe({"--network"}).status, 2);
+}
+
+}   // namespace
