@@ -10,6 +10,7 @@
 #include "ConnectionTypeView.h"
 #include "CurrentLocale.h"
 #include "Dictionary.h"
+#include "FirmUpdateView.h"
 #include "InterfaceCode.h"
 #include "KOCLogSettingView.h"
 #include "Localization.h"
@@ -50,13 +51,6 @@ const QString kBrandCompany = QStringLiteral("QNBrandCompany");
 const QString kPrintaroBundleID = QStringLiteral("printaroBundleID");
 const QString kVeltroEditorBundleID = QStringLiteral("VeltroEditorBundleID");
 const QString kRowQNDevice = QStringLiteral("qndevice");
-
-// The firmware check of the chosen device: the address of an update, nullopt when there is none.
-// The firmware update screen is not part of this program yet, so every device answers "no update".
-std::optional<QString> shouldFirmUpdate(const QVariantMap &)
-{
-    return std::nullopt;
-}
 
 void centre(QWidget *window)
 {
@@ -248,7 +242,7 @@ void OndaraOSXAppDelegate::applicationDidFinishLaunching()
     centre(mWindow.get());
 }
 
-void OndaraOSXAppDelegate::replaceMainView(WizardView *view)
+void OndaraOSXAppDelegate::replaceMainView(QWidget *view)
 {
     QLayout *layout = ui->mainView->layout();
     for (QWidget *old : ui->mainView->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
@@ -337,9 +331,10 @@ void OndaraOSXAppDelegate::startFirmwareCheck()
     }
     // The worker owns a share of the answer, so it may finish after the wizard is gone.
     QThreadPool::globalInstance()->start([answer = firmUpdate, chosen = *device] {
-        std::optional<QString> url = shouldFirmUpdate(chosen);
+        // A null answer (no answer at all) counts as no update; "" keeps the main thread waiting.
+        const QString url = FirmUpdateView::shouldFirmUpdate(chosen);
         const std::lock_guard guard(answer->lock);
-        answer->url = std::move(url);
+        answer->url = url.isNull() ? std::nullopt : std::optional<QString>(url);
     });
 }
 
@@ -349,6 +344,14 @@ void OndaraOSXAppDelegate::showKOCLogSettingView()
     replaceMainView(view);
     view->setDeviceInfo(device);
     applyButtonStates(WizardScreen::KOCLogSetting);
+}
+
+void OndaraOSXAppDelegate::showFirmUpdateView()
+{
+    auto *view = new FirmUpdateView;
+    replaceMainView(view);
+    view->setDownloadURL(firmUpdateURL().value_or(QString()));
+    applyButtonStates(WizardScreen::FirmUpdate);
 }
 
 void OndaraOSXAppDelegate::showSetupCompleteView()
@@ -376,15 +379,23 @@ void OndaraOSXAppDelegate::nextViewOfLogAgreement()
         showConnectionTypeView(step.interfaceCode);
 }
 
+void OndaraOSXAppDelegate::sendLogOfView(QWidget *view)
+{
+    if (auto *wizardView = qobject_cast<WizardView *>(view))
+        wizardView->sendLog();
+    else if (auto *firmware = qobject_cast<FirmUpdateView *>(view))
+        firmware->sendLog();
+}
+
 void OndaraOSXAppDelegate::rightMostButtonClicked()
 {
-    WizardView *view = mCurrentView;
+    QWidget *view = mCurrentView;
     if (!view)
         return;
     QNLogController &controller = QNLogController::sharedController();
     if (controller.isTrackingAllowed() && !qobject_cast<LogAgreementView *>(view)) {
         controller.setupWithAppNameKey(Bundle::main().bundleName(), view);
-        view->sendLog();
+        sendLogOfView(view);
     }
 
     if (auto *agreement = qobject_cast<LogAgreementView *>(view)) {
@@ -419,6 +430,8 @@ void OndaraOSXAppDelegate::rightMostButtonClicked()
         afterPackageInstallStarted();
     } else if (qobject_cast<KOCLogSettingView *>(view)) {
         changeViewBySupportFirmUpdate();
+    } else if (qobject_cast<FirmUpdateView *>(view)) {
+        showSetupCompleteView();
     } else if (qobject_cast<SetupCompleteView *>(view)) {
         openURL(OndaraAddresses::getThankYouPageURL(mQNCD, device));
         close();
@@ -471,9 +484,9 @@ void OndaraOSXAppDelegate::changeViewBySupportFirmUpdate()
     }
     const WizardScreen next =
         WizardSequence::screenByFirmUpdate(Dict::boolOr(mQNCD, QNKey::kSupportFirmUpdateTool), firmUpdateURL());
-    // The firmware update screen is wired here once it is part of the program; until then the
-    // check never reports an update and the completion screen follows.
-    if (next == WizardScreen::SetupComplete)
+    if (next == WizardScreen::FirmUpdate)
+        showFirmUpdateView();
+    else
         showSetupCompleteView();
 }
 

@@ -43,7 +43,7 @@ public:
     QPushButton *okButton() const { return mOkButton; }
     Ui::MainMenu &menu() { return *ui; }
     // The screen in the main window.
-    WizardView *currentView() const { return mCurrentView; }
+    QWidget *currentView() const { return mCurrentView; }
     QMessageBox *alert() const { return mAlert; }   // the alert or sheet shown last, while open
     bool canWindowClose() const { return mCanWindowClose; }
     bool isSearchWaitRunning() const { return waitTimer.isActive(); }
@@ -56,6 +56,7 @@ public:
     void showChooseDeviceView();
     void showAppStoreView();
     void showKOCLogSettingView();
+    void showFirmUpdateView();
     void showSetupCompleteView();
 
     void nextViewOfLogAgreement();
@@ -103,7 +104,8 @@ protected:
 
 private:
     void awakeFromNib();
-    void replaceMainView(WizardView *view);
+    void replaceMainView(QWidget *view);
+    void sendLogOfView(QWidget *view);
     void applyButtonStates(WizardScreen screen);
     void pollSearchWait();
     void finishSearchWait();
@@ -119,7 +121,7 @@ private:
     QPushButton *mOkButton = nullptr;
     std::unique_ptr<QWidget> mMobileDownloadWindow;
     QWidget *mobileDownloadView = nullptr;
-    QPointer<WizardView> mCurrentView;
+    QPointer<QWidget> mCurrentView;
     QPointer<QMessageBox> mAlert;
     bool mCanWindowClose = true;
 

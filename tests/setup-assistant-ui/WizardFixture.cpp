@@ -66,6 +66,16 @@ void WizardTest::SetUp()
         Settings::environmentName(QStringLiteral("kKFBaseURLDeployPath")).toLatin1().constData(), analytics.url());
     analyticsDevelopment = std::make_unique<TestSupport::ScopedEnv>(
         Settings::environmentName(QStringLiteral("kKFBaseURLDevelopmentPath")).toLatin1().constData(), analytics.url());
+    // The firmware update server: a loopback port where nothing listens, so the check finds no update.
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost);
+        closedPort = probe.serverPort();
+    }
+    firmwareServer = std::make_unique<TestSupport::ScopedEnv>(
+        Settings::environmentName(QStringLiteral("kQNFirmUpdateCheckControllerServerURL")).toLatin1().constData(),
+        QStringLiteral("http://127.0.0.1:%1/notice").arg(closedPort));
     const QString recorder = folder.filePath(QStringLiteral("installer.sh"));
     writeScript(recorder, "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + installerArguments().toUtf8() + "'\n");
     installer = std::make_unique<TestSupport::ScopedEnv>("QN_INSTALLER_COMMAND", recorder);

@@ -58,7 +58,7 @@ protected:
 
     QTemporaryDir folder;
     std::unique_ptr<TestSupport::ScopedEnv> cacheFolder, installer, dataHome, configHome, analyticsDeploy,
-        analyticsDevelopment;
+        analyticsDevelopment, firmwareServer;
     HttpSink analytics;   // the analytics address
     UrlRecorder urls;
     std::unique_ptr<OndaraOSXAppDelegate> delegate;
