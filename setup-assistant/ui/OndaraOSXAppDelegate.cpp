@@ -622,7 +622,9 @@ void OndaraOSXAppDelegate::performLaunchTamsin()
         qnLog(QStringLiteral("! The wireless LAN setup wizard could not be run: %1").arg(process.errorString()));
         return;
     }
-    switch (WizardSequence::tamsinExit(process.exitCode())) {
+    // A wizard that crashed left no status of its own: like any status but 1 and 2, search again.
+    const int status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    switch (WizardSequence::tamsinExit(status)) {
     case WizardSequence::TamsinExit::Unchanged:
         break;
     case WizardSequence::TamsinExit::Terminate:

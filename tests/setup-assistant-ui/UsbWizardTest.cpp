@@ -6,11 +6,16 @@
 #include "ConnectionTypeView.h"
 #include "KOCLogSettingView.h"
 #include "LogAgreementView.h"
+#include "MobileSetupView.h"
 #include "ModelListView.h"
 #include "PropertyList.h"
+#include "QNLogController.h"
+#include "SystemVersion.h"
 #include "SetupCompleteView.h"
 #include "ui_AppStoreView.h"
 #include "ui_ChooseDeviceView.h"
+#include "ui_MobileSetupView.h"
+#include "ui_SetupCompleteView.h"
 #include "ui_LogAgreementView.h"
 
 #include <QFile>
@@ -99,6 +104,19 @@ TEST_F(UsbWizard, RunsFromTheAgreementToCompletionWithAUsbPrinter)
     EXPECT_TRUE(delegate->rightMostButton()->isEnabled());
     EXPECT_FALSE(delegate->rightButton()->isVisible());
     saveScreen(QStringLiteral("SetupCompleteView"));
+
+    // The medium has models with a network interface: the mobile setup block is offered.
+    auto *complete = screen<SetupCompleteView>();
+    EXPECT_TRUE(complete->controls().mobileAppButton->isVisibleTo(complete));
+    EXPECT_FALSE(complete->controls().onlyOnlineRegistrationButton->isVisibleTo(complete));
+    complete->controls().mobileAppButton->click();
+    ASSERT_TRUE(delegate->mobileDownloadWindow()->isVisible());
+    EXPECT_EQ(delegate->mobileDownloadWindow()->windowTitle(), QStringLiteral("Mobile DeviceSetup"));
+    auto *mobile = delegate->mobileDownloadWindow()->findChild<MobileSetupView *>();
+    ASSERT_TRUE(mobile);
+    EXPECT_EQ(mobile->controls().closeButton->text(), QStringLiteral("CLOSE"));
+    mobile->controls().closeButton->click();
+    EXPECT_FALSE(delegate->mobileDownloadWindow()->isVisible());
     clickNext();
     ASSERT_EQ(urls.opened.size(), 2);
     EXPECT_EQ(urls.opened.at(1).toString(),
@@ -106,6 +124,51 @@ TEST_F(UsbWizard, RunsFromTheAgreementToCompletionWithAUsbPrinter)
     EXPECT_EQ(terminated, QList<int>{0});
     pumpEvents(100);
     EXPECT_EQ(analytics.connections, 0);
+}
+
+TEST_F(UsbWizard, RefusesASystemOutsideTheMediumsLimits)
+{
+    SystemVersion::setOverride(QStringLiteral("10.12.6"));
+    ASSERT_FALSE(launch());
+    QMessageBox *alert = delegate->alert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->icon(), QMessageBox::Critical);
+    EXPECT_EQ(alert->text(), QStringLiteral("This OS version is not supported.\nSoftware cannot be installed."));
+    // The minimum 10.13.0 is shown as 10.13.
+    EXPECT_TRUE(alert->informativeText().endsWith(QStringLiteral("Mac OS X 10.13 or greater."))) << alert->informativeText().toStdString();
+    EXPECT_FALSE(delegate->currentView());
+    EXPECT_TRUE(terminated.isEmpty());
+    alert->buttons().first()->click();
+    pumpEvents(50);
+    EXPECT_EQ(terminated, QList<int>{0});
+}
+
+TEST_F(UsbWizard, AnotherBrandsMediumStartsWithoutTheAgreementAndRecordsNothing)
+{
+    QVariantMap common = PropertyList::readDictionary(medium() + QStringLiteral("/Setup/CommonInfo.plist"));
+    common.insert(QStringLiteral("VenderName"), QStringLiteral("Fabrikam"));
+    ASSERT_TRUE(PropertyList::writeFile(medium() + QStringLiteral("/Setup/CommonInfo.plist"), common));
+    ASSERT_TRUE(launch());
+    ASSERT_TRUE(screen<ModelListView>());
+    EXPECT_TRUE(delegate->rightMostButton()->isEnabled());
+    EXPECT_EQ(delegate->rightMostButton()->text(), QStringLiteral("BTN_NEXT"));
+    EXPECT_EQ(delegate->rightButton()->text(), QStringLiteral("BTN_CANCEL"));
+    saveScreen(QStringLiteral("ModelListView"));
+    clickNext();
+    ASSERT_TRUE(screen<ChooseDeviceView>());   // the USB-only first model goes straight to USB
+    EXPECT_EQ(gConnectionType, ConnectionUSB);
+    EXPECT_FALSE(QNLogController::sharedController().KFirstSettingDictionary());
+    runSearchWait(20);
+    ASSERT_TRUE(delegate->alert());   // no device: the not-found sheet, then Next goes on without one
+    saveScreen(QStringLiteral("DeviceNotFound"));
+    EXPECT_EQ(delegate->alert()->buttons().size(), 1);
+    delegate->alert()->buttons().first()->click();
+    clickNext();
+    ASSERT_TRUE(screen<AppStoreView>());
+    EXPECT_FALSE(delegate->chosenDevice());
+    // Cancel ends the program.
+    QTest::mouseClick(delegate->rightButton(), Qt::LeftButton);
+    EXPECT_EQ(terminated, QList<int>{0});
 }
 
 }   // namespace
