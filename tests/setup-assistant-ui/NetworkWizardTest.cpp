@@ -5,8 +5,12 @@
 #include "AvahiFixture.h"
 #include "ChooseDeviceView.h"
 #include "ConnectionTypeView.h"
+#include "FirmUpdateView.h"
 #include "KOCLogSettingView.h"
+#include "LocalHttpServer.h"
+#include "QNSNMPController.h"
 #include "SetupCompleteView.h"
+#include "Settings.h"
 #include "SnmpPeers.h"
 #include "ui_AppStoreView.h"
 #include "ui_ChooseDeviceView.h"
@@ -200,6 +204,56 @@ TEST_F(NetworkWizard, RunsToCompletionWithANetworkDeviceAndSwitchesTheProgrammeO
     EXPECT_TRUE(sent.contains("\"Installer.OndaraMac.Interface\":\"WiFi\"")) << sent.toStdString();
     EXPECT_TRUE(sent.contains("\"Installer.OndaraMac.DeviceDevice\":\"Norvale NV-2450DW\"")) << sent.toStdString();
     EXPECT_TRUE(sent.contains("\"Installer.OndaraMac.AppStore\":\"Yes\"")) << sent.toStdString();
+}
+
+TEST_F(NetworkWizard, ShowsTheFirmwareScreenWhenTheCheckFindsAnUpdate)
+{
+    // The device reports its firmware; the update server names a tool for it.
+    const QStringList firmware{"MODEL=\"M1\"", "SPEC=\"S1\"", "FIRMID=\"MAIN\"", "FIRMVER=\"1.00\""};
+    setSNMPRWCommunityStringForQNAsIs();
+    for (int part = 1; part <= firmware.size(); ++part)
+        ASSERT_TRUE(QNSNMPController().setDeviceInformationsWithObjectID(
+            SnmpObjects::firmware(part), QNInformationTypeString, firmware.at(part - 1), QStringLiteral("127.0.0.1")));
+    const QString tool = QStringLiteral("http://127.0.0.1:1/tool/Update.zip");
+    LocalHttpServer server;
+    server.on("GET", "/notice", [](const httplib::Request &, httplib::Response &) {});
+    server.on("POST", "/notice", [&](const httplib::Request &, httplib::Response &response) {
+        response.set_content("<?xml version=\"1.0\" encoding=\"utf-8\"?><ResponseInfo><ModelInfo><Name>M1</Name>"
+                             "<FirmInfo><Id>MAIN</Id><Version>1.00</Version><FirmupdateTool><Jump>" +
+                                 tool.toStdString() + "</Jump></FirmupdateTool></FirmInfo></ModelInfo></ResponseInfo>",
+                             "text/xml");
+    });
+    ASSERT_TRUE(server.start());
+    TestSupport::ScopedEnv firmwareServer(
+        Settings::environmentName(QStringLiteral("kQNFirmUpdateCheckControllerServerURL")).toLatin1().constData(),
+        server.url(QStringLiteral("/notice")));
+
+    auto printer = avahi->publish(QStringLiteral("Norvale NV-2450DW Lab"), QStringLiteral("_pdl-datastream._tcp"), 9100,
+                                  {QStringLiteral("usb_MFG=Norvale"), QStringLiteral("usb_MDL=NV-2450DW")});
+    ASSERT_TRUE(printer);
+    toDeviceScreen(false);
+    auto *devices = screen<ChooseDeviceView>();
+    ASSERT_TRUE(waitFor([&] { return devices->deviceArrayControllerCnt() > 0; }, 10000));
+    runSearchWait(1);
+    devices->controls().deviceListView->selectRow(0);
+    clickNext();
+    ASSERT_TRUE(screen<AppStoreView>());
+    // The check runs on its worker while the app store screen is shown.
+    ASSERT_TRUE(waitFor([&] { return delegate->firmUpdateURL() != QString(QLatin1String("")); }, 10000));
+    EXPECT_EQ(delegate->firmUpdateURL(), tool);
+    QTest::mouseClick(screen<AppStoreView>()->controls().appStoreButton, Qt::LeftButton);
+    clickNext();
+
+    // Past the product research screen, shown when an earlier run has not switched it on yet.
+    if (screen<KOCLogSettingView>())
+        clickNext();
+    ASSERT_TRUE(waitFor([&] { return screen<FirmUpdateView>() != nullptr; }));
+    EXPECT_EQ(screen<FirmUpdateView>()->downloadURL(), tool);
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(installerArguments()) && delegate->window()->isVisible(); }));
+    saveScreen(QStringLiteral("FirmUpdateView"));
+    clickNext();
+    ASSERT_TRUE(screen<SetupCompleteView>());
+    EXPECT_FALSE(delegate->rightButton()->isVisible());
 }
 
 }   // namespace
