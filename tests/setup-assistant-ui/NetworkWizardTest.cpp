@@ -14,6 +14,8 @@
 #include "SnmpPeers.h"
 #include "ui_AppStoreView.h"
 #include "ui_ChooseDeviceView.h"
+#include "ui_KOCLogSettingView.h"
+#include "ui_MainMenu.h"
 
 #include <QFile>
 #include <QMenu>
@@ -188,6 +190,30 @@ TEST_F(NetworkWizard, RunsToCompletionWithANetworkDeviceAndSwitchesTheProgrammeO
     ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(installerArguments()) && delegate->window()->isVisible(); }));
     saveScreen(QStringLiteral("KOCLogSettingView"));
     EXPECT_TRUE(delegate->rightButton()->isEnabled());
+
+    // Customize on a device whose programme is on: the disable message, and OK writes it off,
+    // leaving the cloud service on.
+    auto *research = screen<KOCLogSettingView>();
+    research->controls().kocLogSettingButton->click();
+    ASSERT_TRUE(research->sheet());
+    EXPECT_EQ(research->sheet()->informativeText(), QStringLiteral("KOC_LOG_DISABLE_MESSAGE"));
+    research->sheet()->buttons().first()->click();
+    ASSERT_TRUE(waitFor([&] { return snmpget(SnmpObjects::operationHistory) == QStringLiteral("0"); }, 10000));
+    EXPECT_EQ(snmpget(SnmpObjects::productResearch), QStringLiteral("0"));
+    EXPECT_EQ(snmpget(SnmpObjects::cloudService), QStringLiteral("1"));
+
+    // The "Printer" menu's window writes the programme on again, even if the user only presses OK.
+    QMenu *printerMenu = delegate->menu().printerMenu;
+    EXPECT_EQ(printerMenu->title(), QStringLiteral("Settings"));
+    QMetaObject::invokeMethod(printerMenu, "aboutToShow");
+    ASSERT_TRUE(delegate->menu().actionProductResearch->isEnabled());
+    delegate->menu().actionProductResearch->trigger();
+    EXPECT_TRUE(delegate->KOCWindow()->isVisible());
+    EXPECT_TRUE(delegate->KOCWindow()->findChild<KOCLogSettingView *>());
+    EXPECT_EQ(snmpget(SnmpObjects::productResearch), QStringLiteral("1"));
+    EXPECT_EQ(snmpget(SnmpObjects::operationHistory), QStringLiteral("1"));
+    delegate->okButton()->click();
+    EXPECT_FALSE(delegate->KOCWindow()->isVisible());
     clickNext();
 
     ASSERT_TRUE(screen<SetupCompleteView>());
