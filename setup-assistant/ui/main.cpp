@@ -13,7 +13,9 @@ int main(int argc, char *argv[])
     qnLogSetIdent("Ondara");
     const Bundle bundle = Bundle::main();
     Settings::instance().load(bundle.resource(QStringLiteral("URLSetting"), QStringLiteral("plist")));
-    Localization::load(bundle.resourcePath(), QStringLiteral("Ondara"), CurrentLocale::get());
+    // English is the base language when the user's language has no texts of its own.
+    if (!Localization::load(bundle.resourcePath(), QStringLiteral("Ondara"), CurrentLocale::get()))
+        Localization::load(bundle.resourcePath(), QStringLiteral("Ondara"), QLocale(QLocale::English));
 
     OndaraOSXAppDelegate delegate;
     QObject::connect(&delegate, &OndaraOSXAppDelegate::terminateRequested, &app, &QApplication::exit,
