@@ -128,31 +128,54 @@ void VirtualDnssdAnnouncer::publish(AvahiClient *client)
 
 void VirtualDnssdAnnouncer::addRecords()
 {
+    // A name already announced on this machine is refused at once: take the next free one, as a
+    // device would, and try again.
+    bool hostTaken = false;
+    int result = addRecordsOnce(hostTaken);
+    for (int attempt = 0; attempt < 20 && result == AVAHI_ERR_COLLISION; ++attempt) {
+        rename(hostTaken);
+        avahi_entry_group_reset(group);
+        result = addRecordsOnce(hostTaken);
+    }
+    if (result >= 0)
+        result = avahi_entry_group_commit(group);
+    if (result < 0)
+        qnLog(QStringLiteral("! %1: cannot announce: %2").arg(device.name, QString::fromUtf8(avahi_strerror(result))));
+}
+
+int VirtualDnssdAnnouncer::addRecordsOnce(bool &hostTaken)
+{
     const AvahiIfIndex interface = loopbackInterface();
     const QByteArray host = (hostName + QStringLiteral(".local")).toUtf8();
     AvahiAddress address{};
     avahi_address_parse(device.network->address.toLatin1().constData(), AVAHI_PROTO_INET, &address);
     int result = avahi_entry_group_add_address(group, interface, AVAHI_PROTO_INET, AvahiPublishFlags(0),
                                                host.constData(), &address);
+    hostTaken = result == AVAHI_ERR_COLLISION;
     for (const VirtualServiceConfig &service : device.network->services) {
         if (result < 0)
             break;
+        // avahi sends the entries in the order they were added.
         AvahiStringList *txt = nullptr;
-        const QList<QByteArray> entries = txtEntries(service, device.faults);
-        // avahi sends a list's entries last-first: add them in reverse so the record keeps their order.
-        for (auto entry = entries.crbegin(); entry != entries.crend(); ++entry)
-            txt = avahi_string_list_add_arbitrary(txt, reinterpret_cast<const uint8_t *>(entry->constData()),
-                                                  size_t(entry->size()));
+        for (const QByteArray &entry : txtEntries(service, device.faults))
+            txt = avahi_string_list_add_arbitrary(txt, reinterpret_cast<const uint8_t *>(entry.constData()),
+                                                  size_t(entry.size()));
         result = avahi_entry_group_add_service_strlst(group, interface, AVAHI_PROTO_INET, AvahiPublishFlags(0),
                                                       instanceName.toUtf8().constData(),
                                                       service.type.toUtf8().constData(), nullptr,
                                                       host.constData(), service.port, txt);
         avahi_string_list_free(txt);
     }
-    if (result >= 0)
-        result = avahi_entry_group_commit(group);
-    if (result < 0)
-        qnLog(QStringLiteral("! %1: cannot announce: %2").arg(device.name, QString::fromUtf8(avahi_strerror(result))));
+    return result;
+}
+
+void VirtualDnssdAnnouncer::rename(bool host)
+{
+    if (host)
+        hostName = alternative(hostName, avahi_alternative_host_name);
+    else
+        instanceName = alternative(instanceName, avahi_alternative_service_name);
+    qnLog(QStringLiteral("%1: name conflict, now \"%2\" on %3.local").arg(device.name, instanceName, hostName));
 }
 
 void VirtualDnssdAnnouncer::groupChanged(AvahiEntryGroup *changed, AvahiEntryGroupState state)
@@ -165,10 +188,8 @@ void VirtualDnssdAnnouncer::groupChanged(AvahiEntryGroup *changed, AvahiEntryGro
             established(instanceName, hostName);
         break;
     case AVAHI_ENTRY_GROUP_COLLISION: {
-        // Another announcer has one of the names: take the next free ones, as a device would.
-        instanceName = alternative(instanceName, avahi_alternative_service_name);
-        hostName = alternative(hostName, avahi_alternative_host_name);
-        qnLog(QStringLiteral("%1: name conflict, now \"%2\" on %3.local").arg(device.name, instanceName, hostName));
+        // Another host on the link has the instance name (host names are the devices' own).
+        rename(false);
         avahi_entry_group_reset(group);
         addRecords();
         break;

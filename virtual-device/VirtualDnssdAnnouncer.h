@@ -33,6 +33,8 @@ private:
     void stateChanged(AvahiClient *client, AvahiClientState state);
     void publish(AvahiClient *client);
     void addRecords();
+    int addRecordsOnce(bool &hostTaken);
+    void rename(bool host);
     void groupChanged(AvahiEntryGroup *changed, AvahiEntryGroupState state);
     void freeGroup();
     void reconnectLater();
