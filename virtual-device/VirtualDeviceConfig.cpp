@@ -20,8 +20,8 @@ const QString &text(const QJsonObject &object, const char *key, const QString &f
 // The TXT keys that carry make and model for a service type, as browsers read them.
 std::pair<QByteArray, QByteArray> makeAndModelKeys(const QString &type)
 {
-    if (type == QLatin1String("_pdl-datastream._tcp") || type == QLatin1String("_printer._tcp")
-        || type == QLatin1String("_ipp._tcp"))
+    if (type == QLatin1String("_pdl-datastream._tcp") || type == QLatin1String("_printer._tcp") ||
+        type == QLatin1String("_ipp._tcp"))
         return {QByteArrayLiteral("usb_MFG"), QByteArrayLiteral("usb_MDL")};
     if (type == QLatin1String("_scanner._tcp"))
         return {QByteArrayLiteral("mfg"), QByteArrayLiteral("mdl")};
@@ -87,23 +87,26 @@ QString hostLabel(const QString &text)
     return label;
 }
 
-std::optional<VirtualNetworkConfig> networkFromJson(const QJsonObject &object, const VirtualDeviceConfig &device,
-                                                    QString &error)
+std::optional<VirtualNetworkConfig> networkFromJson(const QJsonObject &object,
+                                                    const VirtualDeviceConfig &device, QString &error)
 {
     VirtualNetworkConfig network;
     QString storage;
     network.address = object.value(QLatin1String("address")).toString();
     const QHostAddress address(network.address);
     if (address.protocol() != QAbstractSocket::IPv4Protocol || !address.isLoopback()) {
-        error = QStringLiteral("\"address\" must be a loopback address 127.x.y.z, not \"%1\"").arg(network.address);
+        error = QStringLiteral("\"address\" must be a loopback address 127.x.y.z, not \"%1\"")
+                    .arg(network.address);
         return std::nullopt;
     }
-    network.hostName = text(object, "hostName", hostLabel(device.model + QLatin1Char('-') + device.serial), storage);
+    network.hostName =
+        text(object, "hostName", hostLabel(device.model + QLatin1Char('-') + device.serial), storage);
     if (network.hostName.isEmpty() || network.hostName.contains(QLatin1Char('.'))) {
         error = QStringLiteral("\"hostName\" must be one non-empty label");
         return std::nullopt;
     }
-    network.instanceName = text(object, "instanceName", device.make + QLatin1Char(' ') + device.model, storage);
+    network.instanceName =
+        text(object, "instanceName", device.make + QLatin1Char(' ') + device.model, storage);
     network.activeIF = activeInterface(object.value(QLatin1String("activeIF")), error);
     if (network.activeIF < 0)
         return std::nullopt;
@@ -127,7 +130,8 @@ std::optional<VirtualNetworkConfig> networkFromJson(const QJsonObject &object, c
     network.communities = communities.isUndefined() ? QStringList{QStringLiteral("moorland")}
                                                     : communities.toVariant().toStringList();
     for (const QString &community : std::as_const(network.communities))
-        if (community.isEmpty() || community.contains(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")))) {
+        if (community.isEmpty() ||
+            community.contains(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")))) {
             error = QStringLiteral("a community may hold only letters, digits, '.', '_' and '-'");
             return std::nullopt;
         }
@@ -157,13 +161,16 @@ std::optional<VirtualDeviceConfig> VirtualDeviceConfig::fromJson(const QJsonObje
 {
     VirtualDeviceConfig device;
     device.name = object.value(QLatin1String("name")).toString();
-    device.make = object.value(QLatin1String("make")).toString(object.value(QLatin1String("manufacturer")).toString());
-    device.model = object.value(QLatin1String("model")).toString(object.value(QLatin1String("product")).toString());
+    device.make =
+        object.value(QLatin1String("make")).toString(object.value(QLatin1String("manufacturer")).toString());
+    device.model =
+        object.value(QLatin1String("model")).toString(object.value(QLatin1String("product")).toString());
     device.serial = object.value(QLatin1String("serial")).toString();
     const QJsonObject firmware = object.value(QLatin1String("firmware")).toObject();
     device.spec = firmware.value(QLatin1String("spec")).toString();
     for (const QJsonValue &value : firmware.value(QLatin1String("parts")).toArray())
-        device.firmwareParts.push_back({value[QLatin1String("id")].toString(), value[QLatin1String("version")].toString()});
+        device.firmwareParts.push_back(
+            {value[QLatin1String("id")].toString(), value[QLatin1String("version")].toString()});
     if (device.firmwareLines().size() > kFirmwareStrings) {
         error = QStringLiteral("the firmware description takes more than %1 lines").arg(kFirmwareStrings);
         return std::nullopt;
@@ -172,7 +179,8 @@ std::optional<VirtualDeviceConfig> VirtualDeviceConfig::fromJson(const QJsonObje
     for (const char *key : {"noSnmpReply", "snmpDelayMs", "wrongCommunity", "malformedTxt", "busyUsb"}) {
         const QJsonValue value = object.value(QLatin1String("faults"))[QLatin1String(key)];
         if (!value.isUndefined() && !value.isBool() && !value.isDouble()) {
-            error = QStringLiteral("the fault \"%1\" is neither a boolean nor a number").arg(QLatin1String(key));
+            error =
+                QStringLiteral("the fault \"%1\" is neither a boolean nor a number").arg(QLatin1String(key));
             return std::nullopt;
         }
     }
@@ -244,8 +252,8 @@ std::optional<VirtualDeviceFile> VirtualDeviceFile::read(const QString &path, QS
             device->name = QStringLiteral("device%1").arg(index);
         if (device->usb)
             device->usb->name = device->name;
-        if (names.contains(device->name)
-            || (device->network && addresses.contains(device->network->address))) {
+        if (names.contains(device->name) ||
+            (device->network && addresses.contains(device->network->address))) {
             error = QStringLiteral("device %1: its name or address is taken by another device").arg(index);
             return std::nullopt;
         }

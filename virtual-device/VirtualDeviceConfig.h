@@ -26,11 +26,11 @@ struct VirtualServiceConfig
 // What the device does wrong on purpose.
 struct VirtualDeviceFaults
 {
-    bool noSnmpReply = false;     // requests reach the device's address and are never answered
-    int snmpDelayMs = 0;          // every reply is held back this long
-    bool wrongCommunity = false;  // the agent knows only wrongCommunityName
-    bool malformedTxt = false;    // the make, model and an empty-key entry of every TXT record are broken
-    bool busyUsb = false;         // the USB device is claimed by another program
+    bool noSnmpReply = false;      // requests reach the device's address and are never answered
+    int snmpDelayMs = 0;           // every reply is held back this long
+    bool wrongCommunity = false;   // the agent knows only wrongCommunityName
+    bool malformedTxt = false;     // the make, model and an empty-key entry of every TXT record are broken
+    bool busyUsb = false;          // the USB device is claimed by another program
 
     static inline const QString wrongCommunityName = QStringLiteral("qn-wrong-community");
 };

@@ -39,8 +39,7 @@ QString alternative(const QString &name, char *(*next)(const char *))
 VirtualDnssdAnnouncer::VirtualDnssdAnnouncer(const VirtualDeviceConfig &device, Established established)
     : device(device), established(std::move(established)), instanceName(device.network->instanceName),
       hostName(device.network->hostName)
-{
-}
+{}
 
 VirtualDnssdAnnouncer::~VirtualDnssdAnnouncer()
 {
@@ -55,7 +54,8 @@ void VirtualDnssdAnnouncer::stop()
     freeGroup();
 }
 
-QList<QByteArray> VirtualDnssdAnnouncer::txtEntries(const VirtualServiceConfig &service, const VirtualDeviceFaults &faults)
+QList<QByteArray> VirtualDnssdAnnouncer::txtEntries(const VirtualServiceConfig &service,
+                                                    const VirtualDeviceFaults &faults)
 {
     if (!faults.malformedTxt)
         return service.txt;
@@ -140,7 +140,8 @@ void VirtualDnssdAnnouncer::addRecords()
     if (result >= 0)
         result = avahi_entry_group_commit(group);
     if (result < 0)
-        qnLog(QStringLiteral("! %1: cannot announce: %2").arg(device.name, QString::fromUtf8(avahi_strerror(result))));
+        qnLog(QStringLiteral("! %1: cannot announce: %2")
+                  .arg(device.name, QString::fromUtf8(avahi_strerror(result))));
 }
 
 int VirtualDnssdAnnouncer::addRecordsOnce(bool &hostTaken)
@@ -160,10 +161,9 @@ int VirtualDnssdAnnouncer::addRecordsOnce(bool &hostTaken)
         for (const QByteArray &entry : txtEntries(service, device.faults))
             txt = avahi_string_list_add_arbitrary(txt, reinterpret_cast<const uint8_t *>(entry.constData()),
                                                   size_t(entry.size()));
-        result = avahi_entry_group_add_service_strlst(group, interface, AVAHI_PROTO_INET, AvahiPublishFlags(0),
-                                                      instanceName.toUtf8().constData(),
-                                                      service.type.toUtf8().constData(), nullptr,
-                                                      host.constData(), service.port, txt);
+        result = avahi_entry_group_add_service_strlst(
+            group, interface, AVAHI_PROTO_INET, AvahiPublishFlags(0), instanceName.toUtf8().constData(),
+            service.type.toUtf8().constData(), nullptr, host.constData(), service.port, txt);
         avahi_string_list_free(txt);
     }
     return result;
@@ -175,7 +175,8 @@ void VirtualDnssdAnnouncer::rename(bool host)
         hostName = alternative(hostName, avahi_alternative_host_name);
     else
         instanceName = alternative(instanceName, avahi_alternative_service_name);
-    qnLog(QStringLiteral("%1: name conflict, now \"%2\" on %3.local").arg(device.name, instanceName, hostName));
+    qnLog(
+        QStringLiteral("%1: name conflict, now \"%2\" on %3.local").arg(device.name, instanceName, hostName));
 }
 
 void VirtualDnssdAnnouncer::groupChanged(AvahiEntryGroup *changed, AvahiEntryGroupState state)

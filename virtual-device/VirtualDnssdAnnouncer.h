@@ -27,7 +27,8 @@ public:
     void stop();
 
     // The TXT entries announced for a service, broken on purpose with the malformed-TXT fault.
-    static QList<QByteArray> txtEntries(const VirtualServiceConfig &service, const VirtualDeviceFaults &faults);
+    static QList<QByteArray> txtEntries(const VirtualServiceConfig &service,
+                                        const VirtualDeviceFaults &faults);
 
 private:
     void stateChanged(AvahiClient *client, AvahiClientState state);

@@ -6,15 +6,17 @@ VirtualNetworkDevice::VirtualNetworkDevice(const VirtualDeviceConfig &device, Re
           this->report(QStringLiteral("%1: dnssd \"%2\" on %3.local (%4)")
                            .arg(this->device.name, instanceName, hostName, this->device.network->address));
       })
-{
-}
+{}
 
 QString VirtualNetworkDevice::start(quint16 snmpPort)
 {
     const QString failure = agent.start(snmpPort);
     if (!failure.isEmpty())
         return QStringLiteral("%1: %2").arg(device.name, failure);
-    report(QStringLiteral("%1: snmp %2:%3 pid %4").arg(device.name, device.network->address).arg(snmpPort).arg(agent.pid()));
+    report(QStringLiteral("%1: snmp %2:%3 pid %4")
+               .arg(device.name, device.network->address)
+               .arg(snmpPort)
+               .arg(agent.pid()));
     if (!device.network->services.empty())
         announcer.start();
     return QString();

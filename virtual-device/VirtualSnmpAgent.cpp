@@ -21,7 +21,8 @@ constexpr int kFirmwareStrings = 16;
 // snmpd reads "0x..." as the bytes themselves, so no text needs quoting.
 QString octets(const QString &text)
 {
-    return text.isEmpty() ? QStringLiteral("\"\"") : QStringLiteral("0x") + QString::fromLatin1(text.toUtf8().toHex());
+    return text.isEmpty() ? QStringLiteral("\"\"")
+                          : QStringLiteral("0x") + QString::fromLatin1(text.toUtf8().toHex());
 }
 
 // A port nobody uses on `address` right now, for the agent behind a relay.
@@ -57,10 +58,17 @@ QString VirtualSnmpAgent::configuration(const VirtualDeviceConfig &device, quint
                     .arg(QLatin1String(kFirmware))
                     .arg(part)
                     .arg(octets(part <= lines.size() ? lines[part - 1] : QString()));
-    text += QStringLiteral("override .%1 octet_str %2\n").arg(QLatin1String(kSerialNumber), octets(device.serial));
-    text += QStringLiteral("override -rw .%1 integer %2\n").arg(QLatin1String(kProductResearch)).arg(network.productResearch);
-    text += QStringLiteral("override -rw .%1 integer %2\n").arg(QLatin1String(kOperationHistory)).arg(network.operationHistory);
-    text += QStringLiteral("override -rw .%1 integer %2\n").arg(QLatin1String(kCloudService)).arg(network.cloudService);
+    text += QStringLiteral("override .%1 octet_str %2\n")
+                .arg(QLatin1String(kSerialNumber), octets(device.serial));
+    text += QStringLiteral("override -rw .%1 integer %2\n")
+                .arg(QLatin1String(kProductResearch))
+                .arg(network.productResearch);
+    text += QStringLiteral("override -rw .%1 integer %2\n")
+                .arg(QLatin1String(kOperationHistory))
+                .arg(network.operationHistory);
+    text += QStringLiteral("override -rw .%1 integer %2\n")
+                .arg(QLatin1String(kCloudService))
+                .arg(network.cloudService);
     return text;
 }
 
@@ -79,7 +87,8 @@ QString VirtualSnmpAgent::start(quint16 port)
     quint16 agentPort = 0;
     for (int attempt = 0; attempt < 3; ++attempt) {
         agentPort = freePort(address);
-        failure = agentPort ? startAgent(agentPort) : QStringLiteral("no free port at %1").arg(address.toString());
+        failure =
+            agentPort ? startAgent(agentPort) : QStringLiteral("no free port at %1").arg(address.toString());
         if (failure.isEmpty())
             break;
     }
@@ -98,8 +107,8 @@ QString VirtualSnmpAgent::startAgent(quint16 listenPort)
     // snmpd lives in sbin, which an ordinary user's PATH often lacks.
     QString program = QStandardPaths::findExecutable(QStringLiteral("snmpd"));
     if (program.isEmpty())
-        program = QStandardPaths::findExecutable(QStringLiteral("snmpd"),
-                                                 {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/sbin")});
+        program = QStandardPaths::findExecutable(
+            QStringLiteral("snmpd"), {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/sbin")});
     if (program.isEmpty())
         return QStringLiteral("snmpd is not installed");
     QFile file(folder->filePath(QStringLiteral("snmpd.conf")));

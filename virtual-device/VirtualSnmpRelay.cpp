@@ -19,7 +19,10 @@ VirtualSnmpRelay::VirtualSnmpRelay(const QHostAddress &address, quint16 agentPor
 QString VirtualSnmpRelay::listen(quint16 port)
 {
     if (!socket.bind(address, port))
-        return QStringLiteral("cannot bind %1:%2: %3").arg(address.toString()).arg(port).arg(socket.errorString());
+        return QStringLiteral("cannot bind %1:%2: %3")
+            .arg(address.toString())
+            .arg(port)
+            .arg(socket.errorString());
     return QString();
 }
 
@@ -29,17 +32,20 @@ void VirtualSnmpRelay::readRequests()
         const QNetworkDatagram request = socket.receiveDatagram();
         if (delayMs < 0 || !request.isValid())
             continue;
-        const auto key = std::make_pair(request.senderAddress().toIPv4Address(), quint16(request.senderPort()));
+        const auto key =
+            std::make_pair(request.senderAddress().toIPv4Address(), quint16(request.senderPort()));
         auto found = clients.find(key);
         if (found == clients.end()) {
             if (clients.size() >= kMaxClients)
                 clients.clear();
-            Client client{request.senderAddress(), quint16(request.senderPort()), std::make_unique<QUdpSocket>()};
+            Client client{request.senderAddress(), quint16(request.senderPort()),
+                          std::make_unique<QUdpSocket>()};
             if (!client.upstream->bind(address, 0))
                 continue;
             found = clients.emplace(key, std::move(client)).first;
             Client *entry = &found->second;
-            connect(entry->upstream.get(), &QUdpSocket::readyRead, this, [this, entry] { readReplies(*entry); });
+            connect(entry->upstream.get(), &QUdpSocket::readyRead, this,
+                    [this, entry] { readReplies(*entry); });
         }
         found->second.upstream->writeDatagram(request.data(), address, agentPort);
     }

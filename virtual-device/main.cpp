@@ -51,7 +51,8 @@ void readControls(VirtualUsbBus &bus)
             done = bus.detach(words[1]);
         else if (words[0] == QLatin1String("hold") || words[0] == QLatin1String("free"))
             done = bus.setHeld(words[1], words[0] == QLatin1String("hold"));
-        say(QStringLiteral("%1 %2: %3").arg(words[0], words[1], done ? QStringLiteral("done") : QStringLiteral("no such device")));
+        say(QStringLiteral("%1 %2: %3")
+                .arg(words[0], words[1], done ? QStringLiteral("done") : QStringLiteral("no such device")));
     }
 }
 

@@ -1,5 +1,5 @@
-#include "TestSupport.h"
 #include "VirtualDeviceConfig.h"
+#include "TestSupport.h"
 #include "VirtualDnssdAnnouncer.h"
 #include "VirtualSnmpAgent.h"
 
@@ -42,7 +42,8 @@ TEST(VirtualDeviceConfig, TakesTheNetworkDeviceWithItsDefaults)
     EXPECT_EQ(device.network->services[0].type, "_pdl-datastream._tcp");
     EXPECT_EQ(device.network->services[0].txt,
               (QList<QByteArray>{"usb_MFG=Norvale", "usb_MDL=NV-2450DW", "note=Lab"}));
-    EXPECT_EQ(device.network->services[1].txt, (QList<QByteArray>{"mfg=Norvale", "mdl=Own"}));   // given keys win
+    EXPECT_EQ(device.network->services[1].txt,
+              (QList<QByteArray>{"mfg=Norvale", "mdl=Own"}));   // given keys win
     EXPECT_EQ(device.firmwareLines(),
               (QStringList{R"(MODEL="NV-2450DW")", R"(SPEC="EU")", R"(FIRMID="MAIN")", R"(FIRMVER="1.10")",
                            R"(FIRMID="SUB")", R"(FIRMVER="2.04")"}));
@@ -54,7 +55,8 @@ TEST(VirtualDeviceConfig, KeepsUsbOnlyDevicesAndTheirFaults)
     const auto file = readText(R"({"devices": [
         {"name": "old", "manufacturer": "Fabrikam", "product": "Inkwell 200", "serial": "X", "pjl": {"firmware": ["A"]}},
         {"make": "Norvale", "model": "NV-110", "faults": {"busyUsb": true},
-         "firmware": {"parts": [{"id": "MAIN", "version": "3.00"}]}}]})", error);
+         "firmware": {"parts": [{"id": "MAIN", "version": "3.00"}]}}]})",
+                               error);
     ASSERT_TRUE(file) << error.toStdString();
     ASSERT_EQ(file->devices.size(), 2u);
     const auto &old = file->devices[0];
@@ -69,7 +71,8 @@ TEST(VirtualDeviceConfig, KeepsUsbOnlyDevicesAndTheirFaults)
     EXPECT_EQ(usb.usb->name, "device1");
     EXPECT_EQ(usb.usb->manufacturer, "Norvale");
     EXPECT_TRUE(usb.usb->held);
-    EXPECT_EQ(usb.usb->pjl.firmware, (QStringList{R"(MODEL="NV-110")", R"(FIRMID="MAIN")", R"(FIRMVER="3.00")"}));
+    EXPECT_EQ(usb.usb->pjl.firmware,
+              (QStringList{R"(MODEL="NV-110")", R"(FIRMID="MAIN")", R"(FIRMVER="3.00")"}));
 }
 
 struct BadCase
@@ -78,7 +81,8 @@ struct BadCase
     const char *message;
 };
 
-class VirtualDeviceConfigErrors : public ::testing::TestWithParam<BadCase> {};
+class VirtualDeviceConfigErrors : public ::testing::TestWithParam<BadCase>
+{};
 
 TEST_P(VirtualDeviceConfigErrors, AreRefusedWithTheReason)
 {
@@ -87,16 +91,25 @@ TEST_P(VirtualDeviceConfigErrors, AreRefusedWithTheReason)
     EXPECT_TRUE(error.contains(QLatin1String(GetParam().message))) << error.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, VirtualDeviceConfigErrors, ::testing::Values(
-    BadCase{R"({"devices": [{"network": {"address": "10.0.0.5"}}]})", "loopback"},   // never a real address
-    BadCase{R"({"devices": [{"network": {"address": "127.0.0.5", "hostName": "a.b"}}]})", "one non-empty label"},
-    BadCase{R"({"devices": [{"network": {"address": "127.0.0.5", "activeIF": "fibre"}}]})", "activeIF"},
-    BadCase{R"({"devices": [{"network": {"address": "127.0.0.5", "services": [{"type": "_x._tcp", "port": 70000}]}}]})", "port"},
-    BadCase{R"({"devices": [{"network": {"address": "127.0.0.5", "communities": ["a b"]}}]})", "community"},
-    BadCase{R"({"devices": [{"network": {"address": "127.0.0.5"}}, {"network": {"address": "127.0.0.5"}}]})", "taken"},
-    BadCase{R"({"devices": [{"faults": {"noSnmpReply": "yes"}}]})", "noSnmpReply"},
-    BadCase{R"({"snmpPort": 80, "devices": []})", "snmpPort"},
-    BadCase{R"({"devices": [{"firmware": {"parts": [{}, {}, {}, {}, {}, {}, {}, {}]}}]})", "16 lines"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VirtualDeviceConfigErrors,
+    ::testing::Values(
+        BadCase{R"({"devices": [{"network": {"address": "10.0.0.5"}}]})",
+                "loopback"},   // never a real address
+        BadCase{R"({"devices": [{"network": {"address": "127.0.0.5", "hostName": "a.b"}}]})",
+                "one non-empty label"},
+        BadCase{R"({"devices": [{"network": {"address": "127.0.0.5", "activeIF": "fibre"}}]})", "activeIF"},
+        BadCase{
+            R"({"devices": [{"network": {"address": "127.0.0.5", "services": [{"type": "_x._tcp", "port": 70000}]}}]})",
+            "port"},
+        BadCase{R"({"devices": [{"network": {"address": "127.0.0.5", "communities": ["a b"]}}]})",
+                "community"},
+        BadCase{
+            R"({"devices": [{"network": {"address": "127.0.0.5"}}, {"network": {"address": "127.0.0.5"}}]})",
+            "taken"},
+        BadCase{R"({"devices": [{"faults": {"noSnmpReply": "yes"}}]})", "noSnmpReply"},
+        BadCase{R"({"snmpPort": 80, "devices": []})", "snmpPort"},
+        BadCase{R"({"devices": [{"firmware": {"parts": [{}, {}, {}, {}, {}, {}, {}, {}]}}]})", "16 lines"}));
 
 TEST(VirtualDeviceConfig, WritesAnAgentThatKeepsTheSettingsWritable)
 {
@@ -104,14 +117,16 @@ TEST(VirtualDeviceConfig, WritesAnAgentThatKeepsTheSettingsWritable)
     auto file = readText(networkDevice, error);
     ASSERT_TRUE(file) << error.toStdString();
     const QString text = VirtualSnmpAgent::configuration(file->devices[0], 161);
-    EXPECT_TRUE(text.startsWith("agentaddress udp:127.0.0.21:161\nrwcommunity moorland 127.0.0.0/8\n")) << text.toStdString();
+    EXPECT_TRUE(text.startsWith("agentaddress udp:127.0.0.21:161\nrwcommunity moorland 127.0.0.0/8\n"))
+        << text.toStdString();
     EXPECT_TRUE(text.contains("override .1.3.6.1.4.1.9417.2.4.4.1240.1.2.0 integer 2\n"));
     EXPECT_TRUE(text.contains("override -rw .1.3.6.1.4.1.9417.2.4.3.9417.5.44.3.1.5.1 integer 1\n"));
     EXPECT_TRUE(text.contains("override -rw .1.3.6.1.4.1.9417.2.4.3.9417.5.44.4.0 integer 0\n"));
     EXPECT_TRUE(text.contains("override -rw .1.3.6.1.4.1.9417.2.4.3.9417.5.36.32.0 integer 0\n"));
     // Values go as hex, so quotes in them need no escaping; unused firmware slots are empty.
-    EXPECT_TRUE(text.contains("override .1.3.6.1.4.1.9417.2.4.3.99.3.1.6.1.2.1 octet_str 0x4d4f44454c3d224e562d3234353044572"
-                              "2\n"));
+    EXPECT_TRUE(text.contains(
+        "override .1.3.6.1.4.1.9417.2.4.3.99.3.1.6.1.2.1 octet_str 0x4d4f44454c3d224e562d3234353044572"
+        "2\n"));
     EXPECT_TRUE(text.contains("override .1.3.6.1.4.1.9417.2.4.3.99.3.1.6.1.2.16 octet_str \"\"\n"));
 
     file->devices[0].faults.wrongCommunity = true;
@@ -122,7 +137,8 @@ TEST(VirtualDeviceConfig, WritesAnAgentThatKeepsTheSettingsWritable)
 
 TEST(VirtualDeviceConfig, BreaksTheTxtRecordOnlyWithTheFault)
 {
-    const VirtualServiceConfig service{"_pdl-datastream._tcp", 9100, {"usb_MFG=Norvale", "usb_MDL=NV-2450DW", "note=Lab"}};
+    const VirtualServiceConfig service{
+        "_pdl-datastream._tcp", 9100, {"usb_MFG=Norvale", "usb_MDL=NV-2450DW", "note=Lab"}};
     VirtualDeviceFaults faults;
     EXPECT_EQ(VirtualDnssdAnnouncer::txtEntries(service, faults), service.txt);
     faults.malformedTxt = true;

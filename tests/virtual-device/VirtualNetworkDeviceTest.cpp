@@ -45,8 +45,8 @@ public:
         if (geteuid() != 0)
             arguments << QStringLiteral("-r");
         arguments << QStringLiteral("-n") << QStringLiteral("sh") << QStringLiteral("-c")
-                  << QStringLiteral("ip link set lo up && exec \"$0\" \"$@\"") << QStringLiteral(QN_VIRTUAL_DEVICE_PROGRAM)
-                  << QStringLiteral("--config") << path;
+                  << QStringLiteral("ip link set lo up && exec \"$0\" \"$@\"")
+                  << QStringLiteral(QN_VIRTUAL_DEVICE_PROGRAM) << QStringLiteral("--config") << path;
         if (withUsb)
             arguments << QStringLiteral("--usb-socket") << usbSocket();
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -98,12 +98,14 @@ public:
         return out;
     }
 
-    QString get(const QString &address, const QStringList &oids, const QString &community = QStringLiteral("moorland"),
+    QString get(const QString &address, const QStringList &oids,
+                const QString &community = QStringLiteral("moorland"),
                 const QString &timeout = QStringLiteral("2"), qint64 *elapsedMs = nullptr) const
     {
         return snmp(QStringLiteral("snmpget"),
-                    QStringList{QStringLiteral("-c"), community, QStringLiteral("-t"), timeout, QStringLiteral("-r"),
-                                QStringLiteral("0"), address} + oids,
+                    QStringList{QStringLiteral("-c"), community, QStringLiteral("-t"), timeout,
+                                QStringLiteral("-r"), QStringLiteral("0"), address} +
+                        oids,
                     elapsedMs);
     }
 
@@ -137,7 +139,8 @@ bool processGone(qint64 pid)
 QStringList browse(const QString &type)
 {
     QProcess run;
-    run.start(QStringLiteral("avahi-browse"), {QStringLiteral("-r"), QStringLiteral("-p"), QStringLiteral("-t"), type});
+    run.start(QStringLiteral("avahi-browse"),
+              {QStringLiteral("-r"), QStringLiteral("-p"), QStringLiteral("-t"), type});
     run.waitForFinished(10000);
     return QString::fromUtf8(run.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
@@ -145,9 +148,15 @@ QStringList browse(const QString &type)
 struct DeviceRecorder : QNDeviceObserver
 {
     QMap<QString, QVariantMap> devices;   // by display name
-    void addQNDevice(const QVariantMap &d) override { devices.insert(d.value(QNDeviceKey::displayName).toString(), d); }
+    void addQNDevice(const QVariantMap &d) override
+    {
+        devices.insert(d.value(QNDeviceKey::displayName).toString(), d);
+    }
     void updateQNDevice(const QVariantMap &d) override { addQNDevice(d); }
-    void removeQNDevice(const QVariantMap &d) override { devices.remove(d.value(QNDeviceKey::displayName).toString()); }
+    void removeQNDevice(const QVariantMap &d) override
+    {
+        devices.remove(d.value(QNDeviceKey::displayName).toString());
+    }
 };
 
 // One daemon for the whole program: this process's avahi connection stays with the first bus.
@@ -201,13 +210,17 @@ TEST_F(VirtualNetworkDevice, ServesTheSampleDevicesAndRemovesEverythingAtSigterm
     EXPECT_EQ(wireless.value(QNDeviceKey::modelName).toString(), "Norvale NV-2450DW");
     EXPECT_EQ(wireless.value(QNDeviceKey::location).toString(), "Demo room");
     EXPECT_EQ(wireless.value(QNDeviceKey::ipAddressList).toStringList(), QStringList{"127.0.0.21"});
-    EXPECT_EQ(recorder.devices.value(QStringLiteral("Norvale NV-2450DW (wired)")).value(QNDeviceKey::ipAddressList).toStringList(),
+    EXPECT_EQ(recorder.devices.value(QStringLiteral("Norvale NV-2450DW (wired)"))
+                  .value(QNDeviceKey::ipAddressList)
+                  .toStringList(),
               QStringList{"127.0.0.22"});
 
     // avahi-browse: the device's own host name and the whole TXT record.
     const QStringList lines = browse(QStringLiteral("_pdl-datastream._tcp"));
-    const QString resolved = lines.filter(QStringLiteral("=;lo;IPv4;Norvale\\032NV-2450DW\\032\\040wireless")).value(0);
-    EXPECT_TRUE(resolved.contains(QLatin1String(";NV-2450DW-E7N240001.local;127.0.0.21;9100;"))) << resolved.toStdString();
+    const QString resolved =
+        lines.filter(QStringLiteral("=;lo;IPv4;Norvale\\032NV-2450DW\\032\\040wireless")).value(0);
+    EXPECT_TRUE(resolved.contains(QLatin1String(";NV-2450DW-E7N240001.local;127.0.0.21;9100;")))
+        << resolved.toStdString();
     // avahi-browse prints the entries last-first.
     EXPECT_TRUE(resolved.endsWith(QLatin1String(
         "\"product=(Norvale NV-2450DW)\" \"note=Demo room\" \"usb_MDL=NV-2450DW\" \"usb_MFG=Norvale\"")))
@@ -221,16 +234,19 @@ TEST_F(VirtualNetworkDevice, ServesTheSampleDevicesAndRemovesEverythingAtSigterm
         parts.append(firmware(part));
     EXPECT_EQ(device.get(QStringLiteral("127.0.0.21"), parts).split(QLatin1Char('\n')),
               (QStringList{R"("MODEL=\"NV-2450DW\"")", R"("SPEC=\"NV2450DW-EU\"")", R"("FIRMID=\"MAIN\"")",
-                           R"("FIRMVER=\"1.10\"")", R"("FIRMID=\"SUB\"")", R"("FIRMVER=\"2.04\"")", R"("")", R"("")",
-                           R"("")", R"("")", R"("")", R"("")", R"("")", R"("")", R"("")", R"("")"}));
+                           R"("FIRMVER=\"1.10\"")", R"("FIRMID=\"SUB\"")", R"("FIRMVER=\"2.04\"")", R"("")",
+                           R"("")", R"("")", R"("")", R"("")", R"("")", R"("")", R"("")", R"("")", R"("")"}));
     EXPECT_EQ(device.get(QStringLiteral("127.0.0.22"), {serialNumber}), "\"E7N240002\"");
 
     // A product research write stays on the device; the interface is read-only.
     EXPECT_EQ(device.get(QStringLiteral("127.0.0.21"), {productResearch}), "0");
-    EXPECT_FALSE(device.snmp(QStringLiteral("snmpset"), {"-c", "moorland", "127.0.0.21", productResearch, "i", "1"}).startsWith('!'));
+    EXPECT_FALSE(
+        device.snmp(QStringLiteral("snmpset"), {"-c", "moorland", "127.0.0.21", productResearch, "i", "1"})
+            .startsWith('!'));
     EXPECT_EQ(device.get(QStringLiteral("127.0.0.21"), {productResearch}), "1");
     EXPECT_EQ(device.get(QStringLiteral("127.0.0.22"), {productResearch}), "0");
-    EXPECT_TRUE(device.snmp(QStringLiteral("snmpset"), {"-c", "moorland", "127.0.0.21", activeIF, "i", "1"}).startsWith('!'));
+    EXPECT_TRUE(device.snmp(QStringLiteral("snmpset"), {"-c", "moorland", "127.0.0.21", activeIF, "i", "1"})
+                    .startsWith('!'));
 
     // The USB device is on the bus beside them.
     VirtualBusBackend bus(device.usbSocket());
@@ -241,7 +257,8 @@ TEST_F(VirtualNetworkDevice, ServesTheSampleDevicesAndRemovesEverythingAtSigterm
     ASSERT_EQ(agents.size(), 2);
     ASSERT_TRUE(device.stop());
     for (qint64 pid : agents)
-        EXPECT_TRUE(QTest::qWaitFor([pid] { return processGone(pid); }, 5000)) << "snmpd " << pid << " is left";
+        EXPECT_TRUE(QTest::qWaitFor([pid] { return processGone(pid); }, 5000))
+            << "snmpd " << pid << " is left";
     EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.devices.isEmpty(); }, 10000));
     EXPECT_TRUE(browse(QStringLiteral("_pdl-datastream._tcp")).isEmpty());
     EXPECT_FALSE(QFile::exists(device.usbSocket()));
@@ -296,26 +313,34 @@ QString VirtualNetworkDeviceFaults::faultyFailure;
 
 TEST_F(VirtualNetworkDeviceFaults, NoReplyNeverAnswers)
 {
-    EXPECT_TRUE(faulty->get(QStringLiteral("127.0.0.31"), {activeIF}, QStringLiteral("moorland"), QStringLiteral("1"))
-                    .contains(QLatin1String("Timeout")));
+    EXPECT_TRUE(
+        faulty->get(QStringLiteral("127.0.0.31"), {activeIF}, QStringLiteral("moorland"), QStringLiteral("1"))
+            .contains(QLatin1String("Timeout")));
 }
 
 TEST_F(VirtualNetworkDeviceFaults, LateReplyComesAfterTheDelay)
 {
-    EXPECT_TRUE(faulty->get(QStringLiteral("127.0.0.32"), {activeIF}, QStringLiteral("moorland"), QStringLiteral("0.5"))
-                    .contains(QLatin1String("Timeout")));
+    EXPECT_TRUE(
+        faulty
+            ->get(QStringLiteral("127.0.0.32"), {activeIF}, QStringLiteral("moorland"), QStringLiteral("0.5"))
+            .contains(QLatin1String("Timeout")));
     qint64 elapsed = 0;
-    EXPECT_EQ(faulty->get(QStringLiteral("127.0.0.32"), {activeIF}, QStringLiteral("moorland"), QStringLiteral("5"), &elapsed), "2");
+    EXPECT_EQ(faulty->get(QStringLiteral("127.0.0.32"), {activeIF}, QStringLiteral("moorland"),
+                          QStringLiteral("5"), &elapsed),
+              "2");
     EXPECT_GE(elapsed, 1500);
 }
 
 TEST_F(VirtualNetworkDeviceFaults, WrongCommunityAnswersNeitherOfTheAssistants)
 {
     for (const char *community : {"moorland", "cobalty"})
-        EXPECT_TRUE(faulty->get(QStringLiteral("127.0.0.33"), {activeIF}, QLatin1String(community), QStringLiteral("0.5"))
+        EXPECT_TRUE(faulty
+                        ->get(QStringLiteral("127.0.0.33"), {activeIF}, QLatin1String(community),
+                              QStringLiteral("0.5"))
                         .contains(QLatin1String("Timeout")))
             << community;
-    EXPECT_EQ(faulty->get(QStringLiteral("127.0.0.33"), {activeIF}, QStringLiteral("qn-wrong-community")), "1");
+    EXPECT_EQ(faulty->get(QStringLiteral("127.0.0.33"), {activeIF}, QStringLiteral("qn-wrong-community")),
+              "1");
 }
 
 TEST_F(VirtualNetworkDeviceFaults, MalformedTxtLeavesARecordWithoutMakeAndModel)
@@ -324,7 +349,8 @@ TEST_F(VirtualNetworkDeviceFaults, MalformedTxtLeavesARecordWithoutMakeAndModel)
     DeviceRecorder recorder;
     search.addQNDeviceObserver(&recorder);
     search.startBrowsing();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.devices.contains(QStringLiteral("Broken TXT")); }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return recorder.devices.contains(QStringLiteral("Broken TXT")); }, 10000));
     const QVariantMap record = recorder.devices.value(QStringLiteral("Broken TXT"));
     EXPECT_EQ(record.value(QNDeviceKey::usbMFG).toString(), "");
     EXPECT_EQ(record.value(QNDeviceKey::usbMDL).toString(), "");
