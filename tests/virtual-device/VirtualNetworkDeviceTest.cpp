@@ -53,14 +53,22 @@ public:
         process.start(QStringLiteral("unshare"), arguments);
         if (!process.waitForStarted(5000))
             return QStringLiteral("cannot run unshare");
+        if (!waitForOutput("dnssd \"", announcements))
+            return QStringLiteral("the device did not come up: ") + QString::fromUtf8(output);
+        return QString();
+    }
+
+    // Waits until the output holds `text` `count` times.
+    bool waitForOutput(const QByteArray &text, int count)
+    {
         const QDeadlineTimer deadline(20000);
-        while (output.count("dnssd \"") < announcements) {
+        while (output.count(text) < count) {
             if (deadline.hasExpired() || process.state() == QProcess::NotRunning)
-                return QStringLiteral("the device did not come up: ") + QString::fromUtf8(output);
+                return false;
             process.waitForReadyRead(50);
             output += process.readAll();
         }
-        return QString();
+        return true;
     }
 
     QString usbSocket() const { return folder.filePath(QStringLiteral("usb.sock")); }
@@ -368,6 +376,24 @@ TEST_F(VirtualNetworkDeviceFaults, BusyUsbDeviceCannotBeClaimed)
     auto handle = bus.open(bus.devices()[0].identity, status);
     ASSERT_TRUE(handle);
     EXPECT_EQ(handle->claimInterface(0), kIOReturnExclusiveAccess);
+}
+
+// Last: it restarts the daemon under the other tests' feet.
+class VirtualNetworkDeviceDaemonRestart : public VirtualNetworkDevice
+{};
+
+TEST_F(VirtualNetworkDeviceDaemonRestart, AnnouncesAgainWhenTheDaemonComesBack)
+{
+    DeviceProcess device;
+    const QString failure = device.start(R"({"devices": [
+        {"name": "back", "make": "Norvale", "model": "NV-2450DW", "serial": "R1",
+         "network": {"address": "127.0.0.41", "services": [{"type": "_pdl-datastream._tcp", "port": 9100}]}}]})",
+                                         1);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    const QString restarted = avahi->restartDaemon();
+    ASSERT_TRUE(restarted.isEmpty()) << restarted.toStdString();
+    ASSERT_TRUE(device.waitForOutput("dnssd \"", 2)) << device.output.constData();
+    EXPECT_EQ(browse(QStringLiteral("_pdl-datastream._tcp")).filter(QStringLiteral("127.0.0.41")).size(), 1);
 }
 
 }   // namespace
