@@ -11,12 +11,6 @@ namespace {
 // The assistant reads sixteen firmware strings over SNMP.
 constexpr int kFirmwareStrings = 16;
 
-const QString &text(const QJsonObject &object, const char *key, const QString &fallback, QString &storage)
-{
-    storage = object.value(QLatin1String(key)).toString(fallback);
-    return storage;
-}
-
 // The TXT keys that carry make and model for a service type, as browsers read them.
 std::pair<QByteArray, QByteArray> makeAndModelKeys(const QString &type)
 {
@@ -91,7 +85,6 @@ std::optional<VirtualNetworkConfig> networkFromJson(const QJsonObject &object,
                                                     const VirtualDeviceConfig &device, QString &error)
 {
     VirtualNetworkConfig network;
-    QString storage;
     network.address = object.value(QLatin1String("address")).toString();
     const QHostAddress address(network.address);
     if (address.protocol() != QAbstractSocket::IPv4Protocol || !address.isLoopback()) {
@@ -99,14 +92,15 @@ std::optional<VirtualNetworkConfig> networkFromJson(const QJsonObject &object,
                     .arg(network.address);
         return std::nullopt;
     }
-    network.hostName =
-        text(object, "hostName", hostLabel(device.model + QLatin1Char('-') + device.serial), storage);
+    network.address = address.toString();   // the canonical form, as the agent's configuration takes it
+    network.hostName = object.value(QLatin1String("hostName"))
+                           .toString(hostLabel(device.model + QLatin1Char('-') + device.serial));
     if (network.hostName.isEmpty() || network.hostName.contains(QLatin1Char('.'))) {
         error = QStringLiteral("\"hostName\" must be one non-empty label");
         return std::nullopt;
     }
     network.instanceName =
-        text(object, "instanceName", device.make + QLatin1Char(' ') + device.model, storage);
+        object.value(QLatin1String("instanceName")).toString(device.make + QLatin1Char(' ') + device.model);
     network.activeIF = activeInterface(object.value(QLatin1String("activeIF")), error);
     if (network.activeIF < 0)
         return std::nullopt;
