@@ -1,8 +1,6 @@
 #include "VirtualPrinterConfig.h"
 
-#include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 
 namespace {
 
@@ -162,33 +160,4 @@ std::optional<VirtualPrinterConfig> VirtualPrinterConfig::fromJson(const QJsonOb
     for (auto it = responses.begin(); it != responses.end(); ++it)
         config.pjl.responses.insert(it.key().toUtf8(), stringList(it.value()));
     return config;
-}
-
-std::optional<std::vector<VirtualPrinterConfig>> readVirtualDeviceConfig(const QString &path, QString &error)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("cannot read %1").arg(path);
-        return std::nullopt;
-    }
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
-    if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
-        error = QStringLiteral("%1 is not a JSON object: %2").arg(path, parseError.errorString());
-        return std::nullopt;
-    }
-    std::vector<VirtualPrinterConfig> devices;
-    int index = 0;
-    for (const QJsonValue &value : document.object().value(QLatin1String("devices")).toArray()) {
-        auto config = VirtualPrinterConfig::fromJson(value.toObject(), error);
-        if (!config) {
-            error = QStringLiteral("device %1: %2").arg(index).arg(error);
-            return std::nullopt;
-        }
-        if (config->name.isEmpty())
-            config->name = QStringLiteral("device%1").arg(index);
-        devices.push_back(std::move(*config));
-        ++index;
-    }
-    return devices;
 }

@@ -47,6 +47,3 @@ struct VirtualPrinterConfig
 
     static std::optional<VirtualPrinterConfig> fromJson(const QJsonObject &object, QString &error);
 };
-
-// A configuration file: {"devices": [ ... ]}.
-std::optional<std::vector<VirtualPrinterConfig>> readVirtualDeviceConfig(const QString &path, QString &error);

@@ -1,25 +1,38 @@
-// qn-virtual-device: simulated printers for tests and the demo. Serves the printers described in
-// a JSON file on a virtual USB bus; reads "attach NAME", "detach NAME", "hold NAME" and
-// "free NAME" lines on standard input to change the bus at run time. Ends on SIGINT or SIGTERM.
-#include "VirtualPrinterConfig.h"
+// qn-virtual-device: simulated printers for tests and the demo. Serves the devices described in
+// a JSON file: the USB ones on a virtual USB bus, the network ones with an SNMP agent at a
+// loopback address of their own and their DNS-SD announcements. Reads "attach NAME",
+// "detach NAME", "hold NAME" and "free NAME" lines on standard input to change the bus at run
+// time. Ends on SIGINT or SIGTERM, removing everything it started.
+#include "VirtualDeviceConfig.h"
+#include "VirtualNetworkDevice.h"
 #include "VirtualUsbBus.h"
 #include "VirtualUsbServer.h"
 
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QStringList>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <pthread.h>
 #include <string>
+#include <sys/signalfd.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: qn-virtual-device --config FILE.json --usb-socket PATH\n");
+    std::fprintf(stderr, "usage: qn-virtual-device --config FILE.json [--usb-socket PATH]\n");
     return 2;
+}
+
+void say(const QString &line)
+{
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
 }
 
 void readControls(VirtualUsbBus &bus)
@@ -38,9 +51,8 @@ void readControls(VirtualUsbBus &bus)
             done = bus.detach(words[1]);
         else if (words[0] == QLatin1String("hold") || words[0] == QLatin1String("free"))
             done = bus.setHeld(words[1], words[0] == QLatin1String("hold"));
-        std::printf("%s %s: %s\n", qPrintable(words[0]), qPrintable(words[1]),
-                    done ? "done" : "no such device");
-        std::fflush(stdout);
+        say(QStringLiteral("%1 %2: %3")
+                .arg(words[0], words[1], done ? QStringLiteral("done") : QStringLiteral("no such device")));
     }
 }
 
@@ -48,6 +60,14 @@ void readControls(VirtualUsbBus &bus)
 
 int main(int argc, char **argv)
 {
+    // The stop stopDescriptor are read from a descriptor by the event loop, never by a handler, so every
+    // thread blocks them (the snmpd children unblock them again).
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
     QString configPath, socketPath;
@@ -59,39 +79,74 @@ int main(int argc, char **argv)
         else
             return usage();
     }
-    if (configPath.isEmpty() || socketPath.isEmpty() || arguments.size() % 2 != 0)
+    if (configPath.isEmpty() || arguments.size() % 2 != 0)
         return usage();
 
     QString error;
-    const auto devices = readVirtualDeviceConfig(configPath, error);
-    if (!devices) {
+    const auto file = VirtualDeviceFile::read(configPath, error);
+    if (!file) {
         std::fprintf(stderr, "qn-virtual-device: %s\n", qPrintable(error));
         return 1;
     }
 
-    // The signals are taken by sigwait below, never by a handler, so every thread blocks them.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    const int stopDescriptor = signalfd(-1, &stopSignals, SFD_CLOEXEC);
+    if (stopDescriptor < 0) {
+        std::perror("qn-virtual-device: signalfd");
+        return 1;
+    }
+    QSocketNotifier stopNotifier(stopDescriptor, QSocketNotifier::Read);
+    QObject::connect(&stopNotifier, &QSocketNotifier::activated, &app, [&] {
+        signalfd_siginfo received{};
+        if (::read(stopDescriptor, &received, sizeof received) > 0)
+            app.quit();
+    });
 
     VirtualUsbBus bus;
-    for (const VirtualPrinterConfig &device : *devices)
-        bus.add(device);
+    size_t usbDevices = 0;
+    for (const VirtualDeviceConfig &device : file->devices)
+        if (device.usb) {
+            bus.add(*device.usb);
+            ++usbDevices;
+        }
     VirtualUsbServer server(bus);
-    if (!server.start(socketPath, error)) {
-        std::fprintf(stderr, "qn-virtual-device: %s\n", qPrintable(error));
-        return 1;
+    if (usbDevices > 0 && socketPath.isEmpty()) {
+        std::fprintf(stderr, "qn-virtual-device: the USB devices need --usb-socket\n");
+        return 2;
     }
-    std::printf("qn-virtual-device: %zu device(s) on %s\n", devices->size(), qPrintable(socketPath));
-    std::fflush(stdout);
+    if (!socketPath.isEmpty()) {
+        if (!server.start(socketPath, error)) {
+            std::fprintf(stderr, "qn-virtual-device: %s\n", qPrintable(error));
+            return 1;
+        }
+        say(QStringLiteral("qn-virtual-device: %1 device(s) on %2").arg(usbDevices).arg(socketPath));
+        std::thread controls([&bus] { readControls(bus); });
+        controls.detach();   // blocked in a read of standard input; ends with the process
+    }
 
-    std::thread controls([&bus] { readControls(bus); });
-    controls.detach();   // blocked in a read of standard input; ends with the process
+    // As root the agents take the standard port; otherwise the configured high port.
+    const quint16 snmpPort = geteuid() == 0 ? 161 : file->snmpPort;
+    std::vector<std::unique_ptr<VirtualNetworkDevice>> networkDevices;
+    for (const VirtualDeviceConfig &device : file->devices) {
+        if (!device.network)
+            continue;
+        auto networkDevice = std::make_unique<VirtualNetworkDevice>(device, say);
+        const QString failure = networkDevice->start(snmpPort);
+        if (!failure.isEmpty()) {
+            std::fprintf(stderr, "qn-virtual-device: %s\n", qPrintable(failure));
+            networkDevices.clear();
+            server.stop();
+            return 1;
+        }
+        networkDevices.push_back(std::move(networkDevice));
+    }
+    if (!networkDevices.empty())
+        say(QStringLiteral("qn-virtual-device: %1 network device(s)").arg(networkDevices.size()));
 
-    int received = 0;
-    sigwait(&stopSignals, &received);
+    app.exec();
+    for (auto &networkDevice : networkDevices)
+        networkDevice->stop();
+    networkDevices.clear();
     server.stop();
+    ::close(stopDescriptor);
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <avahi-common/error.h>
+#include <vector>
 
 DnssdClient &DnssdClient::instance()
 {
@@ -45,9 +46,32 @@ AvahiClient *DnssdClient::client()
     return handle;
 }
 
-void DnssdClient::stateChanged(AvahiClient *client, AvahiClientState state, void *)
+int DnssdClient::addStateListener(StateListener listener)
+{
+    listeners.emplace(nextToken, std::move(listener));
+    return nextToken++;
+}
+
+void DnssdClient::removeStateListener(int token)
+{
+    listeners.erase(token);
+}
+
+void DnssdClient::stateChanged(AvahiClient *client, AvahiClientState state, void *userdata)
 {
     // The browsers and resolvers made on a failed connection stay inert until they are freed.
     if (state == AVAHI_CLIENT_FAILURE)
         qnLog(QStringLiteral("! avahi client: %1").arg(QString::fromUtf8(avahi_strerror(avahi_client_errno(client)))));
+    // A listener may remove itself or others: skip the ones removed meanwhile.
+    auto &all = static_cast<DnssdClient *>(userdata)->listeners;
+    std::vector<int> tokens;
+    for (const auto &entry : all)
+        tokens.push_back(entry.first);
+    for (int token : tokens) {
+        const auto found = all.find(token);
+        if (found != all.end()) {
+            const StateListener listener = found->second;
+            listener(client, state);
+        }
+    }
 }

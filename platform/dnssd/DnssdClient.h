@@ -2,6 +2,8 @@
 #include "QtAvahiPoll.h"
 
 #include <avahi-client/client.h>
+#include <functional>
+#include <map>
 
 // The process's one connection to the avahi daemon, made on first use on the main thread and
 // driven by its event loop. While the daemon is absent the connection waits for it; browsers and
@@ -19,6 +21,13 @@ public:
     void release() { --liveObjects; }
     bool hasFailed() const;
 
+    // Told of every state change of the connection (also of one replaced later), with the client
+    // concerned: publishers create their entry groups when it runs and drop them when it fails.
+    // A listener may be called from inside client(), before that call returns.
+    using StateListener = std::function<void(AvahiClient *, AvahiClientState)>;
+    int addStateListener(StateListener listener);
+    void removeStateListener(int token);
+
 private:
     DnssdClient() = default;
     static void stateChanged(AvahiClient *client, AvahiClientState state, void *userdata);
@@ -27,4 +36,6 @@ private:
     QtAvahiPoll poll;
     AvahiClient *handle = nullptr;
     int liveObjects = 0;
+    std::map<int, StateListener> listeners;
+    int nextToken = 1;
 };

@@ -1,0 +1,399 @@
+#include "AvahiFixture.h"
+#include "QNBonjourSearch.h"
+#include "TestSupport.h"
+#include "VirtualBusBackend.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+// qn-virtual-device in a network namespace of its own (so its agents may take port 161 of their
+// loopback addresses), announcing through a private avahi-daemon, checked with avahi-browse,
+// snmpget/snmpset run inside that namespace and the device search of this process.
+namespace {
+
+const char *activeIF = "1.3.6.1.4.1.9417.2.4.4.1240.1.2.0";
+const char *serialNumber = "1.3.6.1.4.1.9417.2.3.9.4.2.1.5.5.1.0";
+const char *productResearch = "1.3.6.1.4.1.9417.2.4.3.9417.5.44.3.1.5.1";
+
+QString firmware(int part)
+{
+    return QStringLiteral("1.3.6.1.4.1.9417.2.4.3.99.3.1.6.1.2.%1").arg(part);
+}
+
+AvahiFixture *avahi = nullptr;
+QString avahiFailure;
+
+// One run of the program with a configuration; ended by SIGTERM.
+class DeviceProcess
+{
+public:
+    ~DeviceProcess() { stop(); }
+
+    // Starts the program and waits until every network device is announced; empty on success.
+    QString start(const QByteArray &config, int announcements, bool withUsb = false)
+    {
+        const QString path = folder.filePath(QStringLiteral("devices.json"));
+        TestSupport::writeFile(path, config);
+        QStringList arguments;
+        if (geteuid() != 0)
+            arguments << QStringLiteral("-r");
+        arguments << QStringLiteral("-n") << QStringLiteral("sh") << QStringLiteral("-c")
+                  << QStringLiteral("ip link set lo up && exec \"$0\" \"$@\"")
+                  << QStringLiteral(QN_VIRTUAL_DEVICE_PROGRAM) << QStringLiteral("--config") << path;
+        if (withUsb)
+            arguments << QStringLiteral("--usb-socket") << usbSocket();
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QStringLiteral("unshare"), arguments);
+        if (!process.waitForStarted(5000))
+            return QStringLiteral("cannot run unshare");
+        if (!waitForOutput("dnssd \"", announcements))
+            return QStringLiteral("the device did not come up: ") + QString::fromUtf8(output);
+        return QString();
+    }
+
+    // Waits until the output holds `text` `count` times.
+    bool waitForOutput(const QByteArray &text, int count)
+    {
+        const QDeadlineTimer deadline(20000);
+        while (output.count(text) < count) {
+            if (deadline.hasExpired() || process.state() == QProcess::NotRunning)
+                return false;
+            process.waitForReadyRead(50);
+            output += process.readAll();
+        }
+        return true;
+    }
+
+    QString usbSocket() const { return folder.filePath(QStringLiteral("usb.sock")); }
+
+    // The snmpd PIDs the program reported.
+    QList<qint64> agentPids() const
+    {
+        QList<qint64> pids;
+        for (const QByteArray &line : output.split('\n'))
+            if (line.contains(": snmp "))
+                pids.append(line.mid(line.lastIndexOf(' ') + 1).toLongLong());
+        return pids;
+    }
+
+    // Runs a net-snmp tool inside the device's namespace; its output, or "! ..." on failure.
+    QString snmp(const QString &tool, const QStringList &arguments, qint64 *elapsedMs = nullptr) const
+    {
+        QStringList command{QStringLiteral("-t"), QString::number(process.processId()), QStringLiteral("-n")};
+        if (geteuid() != 0)
+            command << QStringLiteral("-U") << QStringLiteral("--preserve-credentials");
+        command << tool << QStringLiteral("-v1") << QStringLiteral("-Oqv") << arguments;
+        QProcess run;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("MIBS"), QString());
+        run.setProcessEnvironment(environment);
+        QElapsedTimer timer;
+        timer.start();
+        run.start(QStringLiteral("nsenter"), command);
+        run.waitForFinished(20000);
+        if (elapsedMs)
+            *elapsedMs = timer.elapsed();
+        const QString out = QString::fromUtf8(run.readAllStandardOutput()).trimmed();
+        if (run.exitCode() != 0)
+            return QStringLiteral("! ") + QString::fromUtf8(run.readAllStandardError()).trimmed();
+        return out;
+    }
+
+    QString get(const QString &address, const QStringList &oids,
+                const QString &community = QStringLiteral("moorland"),
+                const QString &timeout = QStringLiteral("2"), qint64 *elapsedMs = nullptr) const
+    {
+        return snmp(QStringLiteral("snmpget"),
+                    QStringList{QStringLiteral("-c"), community, QStringLiteral("-t"), timeout,
+                                QStringLiteral("-r"), QStringLiteral("0"), address} +
+                        oids,
+                    elapsedMs);
+    }
+
+    // SIGTERM; true when the program ended by itself.
+    bool stop()
+    {
+        if (process.state() == QProcess::NotRunning)
+            return true;
+        process.terminate();
+        if (process.waitForFinished(10000))
+            return true;
+        process.kill();
+        process.waitForFinished(3000);
+        return false;
+    }
+
+    QByteArray output;
+
+private:
+    QTemporaryDir folder;
+    QProcess process;
+};
+
+bool processGone(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
+}
+
+// avahi-browse's parsable lines for a type, once every service is resolved.
+QStringList browse(const QString &type)
+{
+    QProcess run;
+    run.start(QStringLiteral("avahi-browse"),
+              {QStringLiteral("-r"), QStringLiteral("-p"), QStringLiteral("-t"), type});
+    run.waitForFinished(10000);
+    return QString::fromUtf8(run.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+struct DeviceRecorder : QNDeviceObserver
+{
+    QMap<QString, QVariantMap> devices;   // by display name
+    void addQNDevice(const QVariantMap &d) override
+    {
+        devices.insert(d.value(QNDeviceKey::displayName).toString(), d);
+    }
+    void updateQNDevice(const QVariantMap &d) override { addQNDevice(d); }
+    void removeQNDevice(const QVariantMap &d) override
+    {
+        devices.remove(d.value(QNDeviceKey::displayName).toString());
+    }
+};
+
+// One daemon for the whole program: this process's avahi connection stays with the first bus.
+class AvahiEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        avahi = new AvahiFixture;
+        avahiFailure = avahi->start();
+    }
+    void TearDown() override
+    {
+        delete avahi;
+        avahi = nullptr;
+    }
+};
+
+[[maybe_unused]] ::testing::Environment *const avahiEnvironment =
+    ::testing::AddGlobalTestEnvironment(new AvahiEnvironment);
+
+class VirtualNetworkDevice : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!avahiFailure.isEmpty())
+            GTEST_SKIP() << "no private avahi-daemon: " << avahiFailure.toStdString();
+    }
+};
+
+QByteArray sampleDevices()
+{
+    QFile file(TestSupport::sourcePath("media/sample/virtual-devices.json"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(VirtualNetworkDevice, ServesTheSampleDevicesAndRemovesEverythingAtSigterm)
+{
+    DeviceProcess device;
+    const QString failure = device.start(sampleDevices(), 2, true);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+
+    // The device search of the assistant sees both network devices at their own addresses.
+    QNBonjourSearch search({QStringLiteral("_pdl-datastream._tcp.")});
+    DeviceRecorder recorder;
+    search.addQNDeviceObserver(&recorder);
+    search.startBrowsing();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.devices.size() == 2; }, 10000));
+    const QVariantMap wireless = recorder.devices.value(QStringLiteral("Norvale NV-2450DW (wireless)"));
+    EXPECT_EQ(wireless.value(QNDeviceKey::modelName).toString(), "Norvale NV-2450DW");
+    EXPECT_EQ(wireless.value(QNDeviceKey::location).toString(), "Demo room");
+    EXPECT_EQ(wireless.value(QNDeviceKey::ipAddressList).toStringList(), QStringList{"127.0.0.21"});
+    EXPECT_EQ(recorder.devices.value(QStringLiteral("Norvale NV-2450DW (wired)"))
+                  .value(QNDeviceKey::ipAddressList)
+                  .toStringList(),
+              QStringList{"127.0.0.22"});
+
+    // avahi-browse: the device's own host name and the whole TXT record.
+    const QStringList lines = browse(QStringLiteral("_pdl-datastream._tcp"));
+    const QString resolved =
+        lines.filter(QStringLiteral("=;lo;IPv4;Norvale\\032NV-2450DW\\032\\040wireless")).value(0);
+    EXPECT_TRUE(resolved.contains(QLatin1String(";NV-2450DW-E7N240001.local;127.0.0.21;9100;")))
+        << resolved.toStdString();
+    // avahi-browse prints the entries last-first.
+    EXPECT_TRUE(resolved.endsWith(QLatin1String(
+        "\"product=(Norvale NV-2450DW)\" \"note=Demo room\" \"usb_MDL=NV-2450DW\" \"usb_MFG=Norvale\"")))
+        << resolved.toStdString();
+
+    // The identity over SNMP at each address, on port 161 inside the namespace.
+    EXPECT_EQ(device.get(QStringLiteral("127.0.0.21"), {activeIF}), "2");
+    EXPECT_EQ(device.get(QStringLiteral("127.0.0.22"), {activeIF}), "1");
+    QStringList parts;
+    for (int part = 1; part <= 16; ++part)
+        parts.append(firmware(part));
+    EXPECT_EQ(device.get(QStringLiteral("127.0.0.21"), parts).split(QLatin1Char('\n')),
+              (QStringList{R"("MODEL=\"NV-2450DW\"")", R"("SPEC=\"NV2450DW-EU\"")", R"("FIRMID=\"MAIN\"")",
+                           R"("FIRMVER=\"1.10\"")", R"("FIRMID=\"SUB\"")", R"("FIRMVER=\"2.04\"")", R"("")",
+                           R"("")", R"("")", R"("")", R"("")", R"("")", R"("")", R"("")", R"("")", R"("")"}));
+    EXPECT_EQ(device.get(QStringLiteral("127.0.0.22"), {serialNumber}), "\"E7N240002\"");
+
+    // A product research write stays on the device; the interface is read-only.
+    EXPECT_EQ(device.get(QStringLiteral("127.0.0.21"), {productResearch}), "0");
+    EXPECT_FALSE(
+        device.snmp(QStringLiteral("snmpset"), {"-c", "moorland", "127.0.0.21", productResearch, "i", "1"})
+            .startsWith('!'));
+    EXPECT_EQ(device.get(QStringLiteral("127.0.0.21"), {productResearch}), "1");
+    EXPECT_EQ(device.get(QStringLiteral("127.0.0.22"), {productResearch}), "0");
+    EXPECT_TRUE(device.snmp(QStringLiteral("snmpset"), {"-c", "moorland", "127.0.0.21", activeIF, "i", "1"})
+                    .startsWith('!'));
+
+    // The USB device is on the bus beside them.
+    VirtualBusBackend bus(device.usbSocket());
+    ASSERT_EQ(bus.devices().size(), 1u);
+    EXPECT_EQ(bus.devices()[0].productID, 0x0110);
+
+    const QList<qint64> agents = device.agentPids();
+    ASSERT_EQ(agents.size(), 2);
+    ASSERT_TRUE(device.stop());
+    for (qint64 pid : agents)
+        EXPECT_TRUE(QTest::qWaitFor([pid] { return processGone(pid); }, 5000))
+            << "snmpd " << pid << " is left";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.devices.isEmpty(); }, 10000));
+    EXPECT_TRUE(browse(QStringLiteral("_pdl-datastream._tcp")).isEmpty());
+    EXPECT_FALSE(QFile::exists(device.usbSocket()));
+    search.stopBrowsing();
+}
+
+// One device per fault, started once.
+class VirtualNetworkDeviceFaults : public VirtualNetworkDevice
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!avahiFailure.isEmpty())
+            return;
+        faulty = new DeviceProcess;
+        faultyFailure = faulty->start(R"({"devices": [
+            {"name": "silent", "make": "Norvale", "model": "NV-2450DW", "serial": "F1",
+             "network": {"address": "127.0.0.31", "services": [{"type": "_pdl-datastream._tcp", "port": 9100}]},
+             "faults": {"noSnmpReply": true}},
+            {"name": "late", "make": "Norvale", "model": "NV-2450DW", "serial": "F2",
+             "network": {"address": "127.0.0.32", "activeIF": "wireless", "services": [{"type": "_pdl-datastream._tcp", "port": 9100}]},
+             "faults": {"snmpDelayMs": 1500}},
+            {"name": "community", "make": "Norvale", "model": "NV-2450DW", "serial": "F3",
+             "network": {"address": "127.0.0.33", "services": [{"type": "_pdl-datastream._tcp", "port": 9100}]},
+             "faults": {"wrongCommunity": true}},
+            {"name": "txt", "make": "Norvale", "model": "NV-2450DW", "serial": "F4",
+             "network": {"address": "127.0.0.34", "instanceName": "Broken TXT",
+                         "services": [{"type": "_pdl-datastream._tcp", "port": 9100, "txt": {"note": "Lab"}}]},
+             "faults": {"malformedTxt": true}},
+            {"name": "busy", "make": "Norvale", "model": "NV-110", "productID": "0x0110", "faults": {"busyUsb": true}}]})",
+                                      4, true);
+    }
+    static void TearDownTestSuite()
+    {
+        delete faulty;
+        faulty = nullptr;
+    }
+    void SetUp() override
+    {
+        VirtualNetworkDevice::SetUp();
+        if (!IsSkipped()) {
+            ASSERT_TRUE(faultyFailure.isEmpty()) << faultyFailure.toStdString();
+        }
+    }
+
+    static DeviceProcess *faulty;
+    static QString faultyFailure;
+};
+
+DeviceProcess *VirtualNetworkDeviceFaults::faulty = nullptr;
+QString VirtualNetworkDeviceFaults::faultyFailure;
+
+TEST_F(VirtualNetworkDeviceFaults, NoReplyNeverAnswers)
+{
+    EXPECT_TRUE(
+        faulty->get(QStringLiteral("127.0.0.31"), {activeIF}, QStringLiteral("moorland"), QStringLiteral("1"))
+            .contains(QLatin1String("Timeout")));
+}
+
+TEST_F(VirtualNetworkDeviceFaults, LateReplyComesAfterTheDelay)
+{
+    EXPECT_TRUE(
+        faulty
+            ->get(QStringLiteral("127.0.0.32"), {activeIF}, QStringLiteral("moorland"), QStringLiteral("0.5"))
+            .contains(QLatin1String("Timeout")));
+    qint64 elapsed = 0;
+    EXPECT_EQ(faulty->get(QStringLiteral("127.0.0.32"), {activeIF}, QStringLiteral("moorland"),
+                          QStringLiteral("5"), &elapsed),
+              "2");
+    EXPECT_GE(elapsed, 1500);
+}
+
+TEST_F(VirtualNetworkDeviceFaults, WrongCommunityAnswersNeitherOfTheAssistants)
+{
+    for (const char *community : {"moorland", "cobalty"})
+        EXPECT_TRUE(faulty
+                        ->get(QStringLiteral("127.0.0.33"), {activeIF}, QLatin1String(community),
+                              QStringLiteral("0.5"))
+                        .contains(QLatin1String("Timeout")))
+            << community;
+    EXPECT_EQ(faulty->get(QStringLiteral("127.0.0.33"), {activeIF}, QStringLiteral("qn-wrong-community")),
+              "1");
+}
+
+TEST_F(VirtualNetworkDeviceFaults, MalformedTxtLeavesARecordWithoutMakeAndModel)
+{
+    QNBonjourSearch search({QStringLiteral("_pdl-datastream._tcp.")});
+    DeviceRecorder recorder;
+    search.addQNDeviceObserver(&recorder);
+    search.startBrowsing();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return recorder.devices.contains(QStringLiteral("Broken TXT")); }, 10000));
+    const QVariantMap record = recorder.devices.value(QStringLiteral("Broken TXT"));
+    EXPECT_EQ(record.value(QNDeviceKey::usbMFG).toString(), "");
+    EXPECT_EQ(record.value(QNDeviceKey::usbMDL).toString(), "");
+    EXPECT_EQ(record.value(QNDeviceKey::modelName).toString(), "");
+    EXPECT_EQ(record.value(QNDeviceKey::location).toString(), "Lab");
+    EXPECT_EQ(record.value(QNDeviceKey::ipAddressList).toStringList(), QStringList{"127.0.0.34"});
+    search.stopBrowsing();
+}
+
+TEST_F(VirtualNetworkDeviceFaults, BusyUsbDeviceCannotBeClaimed)
+{
+    VirtualBusBackend bus(faulty->usbSocket());
+    ASSERT_EQ(bus.devices().size(), 1u);
+    IOReturn status = 0;
+    auto handle = bus.open(bus.devices()[0].identity, status);
+    ASSERT_TRUE(handle);
+    EXPECT_EQ(handle->claimInterface(0), kIOReturnExclusiveAccess);
+}
+
+// Last: it restarts the daemon under the other tests' feet.
+class VirtualNetworkDeviceDaemonRestart : public VirtualNetworkDevice
+{};
+
+TEST_F(VirtualNetworkDeviceDaemonRestart, AnnouncesAgainWhenTheDaemonComesBack)
+{
+    DeviceProcess device;
+    const QString failure = device.start(R"({"devices": [
+        {"name": "back", "make": "Norvale", "model": "NV-2450DW", "serial": "R1",
+         "network": {"address": "127.0.0.41", "services": [{"type": "_pdl-datastream._tcp", "port": 9100}]}}]})",
+                                         1);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    const QString restarted = avahi->restartDaemon();
+    ASSERT_TRUE(restarted.isEmpty()) << restarted.toStdString();
+    ASSERT_TRUE(device.waitForOutput("dnssd \"", 2)) << device.output.constData();
+    EXPECT_EQ(browse(QStringLiteral("_pdl-datastream._tcp")).filter(QStringLiteral("127.0.0.41")).size(), 1);
+}
+
+}   // namespace

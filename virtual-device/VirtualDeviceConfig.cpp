@@ -1,0 +1,261 @@
+#include "VirtualDeviceConfig.h"
+
+#include <QFile>
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+
+namespace {
+
+// The assistant reads sixteen firmware strings over SNMP.
+constexpr int kFirmwareStrings = 16;
+
+// The TXT keys that carry make and model for a service type, as browsers read them.
+std::pair<QByteArray, QByteArray> makeAndModelKeys(const QString &type)
+{
+    if (type == QLatin1String("_pdl-datastream._tcp") || type == QLatin1String("_printer._tcp") ||
+        type == QLatin1String("_ipp._tcp"))
+        return {QByteArrayLiteral("usb_MFG"), QByteArrayLiteral("usb_MDL")};
+    if (type == QLatin1String("_scanner._tcp"))
+        return {QByteArrayLiteral("mfg"), QByteArrayLiteral("mdl")};
+    return {};
+}
+
+QByteArray keyOf(const QByteArray &entry)
+{
+    const qsizetype equals = entry.indexOf('=');
+    return equals < 0 ? entry : entry.left(equals);
+}
+
+// A TXT record given as an array of "key=value" texts (kept in order) or as an object.
+QList<QByteArray> txtEntries(const QJsonValue &value)
+{
+    QList<QByteArray> entries;
+    if (value.isArray()) {
+        for (const QJsonValue &item : value.toArray())
+            entries.append(item.toString().toUtf8());
+    } else {
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            entries.append((it.key() + QLatin1Char('=') + it.value().toString()).toUtf8());
+    }
+    return entries;
+}
+
+// The make and model entries come first unless the configuration gives them itself.
+QList<QByteArray> withIdentity(const QString &type, QList<QByteArray> entries, const QString &make,
+                               const QString &model)
+{
+    const auto [makeKey, modelKey] = makeAndModelKeys(type);
+    if (makeKey.isEmpty())
+        return entries;
+    QList<QByteArray> identity;
+    QList<QByteArray> keys;
+    for (const QByteArray &entry : entries)
+        keys.append(keyOf(entry));
+    if (!keys.contains(makeKey))
+        identity.append(makeKey + '=' + make.toUtf8());
+    if (!keys.contains(modelKey))
+        identity.append(modelKey + '=' + model.toUtf8());
+    return identity + entries;
+}
+
+int activeInterface(const QJsonValue &value, QString &error)
+{
+    if (value.isUndefined() || value.toString() == QLatin1String("wired"))
+        return 1;
+    if (value.toString() == QLatin1String("wireless"))
+        return 2;
+    if (value.isDouble())
+        return value.toInt();
+    error = QStringLiteral("\"activeIF\" is neither \"wired\", \"wireless\" nor a number");
+    return -1;
+}
+
+// A host name label: letters, digits and hyphens.
+QString hostLabel(const QString &text)
+{
+    QString label = text;
+    label.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9-]+")), QStringLiteral("-"));
+    return label;
+}
+
+std::optional<VirtualNetworkConfig> networkFromJson(const QJsonObject &object,
+                                                    const VirtualDeviceConfig &device, QString &error)
+{
+    VirtualNetworkConfig network;
+    network.address = object.value(QLatin1String("address")).toString();
+    const QHostAddress address(network.address);
+    if (address.protocol() != QAbstractSocket::IPv4Protocol || !address.isLoopback()) {
+        error = QStringLiteral("\"address\" must be a loopback address 127.x.y.z, not \"%1\"")
+                    .arg(network.address);
+        return std::nullopt;
+    }
+    network.address = address.toString();   // the canonical form, as the agent's configuration takes it
+    network.hostName = object.value(QLatin1String("hostName"))
+                           .toString(hostLabel(device.model + QLatin1Char('-') + device.serial));
+    if (network.hostName.isEmpty() || network.hostName.contains(QLatin1Char('.'))) {
+        error = QStringLiteral("\"hostName\" must be one non-empty label");
+        return std::nullopt;
+    }
+    network.instanceName =
+        object.value(QLatin1String("instanceName")).toString(device.make + QLatin1Char(' ') + device.model);
+    network.activeIF = activeInterface(object.value(QLatin1String("activeIF")), error);
+    if (network.activeIF < 0)
+        return std::nullopt;
+    for (const QJsonValue &value : object.value(QLatin1String("services")).toArray()) {
+        const QJsonObject service = value.toObject();
+        VirtualServiceConfig config;
+        config.type = service.value(QLatin1String("type")).toString();
+        if (config.type.endsWith(QLatin1Char('.')))
+            config.type.chop(1);
+        const int port = service.value(QLatin1String("port")).toInt(-1);
+        if (config.type.isEmpty() || port < 0 || port > 65535) {
+            error = QStringLiteral("a service needs a \"type\" and a \"port\" of 0..65535");
+            return std::nullopt;
+        }
+        config.port = quint16(port);
+        config.txt = withIdentity(config.type, txtEntries(service.value(QLatin1String("txt"))), device.make,
+                                  device.model);
+        network.services.push_back(std::move(config));
+    }
+    const QJsonValue communities = object.value(QLatin1String("communities"));
+    network.communities = communities.isUndefined() ? QStringList{QStringLiteral("moorland")}
+                                                    : communities.toVariant().toStringList();
+    for (const QString &community : std::as_const(network.communities))
+        if (community.isEmpty() ||
+            community.contains(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")))) {
+            error = QStringLiteral("a community may hold only letters, digits, '.', '_' and '-'");
+            return std::nullopt;
+        }
+    const QJsonObject settings = object.value(QLatin1String("settings")).toObject();
+    network.productResearch = settings.value(QLatin1String("productResearch")).toInt(0);
+    network.operationHistory = settings.value(QLatin1String("operationHistory")).toInt(0);
+    network.cloudService = settings.value(QLatin1String("cloudService")).toInt(0);
+    return network;
+}
+
+}   // namespace
+
+QStringList VirtualDeviceConfig::firmwareLines() const
+{
+    const auto line = [](const char *key, const QString &value) {
+        return QStringLiteral("%1=\"%2\"").arg(QLatin1String(key), value);
+    };
+    QStringList lines{line("MODEL", model)};
+    if (!spec.isEmpty())
+        lines.append(line("SPEC", spec));
+    for (const VirtualFirmwarePart &part : firmwareParts)
+        lines << line("FIRMID", part.id) << line("FIRMVER", part.version);
+    return lines;
+}
+
+std::optional<VirtualDeviceConfig> VirtualDeviceConfig::fromJson(const QJsonObject &object, QString &error)
+{
+    VirtualDeviceConfig device;
+    device.name = object.value(QLatin1String("name")).toString();
+    device.make =
+        object.value(QLatin1String("make")).toString(object.value(QLatin1String("manufacturer")).toString());
+    device.model =
+        object.value(QLatin1String("model")).toString(object.value(QLatin1String("product")).toString());
+    device.serial = object.value(QLatin1String("serial")).toString();
+    const QJsonObject firmware = object.value(QLatin1String("firmware")).toObject();
+    device.spec = firmware.value(QLatin1String("spec")).toString();
+    for (const QJsonValue &value : firmware.value(QLatin1String("parts")).toArray())
+        device.firmwareParts.push_back(
+            {value[QLatin1String("id")].toString(), value[QLatin1String("version")].toString()});
+    if (device.firmwareLines().size() > kFirmwareStrings) {
+        error = QStringLiteral("the firmware description takes more than %1 lines").arg(kFirmwareStrings);
+        return std::nullopt;
+    }
+
+    for (const char *key : {"noSnmpReply", "snmpDelayMs", "wrongCommunity", "malformedTxt", "busyUsb"}) {
+        const QJsonValue value = object.value(QLatin1String("faults"))[QLatin1String(key)];
+        if (!value.isUndefined() && !value.isBool() && !value.isDouble()) {
+            error =
+                QStringLiteral("the fault \"%1\" is neither a boolean nor a number").arg(QLatin1String(key));
+            return std::nullopt;
+        }
+    }
+    const QJsonObject faults = object.value(QLatin1String("faults")).toObject();
+    device.faults.noSnmpReply = faults.value(QLatin1String("noSnmpReply")).toBool(false);
+    device.faults.snmpDelayMs = qMax(0, faults.value(QLatin1String("snmpDelayMs")).toInt(0));
+    device.faults.wrongCommunity = faults.value(QLatin1String("wrongCommunity")).toBool(false);
+    device.faults.malformedTxt = faults.value(QLatin1String("malformedTxt")).toBool(false);
+    device.faults.busyUsb = faults.value(QLatin1String("busyUsb")).toBool(false);
+
+    const bool hasNetwork = object.contains(QLatin1String("network"));
+    if (hasNetwork) {
+        device.network = networkFromJson(object.value(QLatin1String("network")).toObject(), device, error);
+        if (!device.network)
+            return std::nullopt;
+    }
+    if (object.value(QLatin1String("usb")).toBool(!hasNetwork)) {
+        // The USB side takes the identity unless it names its own descriptors and PJL replies.
+        QJsonObject usb = object;
+        if (!usb.contains(QLatin1String("manufacturer")))
+            usb.insert(QLatin1String("manufacturer"), device.make);
+        if (!usb.contains(QLatin1String("product")))
+            usb.insert(QLatin1String("product"), device.model);
+        if (device.faults.busyUsb)
+            usb.insert(QLatin1String("held"), true);
+        QJsonObject pjl = usb.value(QLatin1String("pjl")).toObject();
+        if (!pjl.contains(QLatin1String("firmware")) && !device.firmwareParts.empty()) {
+            pjl.insert(QLatin1String("firmware"), QJsonArray::fromStringList(device.firmwareLines()));
+            usb.insert(QLatin1String("pjl"), pjl);
+        }
+        device.usb = VirtualPrinterConfig::fromJson(usb, error);
+        if (!device.usb)
+            return std::nullopt;
+    }
+    return device;
+}
+
+std::optional<VirtualDeviceFile> VirtualDeviceFile::read(const QString &path, QString &error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("cannot read %1").arg(path);
+        return std::nullopt;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
+        error = QStringLiteral("%1 is not a JSON object: %2").arg(path, parseError.errorString());
+        return std::nullopt;
+    }
+    VirtualDeviceFile result;
+    const QJsonValue port = document.object().value(QLatin1String("snmpPort"));
+    if (!port.isUndefined()) {
+        if (port.toInt(0) < 1024 || port.toInt(0) > 65535) {
+            error = QStringLiteral("\"snmpPort\" must be a port of 1024..65535");
+            return std::nullopt;
+        }
+        result.snmpPort = quint16(port.toInt());
+    }
+    QStringList names, addresses;
+    int index = 0;
+    for (const QJsonValue &value : document.object().value(QLatin1String("devices")).toArray()) {
+        auto device = VirtualDeviceConfig::fromJson(value.toObject(), error);
+        if (!device) {
+            error = QStringLiteral("device %1: %2").arg(index).arg(error);
+            return std::nullopt;
+        }
+        if (device->name.isEmpty())
+            device->name = QStringLiteral("device%1").arg(index);
+        if (device->usb)
+            device->usb->name = device->name;
+        if (names.contains(device->name) ||
+            (device->network && addresses.contains(device->network->address))) {
+            error = QStringLiteral("device %1: its name or address is taken by another device").arg(index);
+            return std::nullopt;
+        }
+        names.append(device->name);
+        if (device->network)
+            addresses.append(device->network->address);
+        result.devices.push_back(std::move(*device));
+        ++index;
+    }
+    return result;
+}

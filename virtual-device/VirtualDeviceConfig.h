@@ -1,0 +1,78 @@
+#pragma once
+#include "VirtualPrinterConfig.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+// One firmware part as the device reports it: FIRMID and FIRMVER.
+struct VirtualFirmwarePart
+{
+    QString id;
+    QString version;
+};
+
+// One DNS-SD service the device announces. Type without the final dot ("_pdl-datastream._tcp").
+struct VirtualServiceConfig
+{
+    QString type;
+    quint16 port = 0;
+    QList<QByteArray> txt;   // "key=value" entries in record order, the make and model entries included
+};
+
+// What the device does wrong on purpose.
+struct VirtualDeviceFaults
+{
+    bool noSnmpReply = false;      // requests reach the device's address and are never answered
+    int snmpDelayMs = 0;           // every reply is held back this long
+    bool wrongCommunity = false;   // the agent knows only wrongCommunityName
+    bool malformedTxt = false;     // the make, model and an empty-key entry of every TXT record are broken
+    bool busyUsb = false;          // the USB device is claimed by another program
+
+    static inline const QString wrongCommunityName = QStringLiteral("qn-wrong-community");
+};
+
+// The network side of a device: its own loopback address and host name, its services, its agent.
+struct VirtualNetworkConfig
+{
+    QString address;        // 127.0.0.x
+    QString hostName;       // without ".local"
+    QString instanceName;   // the services' instance name
+    int activeIF = 1;       // 1 wired, 2 wireless
+    std::vector<VirtualServiceConfig> services;
+    QStringList communities;   // read-write communities of the agent
+    int productResearch = 0;
+    int operationHistory = 0;
+    int cloudService = 0;
+};
+
+// One simulated device: identity, optionally a USB side and a network side, and its faults.
+struct VirtualDeviceConfig
+{
+    QString name;
+    QString make;
+    QString model;
+    QString serial;
+    QString spec;
+    std::vector<VirtualFirmwarePart> firmwareParts;
+    std::optional<VirtualPrinterConfig> usb;
+    std::optional<VirtualNetworkConfig> network;
+    VirtualDeviceFaults faults;
+
+    // The firmware description lines: MODEL, SPEC, then FIRMID and FIRMVER per part, each value quoted.
+    QStringList firmwareLines() const;
+
+    static std::optional<VirtualDeviceConfig> fromJson(const QJsonObject &object, QString &error);
+};
+
+// A whole configuration file.
+struct VirtualDeviceFile
+{
+    std::vector<VirtualDeviceConfig> devices;
+    quint16 snmpPort = 16161;   // the agents' port when not run as root (as root: 161)
+
+    static std::optional<VirtualDeviceFile> read(const QString &path, QString &error);
+};

@@ -1,0 +1,30 @@
+#pragma once
+#include "VirtualDeviceConfig.h"
+#include "VirtualDnssdAnnouncer.h"
+#include "VirtualSnmpAgent.h"
+
+#include <QString>
+#include <functional>
+
+// The network presence of one device: its SNMP agent at its own loopback address and its DNS-SD
+// announcements. Main thread; stopping (or destroying) removes both.
+class VirtualNetworkDevice
+{
+public:
+    // A line for the operator and for tests waiting on the device ("NAME: ...").
+    using Report = std::function<void(const QString &line)>;
+
+    VirtualNetworkDevice(const VirtualDeviceConfig &device, Report report);
+
+    // Starts the agent on `snmpPort` and the announcements; empty on success, else why not.
+    QString start(quint16 snmpPort);
+    void stop();
+
+    const VirtualDeviceConfig &config() const { return device; }
+
+private:
+    const VirtualDeviceConfig device;
+    Report report;
+    VirtualSnmpAgent agent;
+    VirtualDnssdAnnouncer announcer;
+};
