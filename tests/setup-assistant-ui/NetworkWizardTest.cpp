@@ -144,6 +144,17 @@ TEST_P(TamsinStatus, DecidesWhatFollowsAnEmptySearch)
         EXPECT_FALSE(delegate->isSearchWaitRunning());
         EXPECT_FALSE(delegate->alert());
         EXPECT_TRUE(terminated.isEmpty());
+        if (status == 1) {
+            // Started by hand from the screen's menu, the wizard runs again; no search runs meanwhile.
+            items.at(0)->trigger();
+            EXPECT_FALSE(devices->isSearching());
+            ASSERT_TRUE(waitFor([&] {
+                QFile arguments(tamsinArguments());
+                return arguments.open(QIODevice::ReadOnly) && arguments.readAll().count('\n') == 2;
+            }));
+            ASSERT_TRUE(waitFor([&] { return delegate->window()->isVisible(); }));
+            EXPECT_TRUE(screen<ChooseDeviceView>());
+        }
         break;
     }
 }
@@ -174,6 +185,18 @@ TEST_F(NetworkWizard, RunsToCompletionWithANetworkDeviceAndSwitchesTheProgrammeO
     EXPECT_EQ(rows->index(0, 2).data().toString(), QStringLiteral("127.0.0.1"));
     devices->controls().deviceListView->selectRow(0);
     saveScreen(QStringLiteral("ChooseDeviceView"));
+
+    // Refresh empties the list at once and waits in rounds of three seconds.
+    devices->controls().deviceListPopupButton->menu()->actions().last()->trigger();
+    EXPECT_EQ(devices->deviceArrayControllerCnt(), 0);
+    EXPECT_TRUE(delegate->isSearchWaitRunning());
+    EXPECT_FALSE(delegate->rightMostButton()->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return devices->deviceArrayControllerCnt() > 0; }, 10000));
+    runSearchWait(2);
+    EXPECT_TRUE(delegate->isSearchWaitRunning());
+    runSearchWait(1);
+    EXPECT_FALSE(delegate->isSearchWaitRunning());
+    devices->controls().deviceListView->selectRow(0);
     clickNext();
 
     auto *store = screen<AppStoreView>();
