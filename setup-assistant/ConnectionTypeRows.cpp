@@ -10,7 +10,8 @@ const ConnectionRow kWired{ConnectionWiredLAN, "INST_TXT_ETHERNET", "wiredLan.pn
 const ConnectionRow kUSB{ConnectionUSB, "INST_TXT_USB", "usb.png", "USB"};
 const ConnectionRow kBluetooth{ConnectionBluetooth, "INST_TXT_BLUETOOTH", "bluetooth.png", "Bluetooth"};
 // The wireless option uses the wireless LAN picture.
-const ConnectionRow kOption{ConnectionWirelessOption, "INST_TXT_WIFI_Option", "wirelessLan.png", "WiFi Option"};
+const ConnectionRow kOption{ConnectionWirelessOption, "INST_TXT_WIFI_Option", "wirelessLan.png",
+                            "WiFi Option"};
 
 }   // namespace
 

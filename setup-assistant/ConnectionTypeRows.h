@@ -7,9 +7,9 @@
 // they are shown, with each row's title, picture and the value the wizard stores.
 struct ConnectionRow
 {
-    int value;                  // the connection type (WizardSequence.h)
-    const char *titleKey;       // localization key; the key is also the default text
-    const char *pictureName;    // file in the medium's pictures folder
+    int value;                 // the connection type (WizardSequence.h)
+    const char *titleKey;      // localization key; the key is also the default text
+    const char *pictureName;   // file in the medium's pictures folder
     const char *analyticsValue;
     bool operator==(const ConnectionRow &other) const { return value == other.value; }
 };

@@ -98,7 +98,8 @@ QVariantMap deviceRow(const QVariantMap &record, int connectionType)
     const bool usb = connectionType == ConnectionUSB;
     QString location;
     if (!usb) {
-        const QVariantList addresses = Dict::list(record, QNDeviceKey::ipAddressList).value_or(QVariantList());
+        const QVariantList addresses =
+            Dict::list(record, QNDeviceKey::ipAddressList).value_or(QVariantList());
         if (!addresses.isEmpty() && Dict::isString(addresses.first()))
             location = addresses.first().toString();
     }
@@ -118,9 +119,10 @@ void DeviceRows::setServiceToList(const QVariantMap &record, int connectionType)
     removeServiceFromList(record, connectionType);
     const QVariantMap row = deviceRow(record, connectionType);
     const QString name = row.value(kRowDevice).toString();
-    const auto at = std::upper_bound(rows.begin(), rows.end(), name, [](const QString &n, const QVariantMap &r) {
-        return n < r.value(kRowDevice).toString();
-    });
+    const auto at =
+        std::upper_bound(rows.begin(), rows.end(), name, [](const QString &n, const QVariantMap &r) {
+            return n < r.value(kRowDevice).toString();
+        });
     rows.insert(at, row);
 }
 

@@ -67,7 +67,8 @@ SearchOutcome searchOutcome(int rowCount, int connectionType, bool tamsinStarted
 {
     if (rowCount > 0)
         return SearchOutcome::DevicesListed;
-    const bool wireless = connectionType == ConnectionWirelessLAN || connectionType == ConnectionWirelessOption;
+    const bool wireless =
+        connectionType == ConnectionWirelessLAN || connectionType == ConnectionWirelessOption;
     if (wireless && !tamsinStarted)
         return SearchOutcome::LaunchTamsin;
     return SearchOutcome::NotFound;
@@ -128,16 +129,20 @@ NotFoundSheet notFoundSheet(const QString &seriesCode, int connectionType)
     const bool network = connectionType != ConnectionUSB;
     QString body;
     if (network) {
-        body = Localization::text("INST_TXT_ALERT_WIFI_DEVICENOTFOUND", "No device could be found over the network");
+        body = Localization::text("INST_TXT_ALERT_WIFI_DEVICENOTFOUND",
+                                  "No device could be found over the network");
     } else {
-        body = Localization::text("INST_TXT_ALERT_DEVICENOTFOUND_DESC1", "No device could be found over the network") +
-               QLatin1Char('\n') +
-               Localization::text("INST_TXT_ALERT_DEVICENOTFOUND_DESC2", "Click \"WEB\" to check the details.") +
-               QStringLiteral("\n\n");
+        body =
+            Localization::text("INST_TXT_ALERT_DEVICENOTFOUND_DESC1",
+                               "No device could be found over the network") +
+            QLatin1Char('\n') +
+            Localization::text("INST_TXT_ALERT_DEVICENOTFOUND_DESC2", "Click \"WEB\" to check the details.") +
+            QStringLiteral("\n\n");
     }
     NotFoundSheet sheet;
     if (!seriesCode.isEmpty() && network) {
-        body += Localization::text("INST_TXT_ALERT_DEVICENOTFOUND_DESC3", "Click \"WEB\" to check the details.");
+        body +=
+            Localization::text("INST_TXT_ALERT_DEVICENOTFOUND_DESC3", "Click \"WEB\" to check the details.");
         sheet.webButton = true;
     }
     sheet.message = Localization::text("INST_TXT_ALERT_DEVICENOTFOUND", "Device not found");

@@ -59,9 +59,9 @@ WizardStep afterConnectionType(int chosenType);
 // Once the package installation has been started from the app store screen.
 enum class AfterInstall
 {
-    SetupComplete,              // no device, or a label printer
-    ProductResearch,            // a network device whose programme was off: it is switched on
-    ChangeViewByFirmUpdate,     // the firmware check decides
+    SetupComplete,            // no device, or a label printer
+    ProductResearch,          // a network device whose programme was off: it is switched on
+    ChangeViewByFirmUpdate,   // the firmware check decides
 };
 AfterInstall afterPackageInstall(bool deviceChosen, const QString &cdModelType, bool deviceIsUSB,
                                  int kocInitStatus);

@@ -16,14 +16,16 @@ AppStoreView::AppStoreView(QWidget *parent) : WizardView(parent), ui(std::make_u
     if (Dict::stringOr(QNODOSXCD::initWithCDInfo(), QNKey::kCDModelType) == QNKey::kTypeLabelPrinter) {
         ui->appStoreTitle->setText(Localization::text("BS_BTN_KVE", "Veltro Editor"));
         ui->appStoreDescriptionTextField->setText(Localization::text(
-            "KVE_DESC1_TEXT", "This application allows to create, edit, and print labels. An internet connection "
-                              "is required to download and install this application."));
+            "KVE_DESC1_TEXT",
+            "This application allows to create, edit, and print labels. An internet connection "
+            "is required to download and install this application."));
     } else {
         ui->appStoreTitle->setText(Localization::text("BS_BTN_PRA", "Printaro"));
-        ui->appStoreDescriptionTextField->setText(Localization::text(
-            "PRINTARO_DESC1_TEXT", "This application provides access to printing, scanning and workflow "
-                                   "functionality. An Internet connection is required to download and install "
-                                   "this software."));
+        ui->appStoreDescriptionTextField->setText(
+            Localization::text("PRINTARO_DESC1_TEXT",
+                               "This application provides access to printing, scanning and workflow "
+                               "functionality. An Internet connection is required to download and install "
+                               "this software."));
     }
     ui->appStoreButton->setText(Localization::text("PRINTARO_BTN", "Download from App Store"));
     connect(ui->appStoreButton, &QPushButton::clicked, this, &AppStoreView::appStoreButtonAction);
@@ -51,6 +53,7 @@ void AppStoreView::launchDownload()
 void AppStoreView::sendLog()
 {
     QNLogController &controller = QNLogController::sharedController();
-    controller.sendKFirstEventWithDictionary(QVariantMap{{QStringLiteral("Installer.OndaraMac.AppStore"), QStringLiteral("Yes")}});
+    controller.sendKFirstEventWithDictionary(
+        QVariantMap{{QStringLiteral("Installer.OndaraMac.AppStore"), QStringLiteral("Yes")}});
     controller.forceUploadKFirst();
 }

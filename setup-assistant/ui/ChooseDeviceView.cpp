@@ -86,7 +86,8 @@ QVariant DeviceListModel::headerData(int section, Qt::Orientation orientation, i
     }
 }
 
-ChooseDeviceView::ChooseDeviceView(QWidget *parent) : WizardView(parent), ui(std::make_unique<Ui::ChooseDeviceView>())
+ChooseDeviceView::ChooseDeviceView(QWidget *parent)
+    : WizardView(parent), ui(std::make_unique<Ui::ChooseDeviceView>())
 {
     ui->setupUi(this);
     ui->deviceListTitle->setText(Localization::text("INST_TXT_DEVLIST", "INST_TXT_DEVLIST"));
@@ -205,7 +206,8 @@ bool ChooseDeviceView::doesMatchedModel(const QVariantMap &device) const
 
 bool ChooseDeviceView::checkDeviceIF(const QVariantMap &device) const
 {
-    return DeviceChoiceFilter::checkDeviceIF(device, gConnectionType, Settings::instance().string(kBrandCompany));
+    return DeviceChoiceFilter::checkDeviceIF(device, gConnectionType,
+                                             Settings::instance().string(kBrandCompany));
 }
 
 void ChooseDeviceView::setServiceToList(const QVariantMap &device)

@@ -15,7 +15,8 @@ ConnectionTypeView::ConnectionTypeView(QWidget *parent)
     : WizardView(parent), ui(std::make_unique<Ui::ConnectionTypeView>())
 {
     ui->setupUi(this);
-    ui->connectionTypeTitle->setText(Localization::text("INST_TXT_CONNECTIONTYPE", "INST_TXT_CONNECTIONTYPE"));
+    ui->connectionTypeTitle->setText(
+        Localization::text("INST_TXT_CONNECTIONTYPE", "INST_TXT_CONNECTIONTYPE"));
     ui->connectionDescriptionTextField->setText(
         Localization::text("INST_TXT_CONNECTIONTYPE_DESC", "INST_TXT_CONNECTIONTYPE_DESC"));
     matrix.setExclusive(true);
@@ -43,9 +44,11 @@ void ConnectionTypeView::setConnectionType(int interfaceCode)
         auto *picture = new QLabel(ui->connectionTypeBox);
         picture->setObjectName(i == 0 ? QStringLiteral("connectionTypeImage1")
                                       : QStringLiteral("connectionTypeImage%1").arg(i + 1));
-        const QPixmap pixmap(commonImagesFolderPath() + QLatin1Char('/') + QLatin1String(rows.at(i).pictureName));
+        const QPixmap pixmap(commonImagesFolderPath() + QLatin1Char('/') +
+                             QLatin1String(rows.at(i).pictureName));
         if (!pixmap.isNull())
-            picture->setPixmap(pixmap.scaled(height - 8, height - 8, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+            picture->setPixmap(
+                pixmap.scaled(height - 8, height - 8, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         picture->setFixedSize(height, height);
         images.append(picture);
 
@@ -84,5 +87,6 @@ QString ConnectionTypeView::commonImagesFolderPath() const
 void ConnectionTypeView::sendLog()
 {
     QNLogController::sharedController().updateKFirstDictForKey(
-        QStringLiteral("Installer.OndaraMac.Interface"), ConnectionTypeRows::analyticsValue(chooseDeviceType()));
+        QStringLiteral("Installer.OndaraMac.Interface"),
+        ConnectionTypeRows::analyticsValue(chooseDeviceType()));
 }

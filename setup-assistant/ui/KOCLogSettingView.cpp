@@ -52,7 +52,8 @@ void KOCLogSettingView::sendKocSettingToDevice()
     const QLatin1String key = QNDeviceSetting::customizeMessageKey(value);
     const QString informative = key.isEmpty() ? QString() : Localization::text(QString(key), QString(key));
     auto *sheet = new QMessageBox(QMessageBox::Information, window()->windowTitle(),
-                                  Localization::text("KOC_LOG_TITLE", "KOC_LOG_TITLE"), QMessageBox::NoButton, window());
+                                  Localization::text("KOC_LOG_TITLE", "KOC_LOG_TITLE"), QMessageBox::NoButton,
+                                  window());
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->setTextFormat(Qt::PlainText);
     sheet->setInformativeText(informative);
@@ -62,9 +63,8 @@ void KOCLogSettingView::sendKocSettingToDevice()
     connect(ok, &QPushButton::clicked, this, [this, on] {
         // The writes retry for seconds when the device does not answer: off the main thread, on a
         // copy of the record, as the screen may be gone before they end.
-        QThreadPool::globalInstance()->start([device = *mQNDeviceInfo, on] {
-            QNDeviceSetting::sendKOCServerSetting(device, on);
-        });
+        QThreadPool::globalInstance()->start(
+            [device = *mQNDeviceInfo, on] { QNDeviceSetting::sendKOCServerSetting(device, on); });
     });
     mSheet = sheet;
     sheet->open();

@@ -6,15 +6,17 @@
 #include "OndaraNotifications.h"
 #include "QNLogAgreement.h"
 
-LogAgreementView::LogAgreementView(QWidget *parent) : WizardView(parent), ui(std::make_unique<Ui::LogAgreementView>())
+LogAgreementView::LogAgreementView(QWidget *parent)
+    : WizardView(parent), ui(std::make_unique<Ui::LogAgreementView>())
 {
     ui->setupUi(this);
     ui->userInfomationTitle->setText(Localization::text("USAGEINFORMATION_TITLE", "USAGEINFORMATION_TITLE"));
     ui->userInfomationDescription->setText(
         Localization::text("USAGEINFORMATION_DESCRIPTION", "USAGEINFORMATION_DESCRIPTION"));
 
-    QString terms = Localization::text("AGREEMENT_TITLE", "Privacy Policy") + QStringLiteral("\n\n") +
-                    Localization::text("AGREEMENT_DESCRIPTION", "This privacy policy governs your use of the Softwre");
+    QString terms =
+        Localization::text("AGREEMENT_TITLE", "Privacy Policy") + QStringLiteral("\n\n") +
+        Localization::text("AGREEMENT_DESCRIPTION", "This privacy policy governs your use of the Softwre");
     for (const char *key : {"AGREEMENT_SENTENCE_1", "AGREEMENT_SENTENCE_2", "AGREEMENT_SENTENCE_3",
                             "AGREEMENT_SENTENCE_4", "AGREEMENT_SENTENCE_5"})
         terms += QStringLiteral("\n\n") + Localization::text(key, key);

@@ -10,10 +10,12 @@
 
 #include <QPixmap>
 
-MobileSetupView::MobileSetupView(QWidget *parent) : WizardView(parent), ui(std::make_unique<Ui::MobileSetupView>())
+MobileSetupView::MobileSetupView(QWidget *parent)
+    : WizardView(parent), ui(std::make_unique<Ui::MobileSetupView>())
 {
     ui->setupUi(this);
-    const QString picture = qrCodePictureName(Dict::stringOr(QNODOSXCD::initWithCDInfo(), QNKey::kQRCodeType));
+    const QString picture =
+        qrCodePictureName(Dict::stringOr(QNODOSXCD::initWithCDInfo(), QNKey::kQRCodeType));
     if (!picture.isEmpty())
         ui->qrCodeImage->setPixmap(QPixmap(QStringLiteral(":/ondara/%1.png").arg(picture)));
     ui->mobileText->setText(Localization::text("INST_TXT_MOBILEAPP2_DOWNLOAD_DESC", "Mobile DeviceSetup"));

@@ -12,7 +12,8 @@ ModelListView::ModelListView(QWidget *parent) : WizardView(parent), ui(std::make
 {
     ui->setupUi(this);
     ui->modelListTitle->setText(Localization::text("INST_TXT_MODEL", "INST_TXT_MODEL"));
-    ui->modelListDescriptionTextField->setText(Localization::text("INST_TXT_MODEL_DESC", "INST_TXT_MODEL_DESC"));
+    ui->modelListDescriptionTextField->setText(
+        Localization::text("INST_TXT_MODEL_DESC", "INST_TXT_MODEL_DESC"));
     modelArrayController.setHorizontalHeaderLabels({QStringLiteral("model")});
     ui->modelListView->setModel(&modelArrayController);
     ui->modelListView->setSelectionBehavior(QAbstractItemView::SelectRows);

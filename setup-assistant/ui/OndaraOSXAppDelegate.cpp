@@ -18,8 +18,8 @@
 #include "LogAgreementView.h"
 #include "MobileSetupView.h"
 #include "ModelListView.h"
-#include "OndaraNotifications.h"
 #include "OndaraAddresses.h"
+#include "OndaraNotifications.h"
 #include "OpenURL.h"
 #include "PropertyList.h"
 #include "QNDevice.h"
@@ -31,8 +31,8 @@
 #include "QNODOSXModel.h"
 #include "QNODOSXPkgInfo.h"
 #include "QNTestControllerClient.h"
-#include "SetupCompleteView.h"
 #include "Settings.h"
+#include "SetupCompleteView.h"
 #include "SystemVersionCheck.h"
 
 #include <QApplication>
@@ -69,14 +69,17 @@ OndaraOSXAppDelegate::OndaraOSXAppDelegate()
 
     auto &center = NotificationCenter::defaultCenter();
     observers = {
-        center.addObserver(OndaraNotification::launchTamsin, nullptr, [this](const Notification &) {
-            launchTamsinManually();
-        }),
-        center.addObserver(OndaraNotification::deviceWait, nullptr, [this](const Notification &n) {
-            // The refresh of the device screen: the same wait with the seconds it asks for.
-            if (mChooseDeviceViewController && n.object == mChooseDeviceViewController.data())
-                showProgress(mChooseDeviceViewController, int(Dict::intOr(n.userInfo, OndaraNotification::waitTime)));
-        }),
+        center.addObserver(OndaraNotification::launchTamsin, nullptr,
+                           [this](const Notification &) { launchTamsinManually(); }),
+        center.addObserver(OndaraNotification::deviceWait, nullptr,
+                           [this](const Notification &n) {
+                               // The refresh of the device screen: the same wait with the seconds it asks
+                               // for.
+                               if (mChooseDeviceViewController &&
+                                   n.object == mChooseDeviceViewController.data())
+                                   showProgress(mChooseDeviceViewController,
+                                                int(Dict::intOr(n.userInfo, OndaraNotification::waitTime)));
+                           }),
         center.addObserver(OndaraNotification::nextButtonEnable, nullptr,
                            [this](const Notification &) { setButtonEnable(); }),
         center.addObserver(OndaraNotification::nextButtonDisable, nullptr,
@@ -108,7 +111,8 @@ void OndaraOSXAppDelegate::awakeFromNib()
     mCanWindowClose = true;
 
     const QString name = Bundle::main().bundleName();
-    mWindow->setWindowTitle(QNTestControllerClient::isTesting() ? QStringLiteral("%1 [Test Mode]").arg(name) : name);
+    mWindow->setWindowTitle(QNTestControllerClient::isTesting() ? QStringLiteral("%1 [Test Mode]").arg(name)
+                                                                : name);
 
     ui->actionAbout->setText(Localization::text("APP_MENU_ABOUT", "About"));
     ui->actionHide->setText(Localization::text("APP_MENU_HIDE", "Hide"));
@@ -117,9 +121,10 @@ void OndaraOSXAppDelegate::awakeFromNib()
     ui->actionQuit->setText(Localization::text("APP_MENU_QUIT", "Quit"));
     connect(ui->actionAbout, &QAction::triggered, this, [this] {
         const QVariantMap info = Bundle::main().infoDictionary();
-        QMessageBox::about(mWindow.get(), Bundle::main().bundleName(),
-                           QStringLiteral("%1 %2").arg(Bundle::main().bundleName(),
-                                                       Dict::stringOr(info, QStringLiteral("CFBundleShortVersionString"))));
+        QMessageBox::about(
+            mWindow.get(), Bundle::main().bundleName(),
+            QStringLiteral("%1 %2").arg(Bundle::main().bundleName(),
+                                        Dict::stringOr(info, QStringLiteral("CFBundleShortVersionString"))));
     });
     // Hiding the only window of the program leaves the desktop's task list to bring it back.
     connect(ui->actionHide, &QAction::triggered, mWindow.get(), &QWidget::showMinimized);
@@ -199,13 +204,15 @@ void OndaraOSXAppDelegate::showSystemNotSpecifiedAlert(int type)
 {
     QString informative;
     if (type == 2) {
-        informative = Localization::text(
-            "INST_TXT_ALERT_OSMAX", "This software does not contain drivers for your computer operating system.\n"
-                                    "Please visit the Vantrell for the latest update information.");
+        informative =
+            Localization::text("INST_TXT_ALERT_OSMAX",
+                               "This software does not contain drivers for your computer operating system.\n"
+                               "Please visit the Vantrell for the latest update information.");
     } else {
         const QString text = Localization::text(
-            "INST_TXT_ALERT_OSMIN", "Please check the system requirements for your model and install on proper OS "
-                                    "version.\nPlease retry it after updating your system to Mac OS X %@ or greater.");
+            "INST_TXT_ALERT_OSMIN",
+            "Please check the system requirements for your model and install on proper OS "
+            "version.\nPlease retry it after updating your system to Mac OS X %@ or greater.");
         const QString version = supportSystemMinString(mQNInstallerInfo.supportSystemMin());
         const QStringList pieces = text.split(QStringLiteral("%@"));
         informative = pieces.size() == 3   ? pieces.at(0) + version + pieces.at(1) + version + pieces.at(2)
@@ -226,7 +233,8 @@ void OndaraOSXAppDelegate::showSystemNotSpecifiedAlert(int type)
 
 void OndaraOSXAppDelegate::applicationDidFinishLaunching()
 {
-    if (WizardSequence::startsWithAgreement(QNODOSXCD::getVenderName(), Settings::instance().string(kBrandCompany))) {
+    if (WizardSequence::startsWithAgreement(QNODOSXCD::getVenderName(),
+                                            Settings::instance().string(kBrandCompany))) {
         showLogAgreementView();
         QNLogController &controller = QNLogController::sharedController();
         controller.setIsKFirstBaseURLDeployment(!QNTestControllerClient::isTesting());
@@ -366,7 +374,8 @@ void OndaraOSXAppDelegate::showSetupCompleteView()
 
 void OndaraOSXAppDelegate::nextViewOfLogAgreement()
 {
-    QNLogController::sharedController().setIsTrackingAllowed(QNLogAgreement::logAgrement(QNLogAgreement::kOndaraMac));
+    QNLogController::sharedController().setIsTrackingAllowed(
+        QNLogAgreement::logAgrement(QNLogAgreement::kOndaraMac));
     const QStringList models = mQNCD.value(QNKey::kContainedModels).toStringList();
     if (models.size() == 1)
         mChoosedModel = models.first();
@@ -482,8 +491,8 @@ void OndaraOSXAppDelegate::changeViewBySupportFirmUpdate()
             break;
         Clock::current().sleepFor(std::chrono::seconds(1));
     }
-    const WizardScreen next =
-        WizardSequence::screenByFirmUpdate(Dict::boolOr(mQNCD, QNKey::kSupportFirmUpdateTool), firmUpdateURL());
+    const WizardScreen next = WizardSequence::screenByFirmUpdate(
+        Dict::boolOr(mQNCD, QNKey::kSupportFirmUpdateTool), firmUpdateURL());
     if (next == WizardScreen::FirmUpdate)
         showFirmUpdateView();
     else
@@ -539,7 +548,8 @@ void OndaraOSXAppDelegate::showProgress(ChooseDeviceView *view, int seconds)
 
 void OndaraOSXAppDelegate::pollSearchWait()
 {
-    const int rows = mChooseDeviceViewController ? mChooseDeviceViewController->deviceArrayControllerCnt() : 0;
+    const int rows =
+        mChooseDeviceViewController ? mChooseDeviceViewController->deviceArrayControllerCnt() : 0;
     if (!searchWait.isOver(Clock::current().now(), rows))
         return;
     waitTimer.stop();
@@ -577,15 +587,16 @@ void OndaraOSXAppDelegate::showListAlertSheet()
 {
     const WizardSequence::NotFoundSheet sheet =
         WizardSequence::notFoundSheet(Dict::stringOr(mQNCD, QNKey::kNSCSeriesCodeEntry), gConnectionType);
-    auto *box = new QMessageBox(QMessageBox::Information, mWindow->windowTitle(), sheet.message, QMessageBox::NoButton,
-                                mWindow.get());
+    auto *box = new QMessageBox(QMessageBox::Information, mWindow->windowTitle(), sheet.message,
+                                QMessageBox::NoButton, mWindow.get());
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setTextFormat(Qt::PlainText);
     box->setInformativeText(sheet.informativeText);
     box->addButton(Localization::text("BTN_OK", "OK"), QMessageBox::AcceptRole);
     if (sheet.webButton) {
         QPushButton *web = box->addButton(Localization::text("BTN_WEB", "WEB"), QMessageBox::HelpRole);
-        connect(web, &QPushButton::clicked, this, [this] { openURL(OndaraAddresses::FAQ_URL(mQNCD).toString()); });
+        connect(web, &QPushButton::clicked, this,
+                [this] { openURL(OndaraAddresses::FAQ_URL(mQNCD).toString()); });
     }
     mAlert = box;
     box->open();
@@ -619,7 +630,8 @@ void OndaraOSXAppDelegate::performLaunchTamsin()
     const bool ran = process.waitForStarted(-1) && process.waitForFinished(-1);
     moveAppToFront();
     if (!ran) {
-        qnLog(QStringLiteral("! The wireless LAN setup wizard could not be run: %1").arg(process.errorString()));
+        qnLog(QStringLiteral("! The wireless LAN setup wizard could not be run: %1")
+                  .arg(process.errorString()));
         return;
     }
     // A wizard that crashed left no status of its own: like any status but 1 and 2, search again.
@@ -691,7 +703,8 @@ void OndaraOSXAppDelegate::showPrinterMenu()
     centre(mKOCWindow.get());
     mOkButton->setText(Localization::text("BTN_OK", "BTN_OK"));
     mOkButton->show();
-    connect(mOkButton, &QPushButton::clicked, this, &OndaraOSXAppDelegate::okButtonClicked, Qt::UniqueConnection);
+    connect(mOkButton, &QPushButton::clicked, this, &OndaraOSXAppDelegate::okButtonClicked,
+            Qt::UniqueConnection);
     showMenuKOCLogSettingView();
     if (device)
         QNDeviceSetting::sendKOCServerSetting(*device, true);

@@ -22,9 +22,11 @@ SetupCompleteView::SetupCompleteView(QWidget *parent)
     ui->mobileAppButton->setIcon(mobile);
     ui->onlyOnlineRegistrationButton->setIcon(registration);
     ui->onlineRegistrationButton->setIcon(registration);
-    for (QToolButton *button : {ui->mobileAppButton, ui->onlyOnlineRegistrationButton, ui->onlineRegistrationButton})
+    for (QToolButton *button :
+         {ui->mobileAppButton, ui->onlyOnlineRegistrationButton, ui->onlineRegistrationButton})
         button->setIconSize(QSize(64, 64));
-    connect(ui->onlineRegistrationButton, &QToolButton::clicked, this, &SetupCompleteView::onlineRegistrationBtnAction);
+    connect(ui->onlineRegistrationButton, &QToolButton::clicked, this,
+            &SetupCompleteView::onlineRegistrationBtnAction);
     connect(ui->onlyOnlineRegistrationButton, &QToolButton::clicked, this,
             &SetupCompleteView::onlyRegistrationBtnAction);
     connect(ui->mobileAppButton, &QToolButton::clicked, this, &SetupCompleteView::mobileAppBtnAction);
@@ -39,9 +41,9 @@ void SetupCompleteView::setURL(const QString &address)
 
 void SetupCompleteView::hiddleMobileAppSetup(bool hide)
 {
-    for (QWidget *widget : {static_cast<QWidget *>(ui->mobileAppText), static_cast<QWidget *>(ui->onlineRegistration),
-                            static_cast<QWidget *>(ui->mobileAppButton),
-                            static_cast<QWidget *>(ui->onlineRegistrationButton)})
+    for (QWidget *widget :
+         {static_cast<QWidget *>(ui->mobileAppText), static_cast<QWidget *>(ui->onlineRegistration),
+          static_cast<QWidget *>(ui->mobileAppButton), static_cast<QWidget *>(ui->onlineRegistrationButton)})
         widget->setVisible(!hide);
     ui->onlyOnlineRegistration->setVisible(hide);
     ui->onlyOnlineRegistrationButton->setVisible(hide);
@@ -70,7 +72,7 @@ void SetupCompleteView::showMobileAppDialog()
 void SetupCompleteView::sendLog()
 {
     QNLogController &controller = QNLogController::sharedController();
-    controller.sendKFirstEventWithDictionary(
-        QVariantMap{{QStringLiteral("Installer.kKFFirmUpdateButton.kKFSetupComplete"), QStringLiteral("Yes")}});
+    controller.sendKFirstEventWithDictionary(QVariantMap{
+        {QStringLiteral("Installer.kKFFirmUpdateButton.kKFSetupComplete"), QStringLiteral("Yes")}});
     controller.forceUploadKFirst();
 }

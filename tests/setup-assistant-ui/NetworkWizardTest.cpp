@@ -9,8 +9,8 @@
 #include "KOCLogSettingView.h"
 #include "LocalHttpServer.h"
 #include "QNSNMPController.h"
-#include "SetupCompleteView.h"
 #include "Settings.h"
+#include "SetupCompleteView.h"
 #include "SnmpPeers.h"
 #include "ui_AppStoreView.h"
 #include "ui_ChooseDeviceView.h"
@@ -103,7 +103,8 @@ TEST_P(TamsinStatus, DecidesWhatFollowsAnEmptySearch)
     // The wireless wizard item names the wizard's bundle.
     const QList<QAction *> items = devices->controls().deviceListPopupButton->menu()->actions();
     ASSERT_EQ(items.size(), 2);
-    EXPECT_EQ(items.at(0)->text(), status >= 0 ? QStringLiteral("Tamsin Wireless Setup...") : QStringLiteral("..."));
+    EXPECT_EQ(items.at(0)->text(),
+              status >= 0 ? QStringLiteral("Tamsin Wireless Setup...") : QStringLiteral("..."));
     EXPECT_EQ(items.at(1)->text(), QStringLiteral("INST_TXT_REFRESH"));
 
     // Ten rounds of one second, then the wizard is started once, the assistant hidden.
@@ -135,7 +136,8 @@ TEST_P(TamsinStatus, DecidesWhatFollowsAnEmptySearch)
             if (button->text() == QStringLiteral("WEB"))
                 button->click();
         ASSERT_EQ(urls.opened.size(), 1);
-        EXPECT_EQ(urls.opened.at(0).toString(), QStringLiteral("https://support.norvale.example.invalid/faq/nv2024/en/us/"));
+        EXPECT_EQ(urls.opened.at(0).toString(),
+                  QStringLiteral("https://support.norvale.example.invalid/faq/nv2024/en/us/"));
         EXPECT_TRUE(terminated.isEmpty());
         break;
     default:
@@ -165,8 +167,9 @@ INSTANTIATE_TEST_SUITE_P(Statuses, TamsinStatus,
 TEST_F(NetworkWizard, RunsToCompletionWithANetworkDeviceAndSwitchesTheProgrammeOn)
 {
     ASSERT_EQ(snmpget(SnmpObjects::productResearch), QStringLiteral("0"));
-    auto printer = avahi->publish(QStringLiteral("Norvale NV-2450DW Hall"), QStringLiteral("_pdl-datastream._tcp"), 9100,
-                                  {QStringLiteral("usb_MFG=Norvale"), QStringLiteral("usb_MDL=NV-2450DW")});
+    auto printer =
+        avahi->publish(QStringLiteral("Norvale NV-2450DW Hall"), QStringLiteral("_pdl-datastream._tcp"), 9100,
+                       {QStringLiteral("usb_MFG=Norvale"), QStringLiteral("usb_MDL=NV-2450DW")});
     auto other = avahi->publish(QStringLiteral("Fabrikam F9"), QStringLiteral("_pdl-datastream._tcp"), 9100,
                                 {QStringLiteral("usb_MFG=Fabrikam"), QStringLiteral("usb_MDL=F9")});
     ASSERT_TRUE(printer && other);
@@ -210,7 +213,8 @@ TEST_F(NetworkWizard, RunsToCompletionWithANetworkDeviceAndSwitchesTheProgrammeO
     EXPECT_EQ(snmpget(SnmpObjects::cloudService), QStringLiteral("1"));
     EXPECT_EQ(snmpget(SnmpObjects::productResearch), QStringLiteral("1"));
     EXPECT_EQ(snmpget(SnmpObjects::operationHistory), QStringLiteral("1"));
-    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(installerArguments()) && delegate->window()->isVisible(); }));
+    ASSERT_TRUE(
+        waitFor([&] { return QFileInfo::exists(installerArguments()) && delegate->window()->isVisible(); }));
     saveScreen(QStringLiteral("KOCLogSettingView"));
     EXPECT_TRUE(delegate->rightButton()->isEnabled());
 
@@ -221,7 +225,8 @@ TEST_F(NetworkWizard, RunsToCompletionWithANetworkDeviceAndSwitchesTheProgrammeO
     ASSERT_TRUE(research->sheet());
     EXPECT_EQ(research->sheet()->informativeText(), QStringLiteral("KOC_LOG_DISABLE_MESSAGE"));
     research->sheet()->buttons().first()->click();
-    ASSERT_TRUE(waitFor([&] { return snmpget(SnmpObjects::operationHistory) == QStringLiteral("0"); }, 10000));
+    ASSERT_TRUE(
+        waitFor([&] { return snmpget(SnmpObjects::operationHistory) == QStringLiteral("0"); }, 10000));
     EXPECT_EQ(snmpget(SnmpObjects::productResearch), QStringLiteral("0"));
     EXPECT_EQ(snmpget(SnmpObjects::cloudService), QStringLiteral("1"));
 
@@ -244,14 +249,16 @@ TEST_F(NetworkWizard, RunsToCompletionWithANetworkDeviceAndSwitchesTheProgrammeO
     clickNext();
     ASSERT_FALSE(urls.opened.isEmpty());
     EXPECT_EQ(urls.opened.last().toString(),
-              QStringLiteral("https://www.norvale.example.invalid/thanks?c=US&lang=en&prod=NV-2450DW&serial=SERIAL-1"));
+              QStringLiteral(
+                  "https://www.norvale.example.invalid/thanks?c=US&lang=en&prod=NV-2450DW&serial=SERIAL-1"));
     EXPECT_EQ(terminated, QList<int>{0});
 
     // With consent the values collected on the way reach the analytics address.
     ASSERT_TRUE(waitFor([&] { return !analytics.bodies.isEmpty(); }));
     const QByteArray sent = analytics.bodies.join('\n');
     EXPECT_TRUE(sent.contains("\"Installer.OndaraMac.Interface\":\"WiFi\"")) << sent.toStdString();
-    EXPECT_TRUE(sent.contains("\"Installer.OndaraMac.DeviceDevice\":\"Norvale NV-2450DW\"")) << sent.toStdString();
+    EXPECT_TRUE(sent.contains("\"Installer.OndaraMac.DeviceDevice\":\"Norvale NV-2450DW\""))
+        << sent.toStdString();
     EXPECT_TRUE(sent.contains("\"Installer.OndaraMac.AppStore\":\"Yes\"")) << sent.toStdString();
 }
 
@@ -262,23 +269,28 @@ TEST_F(NetworkWizard, ShowsTheFirmwareScreenWhenTheCheckFindsAnUpdate)
     setSNMPRWCommunityStringForQNAsIs();
     for (int part = 1; part <= firmware.size(); ++part)
         ASSERT_TRUE(QNSNMPController().setDeviceInformationsWithObjectID(
-            SnmpObjects::firmware(part), QNInformationTypeString, firmware.at(part - 1), QStringLiteral("127.0.0.1")));
+            SnmpObjects::firmware(part), QNInformationTypeString, firmware.at(part - 1),
+            QStringLiteral("127.0.0.1")));
     const QString tool = QStringLiteral("http://127.0.0.1:1/tool/Update.zip");
     LocalHttpServer server;
     server.on("GET", "/notice", [](const httplib::Request &, httplib::Response &) {});
     server.on("POST", "/notice", [&](const httplib::Request &, httplib::Response &response) {
-        response.set_content("<?xml version=\"1.0\" encoding=\"utf-8\"?><ResponseInfo><ModelInfo><Name>M1</Name>"
-                             "<FirmInfo><Id>MAIN</Id><Version>1.00</Version><FirmupdateTool><Jump>" +
-                                 tool.toStdString() + "</Jump></FirmupdateTool></FirmInfo></ModelInfo></ResponseInfo>",
-                             "text/xml");
+        response.set_content(
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?><ResponseInfo><ModelInfo><Name>M1</Name>"
+            "<FirmInfo><Id>MAIN</Id><Version>1.00</Version><FirmupdateTool><Jump>" +
+                tool.toStdString() + "</Jump></FirmupdateTool></FirmInfo></ModelInfo></ResponseInfo>",
+            "text/xml");
     });
     ASSERT_TRUE(server.start());
     TestSupport::ScopedEnv firmwareServer(
-        Settings::environmentName(QStringLiteral("kQNFirmUpdateCheckControllerServerURL")).toLatin1().constData(),
+        Settings::environmentName(QStringLiteral("kQNFirmUpdateCheckControllerServerURL"))
+            .toLatin1()
+            .constData(),
         server.url(QStringLiteral("/notice")));
 
-    auto printer = avahi->publish(QStringLiteral("Norvale NV-2450DW Lab"), QStringLiteral("_pdl-datastream._tcp"), 9100,
-                                  {QStringLiteral("usb_MFG=Norvale"), QStringLiteral("usb_MDL=NV-2450DW")});
+    auto printer =
+        avahi->publish(QStringLiteral("Norvale NV-2450DW Lab"), QStringLiteral("_pdl-datastream._tcp"), 9100,
+                       {QStringLiteral("usb_MFG=Norvale"), QStringLiteral("usb_MDL=NV-2450DW")});
     ASSERT_TRUE(printer);
     toDeviceScreen(false);
     auto *devices = screen<ChooseDeviceView>();
@@ -298,7 +310,8 @@ TEST_F(NetworkWizard, ShowsTheFirmwareScreenWhenTheCheckFindsAnUpdate)
         clickNext();
     ASSERT_TRUE(waitFor([&] { return screen<FirmUpdateView>() != nullptr; }));
     EXPECT_EQ(screen<FirmUpdateView>()->downloadURL(), tool);
-    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(installerArguments()) && delegate->window()->isVisible(); }));
+    ASSERT_TRUE(
+        waitFor([&] { return QFileInfo::exists(installerArguments()) && delegate->window()->isVisible(); }));
     saveScreen(QStringLiteral("FirmUpdateView"));
     clickNext();
     ASSERT_TRUE(screen<SetupCompleteView>());

@@ -10,13 +10,13 @@
 #include "ModelListView.h"
 #include "PropertyList.h"
 #include "QNLogController.h"
-#include "SystemVersion.h"
 #include "SetupCompleteView.h"
+#include "SystemVersion.h"
 #include "ui_AppStoreView.h"
 #include "ui_ChooseDeviceView.h"
+#include "ui_LogAgreementView.h"
 #include "ui_MobileSetupView.h"
 #include "ui_SetupCompleteView.h"
-#include "ui_LogAgreementView.h"
 
 #include <QFile>
 #include <QRadioButton>
@@ -40,7 +40,6 @@ QStringList lines(const QString &path)
         return {};
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
-
 
 using UsbWizard = WizardTest;
 
@@ -90,7 +89,8 @@ TEST_F(UsbWizard, RunsFromTheAgreementToCompletionWithAUsbPrinter)
     QTest::mouseClick(store->controls().appStoreButton, Qt::LeftButton);
     EXPECT_TRUE(delegate->rightMostButton()->isEnabled());
     ASSERT_EQ(urls.opened.size(), 1);
-    EXPECT_EQ(urls.opened.at(0).toString(), QStringLiteral("https://apps.example.invalid/us/app/printaro/id1000000001"));
+    EXPECT_EQ(urls.opened.at(0).toString(),
+              QStringLiteral("https://apps.example.invalid/us/app/printaro/id1000000001"));
     clickNext();
 
     // The installer gets the package as its one argument; the package information comes first.
@@ -98,7 +98,8 @@ TEST_F(UsbWizard, RunsFromTheAgreementToCompletionWithAUsbPrinter)
     EXPECT_EQ(lines(installerArguments()), QStringList{packagePath()});
     EXPECT_EQ(PropertyList::readDictionary(packageInfoFile()),
               (QVariantMap{{"PKG_MontageFont", false}, {"PKG_KVUtility", false}}));
-    ASSERT_TRUE(waitFor([&] { return screen<SetupCompleteView>() != nullptr && delegate->window()->isVisible(); }));
+    ASSERT_TRUE(
+        waitFor([&] { return screen<SetupCompleteView>() != nullptr && delegate->window()->isVisible(); }));
 
     EXPECT_EQ(delegate->rightMostButton()->text(), QStringLiteral("Close"));
     EXPECT_TRUE(delegate->rightMostButton()->isEnabled());
@@ -119,8 +120,10 @@ TEST_F(UsbWizard, RunsFromTheAgreementToCompletionWithAUsbPrinter)
     EXPECT_FALSE(delegate->mobileDownloadWindow()->isVisible());
     clickNext();
     ASSERT_EQ(urls.opened.size(), 2);
-    EXPECT_EQ(urls.opened.at(1).toString(),
-              QStringLiteral("https://www.norvale.example.invalid/thanks?c=US&lang=en&prod=NV-2450DW&serial=NV2450-0042"));
+    EXPECT_EQ(
+        urls.opened.at(1).toString(),
+        QStringLiteral(
+            "https://www.norvale.example.invalid/thanks?c=US&lang=en&prod=NV-2450DW&serial=NV2450-0042"));
     EXPECT_EQ(terminated, QList<int>{0});
     pumpEvents(100);
     EXPECT_EQ(analytics.connections, 0);
@@ -133,9 +136,11 @@ TEST_F(UsbWizard, RefusesASystemOutsideTheMediumsLimits)
     QMessageBox *alert = delegate->alert();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->icon(), QMessageBox::Critical);
-    EXPECT_EQ(alert->text(), QStringLiteral("This OS version is not supported.\nSoftware cannot be installed."));
+    EXPECT_EQ(alert->text(),
+              QStringLiteral("This OS version is not supported.\nSoftware cannot be installed."));
     // The minimum 10.13.0 is shown as 10.13.
-    EXPECT_TRUE(alert->informativeText().endsWith(QStringLiteral("Mac OS X 10.13 or greater."))) << alert->informativeText().toStdString();
+    EXPECT_TRUE(alert->informativeText().endsWith(QStringLiteral("Mac OS X 10.13 or greater.")))
+        << alert->informativeText().toStdString();
     EXPECT_FALSE(delegate->currentView());
     EXPECT_TRUE(terminated.isEmpty());
     alert->buttons().first()->click();

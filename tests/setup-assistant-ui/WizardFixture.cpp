@@ -3,15 +3,15 @@
 #include "AssistantState.h"
 #include "Bundle.h"
 #include "ConnectionTypeView.h"
+#include "CurrentLocale.h"
 #include "LogAgreementView.h"
 #include "ModelListView.h"
-#include "ui_LogAgreementView.h"
-#include "CurrentLocale.h"
 #include "PropertyList.h"
 #include "QNLogAgreement.h"
 #include "QNLogController.h"
 #include "Settings.h"
 #include "SystemVersion.h"
+#include "ui_LogAgreementView.h"
 
 #include <QDesktopServices>
 #include <QDirIterator>
@@ -47,9 +47,12 @@ void WizardTest::SetUp()
     // The sample medium without its program: the bundle's Info and settings are enough.
     const QString sample = TestSupport::binaryPath(QStringLiteral("media/sample"));
     for (const char *part : {"Setup", "MacResources", "Packages"})
-        copyFolder(sample + QLatin1Char('/') + QLatin1String(part), medium() + QLatin1Char('/') + QLatin1String(part));
-    copyFolder(sample + QStringLiteral("/Ondara.app/Resources"), medium() + QStringLiteral("/Ondara.app/Resources"));
-    QFile::copy(sample + QStringLiteral("/Ondara.app/Info.plist"), medium() + QStringLiteral("/Ondara.app/Info.plist"));
+        copyFolder(sample + QLatin1Char('/') + QLatin1String(part),
+                   medium() + QLatin1Char('/') + QLatin1String(part));
+    copyFolder(sample + QStringLiteral("/Ondara.app/Resources"),
+               medium() + QStringLiteral("/Ondara.app/Resources"));
+    QFile::copy(sample + QStringLiteral("/Ondara.app/Info.plist"),
+                medium() + QStringLiteral("/Ondara.app/Info.plist"));
     ASSERT_TRUE(QFileInfo::exists(packagePath()));
 
     Bundle::setMainBundlePath(medium() + QStringLiteral("/Ondara.app"));
@@ -59,13 +62,16 @@ void WizardTest::SetUp()
     QNLogController::sharedController().reset();
     gKOCInitStatus = -1;
 
-    cacheFolder = std::make_unique<TestSupport::ScopedEnv>("QN_SYSTEM_CACHE_FOLDER", folder.filePath("cache"));
+    cacheFolder =
+        std::make_unique<TestSupport::ScopedEnv>("QN_SYSTEM_CACHE_FOLDER", folder.filePath("cache"));
     dataHome = std::make_unique<TestSupport::ScopedEnv>("XDG_DATA_HOME", folder.filePath("data"));
     configHome = std::make_unique<TestSupport::ScopedEnv>("XDG_CONFIG_HOME", folder.filePath("config"));
     analyticsDeploy = std::make_unique<TestSupport::ScopedEnv>(
-        Settings::environmentName(QStringLiteral("kKFBaseURLDeployPath")).toLatin1().constData(), analytics.url());
+        Settings::environmentName(QStringLiteral("kKFBaseURLDeployPath")).toLatin1().constData(),
+        analytics.url());
     analyticsDevelopment = std::make_unique<TestSupport::ScopedEnv>(
-        Settings::environmentName(QStringLiteral("kKFBaseURLDevelopmentPath")).toLatin1().constData(), analytics.url());
+        Settings::environmentName(QStringLiteral("kKFBaseURLDevelopmentPath")).toLatin1().constData(),
+        analytics.url());
     // The firmware update server: a loopback port where nothing listens, so the check finds no update.
     quint16 closedPort = 0;
     {
@@ -74,10 +80,13 @@ void WizardTest::SetUp()
         closedPort = probe.serverPort();
     }
     firmwareServer = std::make_unique<TestSupport::ScopedEnv>(
-        Settings::environmentName(QStringLiteral("kQNFirmUpdateCheckControllerServerURL")).toLatin1().constData(),
+        Settings::environmentName(QStringLiteral("kQNFirmUpdateCheckControllerServerURL"))
+            .toLatin1()
+            .constData(),
         QStringLiteral("http://127.0.0.1:%1/notice").arg(closedPort));
     const QString recorder = folder.filePath(QStringLiteral("installer.sh"));
-    writeScript(recorder, "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + installerArguments().toUtf8() + "'\n");
+    writeScript(recorder, "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
+                              installerArguments().toUtf8() + "'\n");
     installer = std::make_unique<TestSupport::ScopedEnv>("QN_INSTALLER_COMMAND", recorder);
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &urls, "open");
 }
@@ -111,9 +120,10 @@ bool WizardTest::launch()
 void WizardTest::installTamsin(int exitStatus)
 {
     const QString app = medium() + QStringLiteral("/Tamsin.app");
-    TestSupport::writeFile(app + QStringLiteral("/Info.plist"),
-                           PropertyList::toData(QVariantMap{{"CFBundleExecutable", "Tamsin"},
-                                                            {"CFBundleDisplayName", "Tamsin Wireless Setup"}}));
+    TestSupport::writeFile(
+        app + QStringLiteral("/Info.plist"),
+        PropertyList::toData(
+            QVariantMap{{"CFBundleExecutable", "Tamsin"}, {"CFBundleDisplayName", "Tamsin Wireless Setup"}}));
     writeScript(app + QStringLiteral("/Tamsin"), "printf '%s\\n' \"$@\" >> '" + tamsinArguments().toUtf8() +
                                                      "'\nexit " + QByteArray::number(exitStatus) + "\n");
 }
@@ -136,7 +146,8 @@ void WizardTest::saveScreen(const QString &screenName)
     QDir().mkpath(dir);
     QWidget *window = delegate->window();
     window->ensurePolished();
-    EXPECT_TRUE(window->grab().save(QStringLiteral("%1/%2-%3.png").arg(dir).arg(++shot, 2, 10, QLatin1Char('0')).arg(screenName)));
+    EXPECT_TRUE(window->grab().save(
+        QStringLiteral("%1/%2-%3.png").arg(dir).arg(++shot, 2, 10, QLatin1Char('0')).arg(screenName)));
 }
 
 void WizardTest::runSearchWait(int seconds)

@@ -50,12 +50,12 @@ TEST(ConnectionTypeRows, TitlesAnalyticsValuesAndPictures)
         const char *analytics;
         const char *picture;
     };
-    for (const Expected &e : {Expected{ConnectionWirelessLAN, "INST_TXT_WIFI", "WiFi", "wirelessLan.png"},
-                              Expected{ConnectionWiredLAN, "INST_TXT_ETHERNET", "LAN", "wiredLan.png"},
-                              Expected{ConnectionUSB, "INST_TXT_USB", "USB", "usb.png"},
-                              Expected{ConnectionBluetooth, "INST_TXT_BLUETOOTH", "Bluetooth", "bluetooth.png"},
-                              Expected{ConnectionWirelessOption, "INST_TXT_WIFI_Option", "WiFi Option",
-                                       "wirelessLan.png"}}) {
+    for (const Expected &e :
+         {Expected{ConnectionWirelessLAN, "INST_TXT_WIFI", "WiFi", "wirelessLan.png"},
+          Expected{ConnectionWiredLAN, "INST_TXT_ETHERNET", "LAN", "wiredLan.png"},
+          Expected{ConnectionUSB, "INST_TXT_USB", "USB", "usb.png"},
+          Expected{ConnectionBluetooth, "INST_TXT_BLUETOOTH", "Bluetooth", "bluetooth.png"},
+          Expected{ConnectionWirelessOption, "INST_TXT_WIFI_Option", "WiFi Option", "wirelessLan.png"}}) {
         const ConnectionRow &row = ConnectionTypeRows::row(e.type);
         EXPECT_EQ(ConnectionTypeRows::title(row), QString::fromLatin1(e.title));
         EXPECT_EQ(ConnectionTypeRows::valueForTitle(ConnectionTypeRows::title(row)), e.type);

@@ -103,7 +103,8 @@ TEST(DeviceChoiceFilter, ActiveIFMustMatchTheChosenKindOfNetwork)
                           Case{ConnectionWirelessLAN, 1, false}, Case{ConnectionWirelessOption, 3, true},
                           Case{ConnectionWiredLAN, 1, true}, Case{ConnectionWiredLAN, 3, false},
                           Case{ConnectionWiredLAN, 0, false}, Case{ConnectionWirelessLAN, 0, false}})
-        EXPECT_EQ(DeviceChoiceFilter::activeIFAccepts(c.type, c.value), c.accepted) << c.type << " " << c.value;
+        EXPECT_EQ(DeviceChoiceFilter::activeIFAccepts(c.type, c.value), c.accepted)
+            << c.type << " " << c.value;
 }
 
 TEST(DeviceChoiceFilter, TheCommunityFollowsEachDevicesBrand)
@@ -144,7 +145,8 @@ TEST(DeviceRows, AreSortedByNameAndNeverDuplicated)
 
 TEST(DeviceRows, UsbRowsHaveNoLocation)
 {
-    const QVariantMap row = DeviceChoiceFilter::deviceRow(record("Acme", "X1", "Acme X1", {"10.0.0.1"}), ConnectionUSB);
+    const QVariantMap row =
+        DeviceChoiceFilter::deviceRow(record("Acme", "X1", "Acme X1", {"10.0.0.1"}), ConnectionUSB);
     EXPECT_EQ(row.value("interface"), "USB");
     EXPECT_EQ(row.value("location"), "");
 }

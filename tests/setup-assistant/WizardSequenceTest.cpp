@@ -167,7 +167,10 @@ struct ButtonCase
     WizardScreen screen;
     bool scanner;
     ButtonStates states;
-    friend void PrintTo(const ButtonCase &c, std::ostream *os) { *os << "screen " << int(c.screen) << " scanner " << c.scanner; }
+    friend void PrintTo(const ButtonCase &c, std::ostream *os)
+    {
+        *os << "screen " << int(c.screen) << " scanner " << c.scanner;
+    }
 };
 
 class ButtonsOnEntry : public ::testing::TestWithParam<ButtonCase>
@@ -175,7 +178,8 @@ class ButtonsOnEntry : public ::testing::TestWithParam<ButtonCase>
 
 TEST_P(ButtonsOnEntry, FollowTheTable)
 {
-    EXPECT_EQ(buttonsOnEntry(GetParam().screen, GetParam().scanner), GetParam().states) << int(GetParam().screen);
+    EXPECT_EQ(buttonsOnEntry(GetParam().screen, GetParam().scanner), GetParam().states)
+        << int(GetParam().screen);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -230,7 +234,10 @@ struct SheetCase
     int type;
     bool webButton;
     const char *informative;
-    friend void PrintTo(const SheetCase &c, std::ostream *os) { *os << '"' << c.series << "\" type " << c.type; }
+    friend void PrintTo(const SheetCase &c, std::ostream *os)
+    {
+        *os << '"' << c.series << "\" type " << c.type;
+    }
 };
 
 class NotFoundSheetTexts : public ::testing::TestWithParam<SheetCase>
@@ -248,14 +255,18 @@ TEST_P(NotFoundSheetTexts, DependOnTheSeriesCodeAndTheConnection)
 INSTANTIATE_TEST_SUITE_P(
     Sheets, NotFoundSheetTexts,
     ::testing::Values(
-        SheetCase{"", ConnectionWirelessLAN, false, "No device could be found over the networkPush the gear button"},
+        SheetCase{"", ConnectionWirelessLAN, false,
+                  "No device could be found over the networkPush the gear button"},
         SheetCase{"nv2024", ConnectionWiredLAN, true,
-                  "No device could be found over the networkClick \"WEB\" to check the details.Push the gear button"},
-        SheetCase{"", ConnectionUSB, false,
-                  "No device could be found over the network\nClick \"WEB\" to check the details.\n\nPush the gear "
+                  "No device could be found over the networkClick \"WEB\" to check the details.Push the gear "
                   "button"},
-        SheetCase{"nv2024", ConnectionUSB, false,
-                  "No device could be found over the network\nClick \"WEB\" to check the details.\n\nPush the gear "
-                  "button"}));
+        SheetCase{
+            "", ConnectionUSB, false,
+            "No device could be found over the network\nClick \"WEB\" to check the details.\n\nPush the gear "
+            "button"},
+        SheetCase{
+            "nv2024", ConnectionUSB, false,
+            "No device could be found over the network\nClick \"WEB\" to check the details.\n\nPush the gear "
+            "button"}));
 
 }   // namespace
