@@ -15,10 +15,10 @@ bool startsWithAgreement(const QString &venderName, const QString &brandCompany)
 WizardStep afterAgreement(int commonInterfaceCode)
 {
     if (commonInterfaceCode == 0)
-        return {WizardScreen::ModelList};
+        return {WizardScreen::ModelList, 0, std::nullopt, false};
     if (commonInterfaceCode == 12)
-        return {WizardScreen::ChooseDevice};
-    return {WizardScreen::ConnectionType, commonInterfaceCode};
+        return {WizardScreen::ChooseDevice, 0, std::nullopt, false};
+    return {WizardScreen::ConnectionType, commonInterfaceCode, std::nullopt, false};
 }
 
 WizardStep afterModelList(const QVariantMap &modelDescription)
@@ -28,15 +28,15 @@ WizardStep afterModelList(const QVariantMap &modelDescription)
                                    Dict::boolOr(modelDescription, QNKey::kSupportEthernet) ||
                                    Dict::boolOr(modelDescription, QNKey::kSupportWiFiOption);
     if (!networkOrWireless)
-        return {WizardScreen::ChooseDevice, 0, ConnectionUSB};
-    return {WizardScreen::ConnectionType, interfaceCombinationCode(modelDescription)};
+        return {WizardScreen::ChooseDevice, 0, ConnectionUSB, false};
+    return {WizardScreen::ConnectionType, interfaceCombinationCode(modelDescription), std::nullopt, false};
 }
 
 WizardStep afterConnectionType(int chosenType)
 {
     if (chosenType == ConnectionBluetooth)
         return {WizardScreen::None, 0, chosenType, true};
-    return {WizardScreen::ChooseDevice, 0, chosenType};
+    return {WizardScreen::ChooseDevice, 0, chosenType, false};
 }
 
 AfterInstall afterPackageInstall(bool deviceChosen, const QString &cdModelType, bool deviceIsUSB,

@@ -116,7 +116,6 @@ public:
     void start(std::chrono::steady_clock::time_point now);
     // True once the wait is over; rowCount is the device screen's current row count.
     bool isOver(std::chrono::steady_clock::time_point now, int rowCount);
-    int roundsDone() const { return rounds; }
 
 private:
     Clock::Duration round;

@@ -20,7 +20,6 @@
 namespace {
 
 const QString kBrandCompany = QStringLiteral("QNBrandCompany");
-const QString kRowDevice = QStringLiteral("device");
 const QString kRowQNDevice = QStringLiteral("qndevice");
 
 // The USB search reports through one pair of callbacks per process; each accepted record becomes

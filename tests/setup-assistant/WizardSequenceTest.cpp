@@ -8,6 +8,12 @@ using namespace WizardSequence;
 
 namespace {
 
+WizardStep step(WizardScreen screen, int code = 0, std::optional<int> type = std::nullopt,
+                bool install = false)
+{
+    return {screen, code, type, install};
+}
+
 TEST(WizardSequence, StartsWithTheAgreementOnlyOnTheBrandsOwnMedium)
 {
     EXPECT_TRUE(startsWithAgreement("Norvale", "Norvale"));
@@ -31,11 +37,11 @@ TEST_P(AfterAgreement, PicksTheScreenByTheCommonCode)
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, AfterAgreement,
-                         ::testing::Values(AgreementCase{0, {WizardScreen::ModelList}},
+                         ::testing::Values(AgreementCase{0, step(WizardScreen::ModelList)},
                                            // USB only: the device screen, the connection type stays USB
-                                           AgreementCase{12, {WizardScreen::ChooseDevice}},
-                                           AgreementCase{3, {WizardScreen::ConnectionType, 3}},
-                                           AgreementCase{24, {WizardScreen::ConnectionType, 24}}));
+                                           AgreementCase{12, step(WizardScreen::ChooseDevice)},
+                                           AgreementCase{3, step(WizardScreen::ConnectionType, 3)},
+                                           AgreementCase{24, step(WizardScreen::ConnectionType, 24)}));
 
 struct ModelCase
 {
@@ -59,18 +65,18 @@ TEST_P(AfterModelList, GoesStraightToUSBForModelsWithoutNetworkOrWireless)
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, AfterModelList,
-                         ::testing::Values(ModelCase{"U", {WizardScreen::ChooseDevice, 0, ConnectionUSB}},
-                                           ModelCase{"", {WizardScreen::ChooseDevice, 0, ConnectionUSB}},
-                                           ModelCase{"UEW", {WizardScreen::ConnectionType, 3}},
-                                           ModelCase{"UB", {WizardScreen::ConnectionType, 11}},
-                                           ModelCase{"EWB", {WizardScreen::ConnectionType, 13}}));
+                         ::testing::Values(ModelCase{"U", step(WizardScreen::ChooseDevice, 0, ConnectionUSB)},
+                                           ModelCase{"", step(WizardScreen::ChooseDevice, 0, ConnectionUSB)},
+                                           ModelCase{"UEW", step(WizardScreen::ConnectionType, 3)},
+                                           ModelCase{"UB", step(WizardScreen::ConnectionType, 11)},
+                                           ModelCase{"EWB", step(WizardScreen::ConnectionType, 13)}));
 
 TEST(WizardSequence, BluetoothStartsThePackageAndStaysOnTheConnectionScreen)
 {
     EXPECT_EQ(afterConnectionType(ConnectionBluetooth),
-              (WizardStep{WizardScreen::None, 0, ConnectionBluetooth, true}));
+              step(WizardScreen::None, 0, ConnectionBluetooth, true));
     for (int type : {ConnectionWirelessLAN, ConnectionWiredLAN, ConnectionUSB, ConnectionWirelessOption})
-        EXPECT_EQ(afterConnectionType(type), (WizardStep{WizardScreen::ChooseDevice, 0, type})) << type;
+        EXPECT_EQ(afterConnectionType(type), step(WizardScreen::ChooseDevice, 0, type)) << type;
 }
 
 struct InstallCase
