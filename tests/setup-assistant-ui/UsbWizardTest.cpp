@@ -176,4 +176,28 @@ TEST_F(UsbWizard, AnotherBrandsMediumStartsWithoutTheAgreementAndRecordsNothing)
     EXPECT_EQ(terminated, QList<int>{0});
 }
 
+TEST_F(UsbWizard, AOneScannerMediumAsksForNoAcceptanceAndOffersTheScannersConnections)
+{
+    const QString cdInfo = medium() + QStringLiteral("/Setup/CDInfo.plist");
+    QVariantMap cd = PropertyList::readDictionary(cdInfo);
+    cd.insert(QStringLiteral("ContainedModel"), QVariantMap{{QStringLiteral("Norvale ScanLite S40"), true}});
+    ASSERT_TRUE(PropertyList::writeFile(cdInfo, cd, PropertyList::Format::Binary));
+    ASSERT_TRUE(launch());
+    auto *agreement = screen<LogAgreementView>();
+    ASSERT_TRUE(agreement);
+    EXPECT_FALSE(agreement->controls().agreeCheckBoxButton->isVisibleTo(agreement));
+    EXPECT_TRUE(agreement->controls().logCheckBoxButton->isEnabled());
+    EXPECT_TRUE(delegate->rightMostButton()->isEnabled());
+    saveScreen(QStringLiteral("LogAgreementView"));
+    clickNext();
+    // One model: no model list; USB and wireless LAN give the two rows of code 9.
+    auto *connection = screen<ConnectionTypeView>();
+    ASSERT_TRUE(connection);
+    QStringList titles;
+    for (QAbstractButton *button : connection->IFTypeRadioButtonMatrix().buttons())
+        titles.append(button->text());
+    EXPECT_EQ(titles, (QStringList{"INST_TXT_WIFI", "INST_TXT_USB"}));
+    saveScreen(QStringLiteral("ConnectionTypeView"));
+}
+
 }   // namespace
