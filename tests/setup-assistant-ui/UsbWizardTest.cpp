@@ -18,6 +18,7 @@
 #include "ui_MobileSetupView.h"
 #include "ui_SetupCompleteView.h"
 
+#include <QPixmap>
 #include <QFile>
 #include <QRadioButton>
 #include <QTest>
@@ -201,3 +202,13 @@ TEST_F(UsbWizard, AOneScannerMediumAsksForNoAcceptanceAndOffersTheScannersConnec
 }
 
 }   // namespace
+
+TEST(MobileSetupView, EveryQRCodeTypeHasItsPictureAndAnEmptyTypeNone)
+{
+    for (const char *type : {"FB", "PRT", "TQ42", "TQ42X"}) {
+        const QString name = MobileSetupView::qrCodePictureName(QString::fromLatin1(type));
+        EXPECT_FALSE(QPixmap(QStringLiteral(":/ondara/%1.png").arg(name)).isNull()) << type;
+    }
+    EXPECT_TRUE(MobileSetupView::qrCodePictureName(QString()).isEmpty());
+    EXPECT_TRUE(MobileSetupView::qrCodePictureName(QStringLiteral("NV_Series")).isEmpty());
+}
