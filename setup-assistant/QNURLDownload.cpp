@@ -114,6 +114,13 @@ void QNURLDownload::didFinish()
             _delegate->downloadFailWithError(reply->errorString());
         return;
     }
+    // A connection closed before the announced length arrived can end without an error; the
+    // tool is then incomplete. (With a content encoding the length counts the encoded bytes.)
+    if (totalBytes >= 0 && receiveData.size() < totalBytes && !reply->hasRawHeader("Content-Encoding")) {
+        if (_delegate)
+            _delegate->downloadFailWithError(QStringLiteral("The download ended early"));
+        return;
+    }
     if (_delegate)
         _delegate->didDownloadSuccess(receiveData, QVariant());
 }
