@@ -1,0 +1,204 @@
+#!/usr/bin/env bash
+# Runs Ondara on the sample medium against the virtual devices of media/sample/virtual-devices.json.
+#
+#   demo.sh BUILD_DIR
+#
+# With an avahi-daemon already running (a desktop) the devices are announced through it. Otherwise
+# the demo runs in network and mount namespaces of its own (only `lo`, private /run/dbus and
+# /run/avahi-daemon) with its own system bus and an avahi-daemon confined to `lo`, so no running
+# daemon is touched and nothing reaches a real interface. Everything started here is ended by PID
+# when Ondara exits, on Ctrl-C and on SIGTERM.
+#
+# QN_DEMO_SCREENSHOT_DELAY: seconds before the picture is taken when there is no display (default 8).
+set -euo pipefail
+
+HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+ROOT="$(dirname "$HERE")"
+
+if [ "${1:-}" = --private ]; then
+    private=1
+    shift
+else
+    private=0
+fi
+BUILD_DIR="$(cd "${1:?usage: demo.sh BUILD_DIR}" && pwd)"
+APP="$BUILD_DIR/media/sample/Ondara.app/Ondara"
+DEVICE="$BUILD_DIR/virtual-device/qn-virtual-device"
+CONFIG="$ROOT/media/sample/virtual-devices.json"
+
+if [ "$private" -eq 0 ] && ! avahi-daemon --check 2>/dev/null; then
+    echo "== No avahi-daemon runs: a private one on loopback, in namespaces of the demo's own"
+    userns=()
+    [ "$(id -u)" -eq 0 ] || userns=(-r)
+    exec unshare "${userns[@]}" -n -m --propagation private "$HERE/demo.sh" --private "$BUILD_DIR"
+fi
+
+STATE="$(mktemp -d)"
+PIDS=()
+
+stop_all() {
+    local i
+    for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do
+        kill -TERM "${PIDS[i]}" 2>/dev/null || true
+    done
+    for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do
+        wait "${PIDS[i]}" 2>/dev/null || true
+    done
+    PIDS=()
+    rm -rf "$STATE"
+}
+trap stop_all EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# Waits up to $1 tenths of a second for the command after it to succeed.
+wait_for() {
+    local tenths="$1" i
+    shift
+    for ((i = 0; i < tenths; i++)); do
+        "$@" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+start_private_avahi() {
+    ip link set lo up
+    mkdir -p /run/dbus /run/avahi-daemon
+    mount -t tmpfs tmpfs /run/dbus
+    mount -t tmpfs tmpfs /run/avahi-daemon
+    cat >"$STATE/bus.conf" <<BUS
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:path=$STATE/bus.sock</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow own="*"/>
+    <allow send_type="method_call"/>
+    <allow send_type="signal"/>
+    <allow send_type="method_return"/>
+    <allow send_type="error"/>
+    <allow receive_type="method_call"/>
+    <allow receive_type="signal"/>
+    <allow receive_type="method_return"/>
+    <allow receive_type="error"/>
+  </policy>
+</busconfig>
+BUS
+    cat >"$STATE/avahi.conf" <<'AVAHI'
+[server]
+use-ipv4=yes
+use-ipv6=no
+allow-interfaces=lo
+enable-dbus=yes
+[wide-area]
+enable-wide-area=no
+[publish]
+publish-hinfo=no
+publish-workstation=no
+publish-aaaa-on-ipv4=no
+[reflector]
+enable-reflector=no
+AVAHI
+    dbus-daemon --config-file="$STATE/bus.conf" --nofork --nopidfile &
+    PIDS+=($!)
+    wait_for 100 test -S "$STATE/bus.sock" || { echo "demo: the private D-Bus did not start" >&2; exit 1; }
+    export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$STATE/bus.sock"
+    avahi-daemon -f "$STATE/avahi.conf" --no-drop-root --no-chroot --no-rlimits \
+        >"$STATE/avahi.log" 2>&1 </dev/null &
+    PIDS+=($!)
+    wait_for 100 avahi-daemon --check ||
+        { echo "demo: avahi-daemon did not start:" >&2; cat "$STATE/avahi.log" >&2; exit 1; }
+    echo "avahi-daemon on lo (pid ${PIDS[-1]}), system bus $DBUS_SYSTEM_BUS_ADDRESS"
+}
+
+# A recorder for the analytics uploads: every POST body goes to a line of $STATE/analytics.log.
+start_analytics_recorder() {
+    python3 -u - "$STATE/analytics.log" >"$STATE/analytics.port" <<'PY' &
+import signal, sys
+from http.server import BaseHTTPRequestHandler, HTTPServer
+
+signal.signal(signal.SIGINT, signal.SIG_DFL)
+log = open(sys.argv[1], "ab", buffering=0)
+
+class Recorder(BaseHTTPRequestHandler):
+    def do_POST(self):
+        body = self.rfile.read(int(self.headers.get("Content-Length") or 0))
+        log.write(self.path.encode() + b" " + body + b"\n")
+        self.send_response(200)
+        self.send_header("Content-Length", "0")
+        self.end_headers()
+
+    def log_message(self, *args):
+        pass
+
+server = HTTPServer(("127.0.0.1", 0), Recorder)
+print(server.server_address[1])
+server.serve_forever()
+PY
+    PIDS+=($!)
+    wait_for 50 test -s "$STATE/analytics.port" || { echo "demo: the analytics recorder did not start" >&2; exit 1; }
+    local url
+    url="http://127.0.0.1:$(cat "$STATE/analytics.port")/collect"
+    export QN_K_KF_BASE_URL_DEPLOY_PATH="$url" QN_K_KF_BASE_URL_DEVELOPMENT_PATH="$url"
+    echo "Analytics go to $url (recorded while the demo runs)"
+}
+
+# True once every network device of the file has announced itself.
+devices_announced() {
+    [ "$(grep -c ': dnssd "' "$STATE/device.log")" -ge "$(grep -c '"network"' "$CONFIG")" ]
+}
+
+start_virtual_device() {
+    "$DEVICE" --config "$CONFIG" --usb-socket "$STATE/usb.sock" >"$STATE/device.log" 2>&1 </dev/null &
+    PIDS+=($!)
+    if ! wait_for 300 devices_announced; then
+        echo "demo: the virtual devices did not come up:" >&2
+        cat "$STATE/device.log" >&2
+        exit 1
+    fi
+    sed 's/^/  /' "$STATE/device.log"
+    # The agents' port: 161 as root, otherwise the file's high port; Ondara takes it as SnmpPort.
+    QN_SNMP_PORT=$(sed -n 's/^[^:]*: snmp [0-9.]*:\([0-9]*\) .*/\1/p' "$STATE/device.log" | head -n 1)
+    export QN_SNMP_PORT QN_USB_VIRTUAL_BUS="$STATE/usb.sock"
+}
+
+run_ondara() {
+    # The driver package goes to a command that only names it; set QN_INSTALLER_COMMAND to use the
+    # real installer. The package information lives in a folder of the demo's own.
+    export QN_INSTALLER_COMMAND="${QN_INSTALLER_COMMAND:-echo The installer would now open}"
+    export QN_SYSTEM_CACHE_FOLDER="${QN_SYSTEM_CACHE_FOLDER:-$STATE/cache}"
+    echo "== Ondara on the sample medium (close its window or press Ctrl-C to end)"
+    if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+        "$APP" &
+        PIDS+=($!)
+    else
+        local shot="$BUILD_DIR/ondara-demo.png" delay="${QN_DEMO_SCREENSHOT_DELAY:-8}" session=()
+        # A session bus of Ondara's own, ended with it, rather than one D-Bus would autolaunch.
+        [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || session=(dbus-run-session --)
+        if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+            mkdir -m 700 "$STATE/runtime"
+            export XDG_RUNTIME_DIR="$STATE/runtime"
+        fi
+        echo "No display: Ondara runs on a virtual X display (xvfb-run). A picture of its screen after"
+        echo "${delay}s is saved to $shot; view it with any image viewer (display $shot), or run"
+        echo "./run demo from a desktop session (or ssh -X) to use the assistant."
+        xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
+            shot="$1" delay="$2"
+            shift 2
+            "$@" & pid=$!
+            sleep "$delay"
+            import -window root "$shot" && echo "Saved $shot"
+            wait "$pid"' demo "$shot" "$delay" "${session[@]}" "$APP" &
+        PIDS+=($!)
+    fi
+    wait "${PIDS[-1]}" || true
+}
+
+[ "$private" -eq 1 ] && start_private_avahi
+start_analytics_recorder
+start_virtual_device
+run_ondara
