@@ -234,6 +234,18 @@ std::optional<VirtualDeviceFile> VirtualDeviceFile::read(const QString &path, QS
         }
         result.snmpPort = quint16(port.toInt());
     }
+    const QJsonValue firmware = document.object().value(QLatin1String("firmwareServer"));
+    if (!firmware.isUndefined()) {
+        const QJsonObject server = firmware.toObject();
+        const int serverPort = server.value(QLatin1String("port")).toInt(0);
+        if (!firmware.isObject() || serverPort < 0 || serverPort > 65535 ||
+            (serverPort > 0 && serverPort < 1024)) {
+            error = QStringLiteral("\"firmwareServer\" must be an object with a port of 1024..65535 or 0");
+            return std::nullopt;
+        }
+        result.firmwareServer = VirtualFirmwareServerConfig{quint16(serverPort),
+                                                            server.value(QLatin1String("tool")).toString()};
+    }
     QStringList names, addresses;
     int index = 0;
     for (const QJsonValue &value : document.object().value(QLatin1String("devices")).toArray()) {

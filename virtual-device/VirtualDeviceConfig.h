@@ -68,11 +68,19 @@ struct VirtualDeviceConfig
     static std::optional<VirtualDeviceConfig> fromJson(const QJsonObject &object, QString &error);
 };
 
+// The firmware update server: where it listens on 127.0.0.1 and the tool address it offers.
+struct VirtualFirmwareServerConfig
+{
+    quint16 port = 0;   // 0: a free port
+    QString tool;       // empty: the answers offer nothing
+};
+
 // A whole configuration file.
 struct VirtualDeviceFile
 {
     std::vector<VirtualDeviceConfig> devices;
     quint16 snmpPort = 16161;   // the agents' port when not run as root (as root: 161)
+    std::optional<VirtualFirmwareServerConfig> firmwareServer;
 
     static std::optional<VirtualDeviceFile> read(const QString &path, QString &error);
 };

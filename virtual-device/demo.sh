@@ -164,6 +164,9 @@ start_virtual_device() {
     # The agents' port: 161 as root, otherwise the file's high port; Ondara takes it as SnmpPort.
     QN_SNMP_PORT=$(sed -n 's/^[^:]*: snmp [0-9.]*:\([0-9]*\) .*/\1/p' "$STATE/device.log" | head -n 1)
     export QN_SNMP_PORT QN_USB_VIRTUAL_BUS="$STATE/usb.sock"
+    # The firmware check asks the device program's update server.
+    QN_K_QN_FIRM_UPDATE_CHECK_CONTROLLER_SERVER_URL=$(sed -n 's/^qn-virtual-device: firmware server //p' "$STATE/device.log")
+    export QN_K_QN_FIRM_UPDATE_CHECK_CONTROLLER_SERVER_URL
 }
 
 run_ondara() {

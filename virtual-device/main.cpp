@@ -1,9 +1,10 @@
 // qn-virtual-device: simulated printers for tests and the demo. Serves the devices described in
 // a JSON file: the USB ones on a virtual USB bus, the network ones with an SNMP agent at a
-// loopback address of their own and their DNS-SD announcements. Reads "attach NAME",
+// loopback address of their own and their DNS-SD announcements, and the firmware update server. Reads "attach NAME",
 // "detach NAME", "hold NAME" and "free NAME" lines on standard input to change the bus at run
 // time. Ends on SIGINT or SIGTERM, removing everything it started.
 #include "VirtualDeviceConfig.h"
+#include "VirtualFirmwareServer.h"
 #include "VirtualNetworkDevice.h"
 #include "VirtualUsbBus.h"
 #include "VirtualUsbServer.h"
@@ -142,7 +143,23 @@ int main(int argc, char **argv)
     if (!networkDevices.empty())
         say(QStringLiteral("qn-virtual-device: %1 network device(s)").arg(networkDevices.size()));
 
+    std::unique_ptr<VirtualFirmwareServer> firmwareServer;
+    if (file->firmwareServer) {
+        firmwareServer = std::make_unique<VirtualFirmwareServer>(file->firmwareServer->tool);
+        const QString failure = firmwareServer->start(file->firmwareServer->port);
+        if (!failure.isEmpty()) {
+            std::fprintf(stderr, "qn-virtual-device: %s\n", qPrintable(failure));
+            for (auto &networkDevice : networkDevices)
+                networkDevice->stop();
+            server.stop();
+            return 1;
+        }
+        say(QStringLiteral("qn-virtual-device: firmware server %1").arg(firmwareServer->url()));
+    }
+
     app.exec();
+    if (firmwareServer)
+        firmwareServer->stop();
     for (auto &networkDevice : networkDevices)
         networkDevice->stop();
     networkDevices.clear();

@@ -38,6 +38,7 @@ TEST(VirtualDeviceConfig, TakesTheNetworkDeviceWithItsDefaults)
     EXPECT_EQ(device.network->activeIF, 2);
     EXPECT_EQ(device.network->communities, QStringList{"moorland"});
     EXPECT_EQ(file->snmpPort, 16161);
+    EXPECT_FALSE(file->firmwareServer);
     ASSERT_EQ(device.network->services.size(), 2u);
     EXPECT_EQ(device.network->services[0].type, "_pdl-datastream._tcp");
     EXPECT_EQ(device.network->services[0].txt,
@@ -52,13 +53,16 @@ TEST(VirtualDeviceConfig, TakesTheNetworkDeviceWithItsDefaults)
 TEST(VirtualDeviceConfig, KeepsUsbOnlyDevicesAndTheirFaults)
 {
     QString error;
-    const auto file = readText(R"({"devices": [
+    const auto file = readText(R"({"firmwareServer": {"tool": "http://127.0.0.1:8/t.dmg"}, "devices": [
         {"name": "old", "manufacturer": "Fabrikam", "product": "Inkwell 200", "serial": "X", "pjl": {"firmware": ["A"]}},
         {"make": "Norvale", "model": "NV-110", "faults": {"busyUsb": true},
          "firmware": {"parts": [{"id": "MAIN", "version": "3.00"}]}}]})",
                                error);
     ASSERT_TRUE(file) << error.toStdString();
     ASSERT_EQ(file->devices.size(), 2u);
+    ASSERT_TRUE(file->firmwareServer);
+    EXPECT_EQ(file->firmwareServer->port, 0);
+    EXPECT_EQ(file->firmwareServer->tool, "http://127.0.0.1:8/t.dmg");
     const auto &old = file->devices[0];
     ASSERT_TRUE(old.usb);
     EXPECT_EQ(old.make, "Fabrikam");
@@ -109,6 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
             "taken"},
         BadCase{R"({"devices": [{"faults": {"noSnmpReply": "yes"}}]})", "noSnmpReply"},
         BadCase{R"({"snmpPort": 80, "devices": []})", "snmpPort"},
+        BadCase{R"({"firmwareServer": {"port": 80}, "devices": []})", "firmwareServer"},
+        BadCase{R"({"firmwareServer": "http://127.0.0.1", "devices": []})", "firmwareServer"},
         BadCase{R"({"devices": [{"firmware": {"parts": [{}, {}, {}, {}, {}, {}, {}, {}]}}]})", "16 lines"}));
 
 TEST(VirtualDeviceConfig, WritesAnAgentThatKeepsTheSettingsWritable)
