@@ -243,8 +243,8 @@ std::optional<VirtualDeviceFile> VirtualDeviceFile::read(const QString &path, QS
             error = QStringLiteral("\"firmwareServer\" must be an object with a port of 1024..65535 or 0");
             return std::nullopt;
         }
-        result.firmwareServer = VirtualFirmwareServerConfig{quint16(serverPort),
-                                                            server.value(QLatin1String("tool")).toString()};
+        result.firmwareServer =
+            VirtualFirmwareServerConfig{quint16(serverPort), server.value(QLatin1String("tool")).toString()};
     }
     QStringList names, addresses;
     int index = 0;

@@ -1,8 +1,8 @@
 // qn-virtual-device: simulated printers for tests and the demo. Serves the devices described in
 // a JSON file: the USB ones on a virtual USB bus, the network ones with an SNMP agent at a
-// loopback address of their own and their DNS-SD announcements, and the firmware update server. Reads "attach NAME",
-// "detach NAME", "hold NAME" and "free NAME" lines on standard input to change the bus at run
-// time. Ends on SIGINT or SIGTERM, removing everything it started.
+// loopback address of their own and their DNS-SD announcements, and the firmware update server.
+// Reads "attach NAME", "detach NAME", "hold NAME" and "free NAME" lines on standard input to
+// change the bus at run time. Ends on SIGINT or SIGTERM, removing everything it started.
 #include "VirtualDeviceConfig.h"
 #include "VirtualFirmwareServer.h"
 #include "VirtualNetworkDevice.h"

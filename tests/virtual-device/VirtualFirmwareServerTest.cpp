@@ -1,6 +1,6 @@
+#include "VirtualFirmwareServer.h"
 #include "QNInfoFirmUpdate.h"
 #include "QNXMLConverter.h"
-#include "VirtualFirmwareServer.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -8,11 +8,12 @@
 // The firmware server over HTTP, its answers read by the assistant's own converter and model.
 namespace {
 
-const QByteArray request = R"(<?xml version="1.0" encoding="UTF-8"?><RequestInfo><DisplayLevel>0</DisplayLevel>)"
-                           R"(<ModelInfo><Name>NV-2450DW</Name><Spec>NV2450DW-EU</Spec><OrderNumber>ORDER_1</OrderNumber>)"
-                           R"(<FirmInfo><Id>MAIN</Id><Version>1.08</Version></FirmInfo>)"
-                           R"(<FirmInfo><Id>SUB</Id><Version>2.04</Version></FirmInfo></ModelInfo>)"
-                           R"(<Version>3.0</Version><Locale>DE</Locale></RequestInfo>)";
+const QByteArray request =
+    R"(<?xml version="1.0" encoding="UTF-8"?><RequestInfo><DisplayLevel>0</DisplayLevel>)"
+    R"(<ModelInfo><Name>NV-2450DW</Name><Spec>NV2450DW-EU</Spec><OrderNumber>ORDER_1</OrderNumber>)"
+    R"(<FirmInfo><Id>MAIN</Id><Version>1.08</Version></FirmInfo>)"
+    R"(<FirmInfo><Id>SUB</Id><Version>2.04</Version></FirmInfo></ModelInfo>)"
+    R"(<Version>3.0</Version><Locale>DE</Locale></RequestInfo>)";
 
 QNInfoFirmUpdate readAnswer(const QByteArray &document)
 {
@@ -35,14 +36,15 @@ TEST(VirtualFirmwareServer, AnswersTheProbeAndOffersTheToolForEveryPart)
     ASSERT_TRUE(probe);
     EXPECT_EQ(probe->status, 200);
 
-    const auto posted = client.Post(url.path().toStdString(), request.toStdString(),
-                                    "application/x-www-form-urlencoded");
+    const auto posted =
+        client.Post(url.path().toStdString(), request.toStdString(), "application/x-www-form-urlencoded");
     ASSERT_TRUE(posted);
     ASSERT_EQ(posted->status, 200);
     const QNInfoFirmUpdate info = readAnswer(QByteArray::fromStdString(posted->body));
     EXPECT_EQ(info.type(), "ResponseInfo");
     ASSERT_EQ(info.expandedInfoCount(), 2);
-    EXPECT_EQ(info.valueOfExpandedInfoAtIndex(0, QStringLiteral("Name")), QVariant(QStringLiteral("NV-2450DW")));
+    EXPECT_EQ(info.valueOfExpandedInfoAtIndex(0, QStringLiteral("Name")),
+              QVariant(QStringLiteral("NV-2450DW")));
     EXPECT_EQ(info.valueOfExpandedInfoAtIndex(1, QStringLiteral("Id")), QVariant(QStringLiteral("SUB")));
     EXPECT_EQ(info.firmUpdateToolJumpPathInExpandedInfoAtIndex(0), tool);   // markup in the address survives
 
@@ -52,9 +54,11 @@ TEST(VirtualFirmwareServer, AnswersTheProbeAndOffersTheToolForEveryPart)
 
 TEST(VirtualFirmwareServer, OffersNothingWithoutAToolOrForARequestWithoutModel)
 {
-    EXPECT_EQ(readAnswer(VirtualFirmwareServer::answer(request, QString())).firmUpdateToolJumpPathInExpandedInfoAtIndex(0),
+    EXPECT_EQ(readAnswer(VirtualFirmwareServer::answer(request, QString()))
+                  .firmUpdateToolJumpPathInExpandedInfoAtIndex(0),
               QString());
-    EXPECT_TRUE(VirtualFirmwareServer::answer("<RequestInfo><ModelInfo/></RequestInfo>", QStringLiteral("x")).isEmpty());
+    EXPECT_TRUE(VirtualFirmwareServer::answer("<RequestInfo><ModelInfo/></RequestInfo>", QStringLiteral("x"))
+                    .isEmpty());
     EXPECT_TRUE(VirtualFirmwareServer::answer("not xml <", QStringLiteral("x")).isEmpty());
 }
 
