@@ -4,9 +4,9 @@
 #   demo.sh BUILD_DIR
 #
 # With an avahi-daemon already running (a desktop) the devices are announced through it. Otherwise
-# the demo runs in network and mount namespaces of its own (only `lo`, private /run/dbus and
-# /run/avahi-daemon) with its own system bus and an avahi-daemon confined to `lo`, so no running
-# daemon is touched and nothing reaches a real interface. Everything started here is ended by PID
+# the demo (as root) runs in network and mount namespaces of its own (only `lo`, tmpfs over
+# /run/dbus and /run/avahi-daemon) with its own system bus and an avahi-daemon confined to `lo`, so
+# no running daemon is touched and nothing reaches a real interface. Everything started here is ended by PID
 # when Ondara exits, on Ctrl-C and on SIGTERM.
 #
 # QN_DEMO_SCREENSHOT_DELAY: seconds before the picture is taken when there is no display (default 8).
@@ -27,14 +27,18 @@ DEVICE="$BUILD_DIR/virtual-device/qn-virtual-device"
 CONFIG="$ROOT/media/sample/virtual-devices.json"
 
 if [ "$private" -eq 0 ] && ! avahi-daemon --check 2>/dev/null; then
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "demo: no avahi-daemon runs; run ./run demo as root (it then starts a private one on" >&2
+        echo "loopback) or in a desktop session with avahi-daemon running" >&2
+        exit 1
+    fi
     echo "== No avahi-daemon runs: a private one on loopback, in namespaces of the demo's own"
-    userns=()
-    [ "$(id -u)" -eq 0 ] || userns=(-r)
-    exec unshare "${userns[@]}" -n -m --propagation private "$HERE/demo.sh" --private "$BUILD_DIR"
+    exec unshare -n -m --propagation private "$HERE/demo.sh" --private "$BUILD_DIR"
 fi
 
 STATE="$(mktemp -d)"
 PIDS=()
+MADE_DIRS=()   # mount points the demo had to create under /run, removed again at the end
 
 stop_all() {
     local i
@@ -45,6 +49,10 @@ stop_all() {
         wait "${PIDS[i]}" 2>/dev/null || true
     done
     PIDS=()
+    for ((i = ${#MADE_DIRS[@]} - 1; i >= 0; i--)); do
+        if umount "${MADE_DIRS[i]}"; then rmdir "${MADE_DIRS[i]}"; fi
+    done
+    MADE_DIRS=()
     rm -rf "$STATE"
 }
 trap stop_all EXIT
@@ -64,9 +72,14 @@ wait_for() {
 
 start_private_avahi() {
     ip link set lo up
-    mkdir -p /run/dbus /run/avahi-daemon
-    mount -t tmpfs tmpfs /run/dbus
-    mount -t tmpfs tmpfs /run/avahi-daemon
+    local dir
+    for dir in /run/dbus /run/avahi-daemon; do
+        if [ ! -d "$dir" ]; then
+            mkdir "$dir"
+            MADE_DIRS+=("$dir")
+        fi
+        mount -t tmpfs tmpfs "$dir"
+    done
     cat >"$STATE/bus.conf" <<BUS
 <!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
