@@ -142,7 +142,7 @@ void WizardTest::saveScreen(const QString &screenName)
     const QString test_ = QStringLiteral("%1.%2")
                               .arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name()))
                               .replace(QLatin1Char('/'), QLatin1Char('_'));
-    const QString dir = TestSupport::binaryPath(QStringLiteral("tests/setup-assistant-ui/screens/") + test_);
+    const QString dir = TestSupport::binaryPath(screenFolder + test_);
     QDir().mkpath(dir);
     QWidget *window = delegate->window();
     window->ensurePolished();

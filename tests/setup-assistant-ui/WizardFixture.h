@@ -64,6 +64,8 @@ protected:
     std::unique_ptr<OndaraOSXAppDelegate> delegate;
     QList<int> terminated;
     int shot = 0;
+    // Where saveScreen puts its pictures, under the build folder.
+    QString screenFolder = QStringLiteral("tests/setup-assistant-ui/screens/");
 };
 
 // Shows texts as text in failure messages.

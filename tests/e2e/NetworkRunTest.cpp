@@ -1,0 +1,200 @@
+#include "WizardFixture.h"
+
+#include "AppStoreView.h"
+#include "AssistantState.h"
+#include "AvahiFixture.h"
+#include "ChooseDeviceView.h"
+#include "ConnectionTypeView.h"
+#include "KOCLogSettingView.h"
+#include "SetupCompleteView.h"
+#include "SnmpPeers.h"
+#include "VirtualDeviceProcess.h"
+#include "ui_AppStoreView.h"
+#include "ui_ChooseDeviceView.h"
+#include "ui_KOCLogSettingView.h"
+
+#include <QFile>
+#include <QMenu>
+#include <QTest>
+
+// Whole runs of the assistant over wireless LAN against qn-virtual-device as a child process: its
+// devices announced through a private avahi-daemon, their agents on loopback addresses of their own.
+// What the assistant writes is read back from the device's agent.
+namespace {
+
+AvahiFixture *avahi = nullptr;
+QString avahiFailure;
+
+// One daemon for the whole program: this process's avahi connection stays with the first bus.
+class AvahiEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        avahi = new AvahiFixture;
+        avahiFailure = avahi->start();
+    }
+    void TearDown() override
+    {
+        delete avahi;
+        avahi = nullptr;
+    }
+};
+
+[[maybe_unused]] ::testing::Environment *const avahiEnvironment =
+    ::testing::AddGlobalTestEnvironment(new AvahiEnvironment);
+
+// Addresses of their own, so agents of other test programs on this machine's loopback stay apart.
+const QString wirelessAddress = QStringLiteral("127.0.88.11");
+const QString otherModelAddress = QStringLiteral("127.0.88.12");
+
+QByteArray wirelessDevice(const QString &address, const QByteArray &model, int productResearch)
+{
+    return R"({"name": "nv-wireless", "make": "Norvale", "model": ")" + model +
+           R"(", "serial": "E7N880011",
+               "network": {"address": ")" + address.toLatin1() +
+           R"(", "activeIF": "wireless", "instanceName": "Norvale )" + model + R"( Studio",
+                           "services": [{"type": "_pdl-datastream._tcp", "port": 9100}],
+                           "settings": {"productResearch": )" +
+           QByteArray::number(productResearch) + R"(, "operationHistory": )" +
+           QByteArray::number(productResearch) + R"(, "cloudService": 0}}})";
+}
+
+QByteArray configWith(const QByteArray &device)
+{
+    return R"({"snmpPort": 16881, "devices": [)" + device + "]}";
+}
+
+class NetworkRun : public WizardTest
+{
+protected:
+    void SetUp() override
+    {
+        if (!avahiFailure.isEmpty())
+            GTEST_SKIP() << "no private avahi-daemon: " << avahiFailure.toStdString();
+        WizardTest::SetUp();
+        screenFolder = QStringLiteral("tests/e2e/screens/");
+    }
+
+    // Starts the device process with one network device and points the assistant at its agent.
+    void startDevice(const QByteArray &device)
+    {
+        const QString failure = process.start(configWith(device), "dnssd \"", 1);
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+        ASSERT_FALSE(process.snmpPort().isEmpty()) << process.output.toStdString();
+        snmpPort = std::make_unique<TestSupport::ScopedEnv>("QN_SNMP_PORT", process.snmpPort());
+    }
+
+    void toDeviceScreen(bool allowUsage)
+    {
+        toConnectionType(allowUsage);
+        auto *connection = screen<ConnectionTypeView>();
+        ASSERT_TRUE(connection);
+        connection->setChooseButton(0, 0);
+        clickNext();
+        ASSERT_EQ(gConnectionType, ConnectionWirelessLAN);
+        ASSERT_TRUE(screen<ChooseDeviceView>());
+        saveScreen(QStringLiteral("ChooseDeviceView-searching"));
+    }
+
+    QString research() const
+    {
+        return process.get(wirelessAddress, SnmpObjects::productResearch, QStringLiteral("moorland"));
+    }
+
+    VirtualDeviceProcess process;
+    std::unique_ptr<TestSupport::ScopedEnv> snmpPort;
+};
+
+TEST_F(NetworkRun, FindsTheWirelessDeviceAndSwitchesProductResearchOnInTheDevice)
+{
+    startDevice(wirelessDevice(wirelessAddress, "NV-2450DW", 0));
+    ASSERT_EQ(research(), QStringLiteral("0"));
+    toDeviceScreen(true);
+
+    auto *devices = screen<ChooseDeviceView>();
+    ASSERT_TRUE(waitFor([&] { return devices->deviceArrayControllerCnt() > 0; }, 10000));
+    runSearchWait(1);
+    EXPECT_FALSE(delegate->isSearchWaitRunning());
+    ASSERT_EQ(devices->deviceArrayControllerCnt(), 1);
+    const QAbstractItemModel *rows = devices->controls().deviceListView->model();
+    EXPECT_EQ(rows->index(0, 0).data().toString(), QStringLiteral("Norvale NV-2450DW Studio"));
+    EXPECT_EQ(rows->index(0, 1).data().toString(), QStringLiteral("Network"));
+    EXPECT_EQ(rows->index(0, 2).data().toString(), wirelessAddress);
+    devices->controls().deviceListView->selectRow(0);
+    saveScreen(QStringLiteral("ChooseDeviceView"));
+    clickNext();
+
+    auto *store = screen<AppStoreView>();
+    ASSERT_TRUE(store);
+    saveScreen(QStringLiteral("AppStoreView"));
+    QTest::mouseClick(store->controls().appStoreButton, Qt::LeftButton);
+    clickNext();
+
+    // The device's programme was off: the assistant switches it on and shows its screen.
+    ASSERT_TRUE(screen<KOCLogSettingView>());
+    EXPECT_EQ(research(), QStringLiteral("1"));
+    EXPECT_EQ(process.get(wirelessAddress, SnmpObjects::operationHistory, QStringLiteral("moorland")),
+              QStringLiteral("1"));
+    ASSERT_TRUE(
+        waitFor([&] { return QFileInfo::exists(installerArguments()) && delegate->window()->isVisible(); }));
+    saveScreen(QStringLiteral("KOCLogSettingView"));
+    clickNext();
+
+    ASSERT_TRUE(screen<SetupCompleteView>());
+    saveScreen(QStringLiteral("SetupCompleteView"));
+    clickNext();
+    ASSERT_FALSE(urls.opened.isEmpty());
+    EXPECT_EQ(urls.opened.last().toString(),
+              QStringLiteral(
+                  "https://www.norvale.example.invalid/thanks?c=US&lang=en&prod=NV-2450DW&serial=E7N880011"));
+    EXPECT_EQ(terminated, QList<int>{0});
+    EXPECT_EQ(research(), QStringLiteral("1"));
+}
+
+struct NotFoundCase
+{
+    int tamsinStatus;   // -1: no wizard on the medium
+    friend void PrintTo(const NotFoundCase &c, std::ostream *os) { *os << "Tamsin status " << c.tamsinStatus; }
+};
+
+class NotFoundRun : public NetworkRun, public ::testing::WithParamInterface<NotFoundCase>
+{};
+
+// Only a device of a model the medium does not serve is on the network: the search finds nothing.
+TEST_P(NotFoundRun, ShowsTheNotFoundSheetOrStaysWithoutTheWirelessWizard)
+{
+    const int status = GetParam().tamsinStatus;
+    startDevice(wirelessDevice(otherModelAddress, "NV-9999X", 0));
+    if (status >= 0)
+        installTamsin(status);
+    toDeviceScreen(false);
+    auto *devices = screen<ChooseDeviceView>();
+
+    runSearchWait(10);
+    EXPECT_EQ(devices->deviceArrayControllerCnt(), 0);
+    ASSERT_TRUE(waitFor([&] { return delegate->window()->isVisible() || !terminated.isEmpty(); }));
+    if (status < 0) {
+        // Nothing to start: the device screen stays, with no sheet.
+        EXPECT_FALSE(QFileInfo::exists(tamsinArguments()));
+        EXPECT_TRUE(screen<ChooseDeviceView>());
+        EXPECT_FALSE(delegate->isSearchWaitRunning());
+        EXPECT_FALSE(delegate->alert());
+        EXPECT_TRUE(terminated.isEmpty());
+        saveScreen(QStringLiteral("ChooseDeviceView-empty"));
+        return;
+    }
+    // The wizard ran and finished; a second search still finds nothing: the sheet.
+    QFile arguments(tamsinArguments());
+    ASSERT_TRUE(arguments.open(QIODevice::ReadOnly));
+    EXPECT_EQ(arguments.readAll(), QByteArray("-installer\n"));
+    runSearchWait(20);
+    ASSERT_TRUE(delegate->alert());
+    saveScreen(QStringLiteral("DeviceNotFound"));
+    EXPECT_EQ(delegate->alert()->text(), QStringLiteral("Device not found"));
+    EXPECT_TRUE(terminated.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Wizard, NotFoundRun, ::testing::Values(NotFoundCase{-1}, NotFoundCase{0}));
+
+}   // namespace
