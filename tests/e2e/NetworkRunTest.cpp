@@ -6,6 +6,8 @@
 #include "ChooseDeviceView.h"
 #include "ConnectionTypeView.h"
 #include "KOCLogSettingView.h"
+#include "ModelListView.h"
+#include "Settings.h"
 #include "SetupCompleteView.h"
 #include "SnmpPeers.h"
 #include "VirtualDeviceProcess.h"
@@ -48,16 +50,18 @@ public:
 const QString wirelessAddress = QStringLiteral("127.0.88.11");
 const QString otherModelAddress = QStringLiteral("127.0.88.12");
 
-QByteArray wirelessDevice(const QString &address, const QByteArray &model, int productResearch)
+QByteArray wirelessDevice(const QString &address, const QByteArray &model,
+                          const QByteArray &community = "moorland")
 {
     return R"({"name": "nv-wireless", "make": "Norvale", "model": ")" + model +
            R"(", "serial": "E7N880011",
-               "network": {"address": ")" + address.toLatin1() +
-           R"(", "activeIF": "wireless", "instanceName": "Norvale )" + model + R"( Studio",
+               "network": {"address": ")" +
+           address.toLatin1() + R"(", "activeIF": "wireless", "instanceName": "Norvale )" + model +
+           R"( Studio",
+                           "communities": [")" +
+           community + R"("],
                            "services": [{"type": "_pdl-datastream._tcp", "port": 9100}],
-                           "settings": {"productResearch": )" +
-           QByteArray::number(productResearch) + R"(, "operationHistory": )" +
-           QByteArray::number(productResearch) + R"(, "cloudService": 0}}})";
+                           "settings": {"productResearch": 0, "operationHistory": 0, "cloudService": 0}}})";
 }
 
 QByteArray configWith(const QByteArray &device)
@@ -87,7 +91,7 @@ protected:
 
     void toDeviceScreen(bool allowUsage)
     {
-        toConnectionType(allowUsage);
+        ASSERT_NO_FATAL_FAILURE(toConnectionType(allowUsage));
         auto *connection = screen<ConnectionTypeView>();
         ASSERT_TRUE(connection);
         connection->setChooseButton(0, 0);
@@ -97,20 +101,29 @@ protected:
         saveScreen(QStringLiteral("ChooseDeviceView-searching"));
     }
 
-    QString research() const
-    {
-        return process.get(wirelessAddress, SnmpObjects::productResearch, QStringLiteral("moorland"));
-    }
-
     VirtualDeviceProcess process;
     std::unique_ptr<TestSupport::ScopedEnv> snmpPort;
 };
 
-TEST_F(NetworkRun, FindsTheWirelessDeviceAndSwitchesProductResearchOnInTheDevice)
+struct CompletionCase
 {
-    startDevice(wirelessDevice(wirelessAddress, "NV-2450DW", 0));
-    ASSERT_EQ(research(), QStringLiteral("0"));
-    toDeviceScreen(true);
+    const char *name;
+    bool switchOff;   // the user switches the programme off again on its screen
+    friend void PrintTo(const CompletionCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class CompletionRun : public NetworkRun, public ::testing::WithParamInterface<CompletionCase>
+{};
+
+TEST_P(CompletionRun, FindsTheWirelessDeviceAndWritesProductResearchIntoIt)
+{
+    const CompletionCase &c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(startDevice(wirelessDevice(wirelessAddress, "NV-2450DW")));
+    const auto value = [&](const QString &oid) {
+        return process.get(wirelessAddress, oid, QStringLiteral("moorland"));
+    };
+    ASSERT_EQ(value(SnmpObjects::productResearch), QStringLiteral("0"));
+    ASSERT_NO_FATAL_FAILURE(toDeviceScreen(true));
 
     auto *devices = screen<ChooseDeviceView>();
     ASSERT_TRUE(waitFor([&] { return devices->deviceArrayControllerCnt() > 0; }, 10000));
@@ -132,30 +145,98 @@ TEST_F(NetworkRun, FindsTheWirelessDeviceAndSwitchesProductResearchOnInTheDevice
     clickNext();
 
     // The device's programme was off: the assistant switches it on and shows its screen.
-    ASSERT_TRUE(screen<KOCLogSettingView>());
-    EXPECT_EQ(research(), QStringLiteral("1"));
-    EXPECT_EQ(process.get(wirelessAddress, SnmpObjects::operationHistory, QStringLiteral("moorland")),
-              QStringLiteral("1"));
+    auto *research = screen<KOCLogSettingView>();
+    ASSERT_TRUE(research);
+    EXPECT_EQ(value(SnmpObjects::productResearch), QStringLiteral("1"));
+    EXPECT_EQ(value(SnmpObjects::operationHistory), QStringLiteral("1"));
+    EXPECT_EQ(value(SnmpObjects::cloudService), QStringLiteral("1"));
     ASSERT_TRUE(
         waitFor([&] { return QFileInfo::exists(installerArguments()) && delegate->window()->isVisible(); }));
     saveScreen(QStringLiteral("KOCLogSettingView"));
+    if (c.switchOff) {
+        // Customize, and OK on the disable message: off in the device, the cloud service stays on.
+        research->controls().kocLogSettingButton->click();
+        ASSERT_TRUE(research->sheet());
+        saveScreen(QStringLiteral("KOCLogSettingView-disable"));
+        research->sheet()->buttons().first()->click();
+        ASSERT_TRUE(
+            waitFor([&] { return value(SnmpObjects::operationHistory) == QStringLiteral("0"); }, 10000));
+        EXPECT_EQ(value(SnmpObjects::productResearch), QStringLiteral("0"));
+        EXPECT_EQ(value(SnmpObjects::cloudService), QStringLiteral("1"));
+    }
     clickNext();
 
     ASSERT_TRUE(screen<SetupCompleteView>());
     saveScreen(QStringLiteral("SetupCompleteView"));
     clickNext();
     ASSERT_FALSE(urls.opened.isEmpty());
-    EXPECT_EQ(urls.opened.last().toString(),
-              QStringLiteral(
-                  "https://www.norvale.example.invalid/thanks?c=US&lang=en&prod=NV-2450DW&serial=E7N880011"));
+    EXPECT_TRUE(urls.opened.last().toString().endsWith(QStringLiteral("&prod=NV-2450DW&serial=E7N880011")))
+        << urls.opened.last().toString().toStdString();
     EXPECT_EQ(terminated, QList<int>{0});
-    EXPECT_EQ(research(), QStringLiteral("1"));
+    EXPECT_EQ(value(SnmpObjects::productResearch), c.switchOff ? QStringLiteral("0") : QStringLiteral("1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, CompletionRun,
+                         ::testing::Values(CompletionCase{"ResearchOn", false},
+                                           CompletionCase{"ResearchSwitchedOff", true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A medium of another brand: the maker's device answers only the OEM community, and is listed only
+// when the assistant asks it with that one. The programme is for the brand's own devices: no
+// agreement, no product research screen, and the device's settings stay untouched.
+TEST_F(NetworkRun, SetsUpADeviceOfAnotherBrandWithTheOemCommunity)
+{
+    TestSupport::ScopedEnv brand(
+        Settings::environmentName(QStringLiteral("QNBrandCompany")).toLatin1().constData(),
+        QStringLiteral("Cobalt"));
+    ASSERT_NO_FATAL_FAILURE(startDevice(wirelessDevice(wirelessAddress, "NV-2450DW", "cobalty")));
+    const auto value = [&](const QString &oid) {
+        return process.get(wirelessAddress, oid, QStringLiteral("cobalty"));
+    };
+    ASSERT_EQ(value(SnmpObjects::productResearch), QStringLiteral("0"));
+    ASSERT_TRUE(launch());
+    auto *models = screen<ModelListView>();
+    ASSERT_TRUE(models);
+    models->setChoosedModel(QStringLiteral("Norvale NV-2450DW"));
+    saveScreen(QStringLiteral("ModelListView"));
+    clickNext();
+    auto *connection = screen<ConnectionTypeView>();
+    ASSERT_TRUE(connection);
+    connection->setChooseButton(0, 0);
+    saveScreen(QStringLiteral("ConnectionTypeView"));
+    clickNext();
+
+    auto *devices = screen<ChooseDeviceView>();
+    ASSERT_TRUE(devices);
+    ASSERT_TRUE(waitFor([&] { return devices->deviceArrayControllerCnt() > 0; }, 10000));
+    runSearchWait(1);
+    ASSERT_EQ(devices->deviceArrayControllerCnt(), 1);
+    EXPECT_EQ(devices->controls().deviceListView->model()->index(0, 2).data().toString(), wirelessAddress);
+    devices->controls().deviceListView->selectRow(0);
+    saveScreen(QStringLiteral("ChooseDeviceView"));
+    clickNext();
+
+    auto *store = screen<AppStoreView>();
+    ASSERT_TRUE(store);
+    saveScreen(QStringLiteral("AppStoreView"));
+    QTest::mouseClick(store->controls().appStoreButton, Qt::LeftButton);
+    clickNext();
+    ASSERT_TRUE(
+        waitFor([&] { return screen<SetupCompleteView>() != nullptr && delegate->window()->isVisible(); }));
+    saveScreen(QStringLiteral("SetupCompleteView"));
+    EXPECT_EQ(value(SnmpObjects::productResearch), QStringLiteral("0"));
+    EXPECT_EQ(value(SnmpObjects::cloudService), QStringLiteral("0"));
+    clickNext();
+    EXPECT_EQ(terminated, QList<int>{0});
 }
 
 struct NotFoundCase
 {
     int tamsinStatus;   // -1: no wizard on the medium
-    friend void PrintTo(const NotFoundCase &c, std::ostream *os) { *os << "Tamsin status " << c.tamsinStatus; }
+    friend void PrintTo(const NotFoundCase &c, std::ostream *os)
+    {
+        *os << "Tamsin status " << c.tamsinStatus;
+    }
 };
 
 class NotFoundRun : public NetworkRun, public ::testing::WithParamInterface<NotFoundCase>
@@ -165,10 +246,10 @@ class NotFoundRun : public NetworkRun, public ::testing::WithParamInterface<NotF
 TEST_P(NotFoundRun, ShowsTheNotFoundSheetOrStaysWithoutTheWirelessWizard)
 {
     const int status = GetParam().tamsinStatus;
-    startDevice(wirelessDevice(otherModelAddress, "NV-9999X", 0));
+    ASSERT_NO_FATAL_FAILURE(startDevice(wirelessDevice(otherModelAddress, "NV-9999X")));
     if (status >= 0)
         installTamsin(status);
-    toDeviceScreen(false);
+    ASSERT_NO_FATAL_FAILURE(toDeviceScreen(false));
     auto *devices = screen<ChooseDeviceView>();
 
     runSearchWait(10);

@@ -5,6 +5,8 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
+#include <sys/prctl.h>
 
 // qn-virtual-device as a child process on this machine's loopback, with its configuration written
 // into a private folder. Ended by SIGTERM (its PID) when the object goes.
@@ -23,6 +25,8 @@ public:
         if (withUsb)
             arguments << QStringLiteral("--usb-socket") << usbSocket();
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // Should this test program crash, the device still gets SIGTERM and removes what it started.
+        process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
         process.start(QStringLiteral(QN_VIRTUAL_DEVICE_PROGRAM), arguments);
         if (!process.waitForStarted(5000))
             return QStringLiteral("cannot start qn-virtual-device");
