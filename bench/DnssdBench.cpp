@@ -5,9 +5,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProcess>
 #include <QSet>
-#include <QEventLoop>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -47,8 +47,7 @@ class Browse
 public:
     Browse(const QElapsedTimer &clock, bool terminate)
         : reader([this, &clock, terminate] { run(clock, terminate); })
-    {
-    }
+    {}
     ~Browse()
     {
         stop = true;
@@ -144,7 +143,8 @@ void BM_ReportAfterRegistration(benchmark::State &state)
 
         const QString name = QStringLiteral("Latency-%1").arg(++round);
         // The registration is noticed inside the event loop, so the search is never held up by the wait.
-        Publisher publisher = avahi->startPublisher(name, benchType, 631, {QStringLiteral("usb_MFG=Acme"), QStringLiteral("usb_MDL=L1")});
+        Publisher publisher = avahi->startPublisher(
+            name, benchType, 631, {QStringLiteral("usb_MFG=Acme"), QStringLiteral("usb_MDL=L1")});
         qint64 registered = -1;
         QByteArray output;
         QObject::connect(publisher.get(), &QProcess::readyReadStandardOutput, publisher.get(), [&] {
@@ -153,7 +153,7 @@ void BM_ReportAfterRegistration(benchmark::State &state)
                 registered = clock.nsecsElapsed();
         });
         if (!runUntil([&] { return registered >= 0 && seen.at.contains(name) && browse.at(name); }, 10000)) {
-            state.SkipWithError(registered < 0              ? "avahi-publish did not register the service"
+            state.SkipWithError(registered < 0           ? "avahi-publish did not register the service"
                                 : seen.at.contains(name) ? "avahi-browse did not report the service"
                                                          : "the search did not report the service");
             break;
@@ -173,8 +173,9 @@ void BM_TwoHundredFiftyServices(benchmark::State &state)
     const int count = 250;
     std::vector<Publisher> publishers;
     for (int i = 0; i < count; ++i)
-        publishers.push_back(avahi->startPublisher(QStringLiteral("Many-%1").arg(i), benchType, 631,
-                                                   {QStringLiteral("usb_MFG=Acme"), QStringLiteral("usb_MDL=M%1").arg(i)}));
+        publishers.push_back(
+            avahi->startPublisher(QStringLiteral("Many-%1").arg(i), benchType, 631,
+                                  {QStringLiteral("usb_MFG=Acme"), QStringLiteral("usb_MDL=M%1").arg(i)}));
     for (Publisher &publisher : publishers)
         if (!AvahiFixture::waitRegistered(*publisher, 60000)) {
             state.SkipWithError("cannot announce the services");
@@ -197,7 +198,8 @@ void BM_TwoHundredFiftyServices(benchmark::State &state)
             return n;
         };
         if (!runUntil([&] { return many(seen.at) >= count && browse.count(prefix) >= count; }, 60000)) {
-            std::fprintf(stderr, "search %d, avahi-browse %d of %d\n", many(seen.at), browse.count(prefix), count);
+            std::fprintf(stderr, "search %d, avahi-browse %d of %d\n", many(seen.at), browse.count(prefix),
+                         count);
             state.SkipWithError("not every service was reported");
             break;
         }
@@ -210,7 +212,7 @@ void BM_TwoHundredFiftyServices(benchmark::State &state)
 }
 BENCHMARK(BM_TwoHundredFiftyServices)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
-} // namespace
+}   // namespace
 
 int main(int argc, char **argv)
 {

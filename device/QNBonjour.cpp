@@ -8,20 +8,23 @@ void postAdd(const DnssdServicePtr &service, uint32_t flags)
 {
     NotificationCenter::defaultCenter().post(
         QNBonjourNotification::add, nullptr,
-        {{QNBonjourNotification::serviceKey, QVariant::fromValue(service)}, {QNBonjourNotification::addFlagKey, flags}});
+        {{QNBonjourNotification::serviceKey, QVariant::fromValue(service)},
+         {QNBonjourNotification::addFlagKey, flags}});
 }
 
 void postRemove(const DnssdServicePtr &service, uint32_t flags)
 {
     NotificationCenter::defaultCenter().post(
         QNBonjourNotification::remove, nullptr,
-        {{QNBonjourNotification::serviceKey, QVariant::fromValue(service)}, {QNBonjourNotification::removeFlagsKey, flags}});
+        {{QNBonjourNotification::serviceKey, QVariant::fromValue(service)},
+         {QNBonjourNotification::removeFlagsKey, flags}});
 }
 
 void postResolved(const DnssdServicePtr &service)
 {
-    NotificationCenter::defaultCenter().post(QNBonjourNotification::resolve, nullptr,
-                                             {{QNBonjourNotification::serviceKey, QVariant::fromValue(service)}});
+    NotificationCenter::defaultCenter().post(
+        QNBonjourNotification::resolve, nullptr,
+        {{QNBonjourNotification::serviceKey, QVariant::fromValue(service)}});
 }
 
 // The process's one callback table.
@@ -32,10 +35,9 @@ DnssdServicePtr serviceOf(const Notification &notification)
     return notification.userInfo.value(QNBonjourNotification::serviceKey).value<DnssdServicePtr>();
 }
 
-} // namespace
+}   // namespace
 
-QNBonjour::QNBonjour(const QString &type)
-    : _type(type)
+QNBonjour::QNBonjour(const QString &type) : _type(type)
 {
     callbackTable = {postAdd, postRemove, postResolved};
 }
@@ -73,7 +75,8 @@ void QNBonjour::startBrowsing()
     subscriptions = {
         center.addObserver(QNBonjourNotification::add, nullptr, handler(&QNBonjour::addQNNetService)),
         center.addObserver(QNBonjourNotification::remove, nullptr, handler(&QNBonjour::removeQNNetService)),
-        center.addObserver(QNBonjourNotification::resolve, nullptr, handler(&QNBonjour::resolvedQNNetService)),
+        center.addObserver(QNBonjourNotification::resolve, nullptr,
+                           handler(&QNBonjour::resolvedQNNetService)),
     };
     _services.emplace();
     QNNetServiceBrowserStart(_browserRef, QStringLiteral(""), _type, &callbackTable);
@@ -155,8 +158,8 @@ void QNBonjour::notifyResolvedToQNBonjourObserver(const DnssdServicePtr &service
 
 bool QNBonjour::ownsService(const DnssdServicePtr &service) const
 {
-    return service && !service->name().isNull() && !service->type().isNull() && !service->domain().isNull()
-        && service->type() == _type && _services;
+    return service && !service->name().isNull() && !service->type().isNull() && !service->domain().isNull() &&
+           service->type() == _type && _services;
 }
 
 void QNBonjour::addQNNetService(const Notification &notification)

@@ -87,4 +87,4 @@ inline const QString resolve = QStringLiteral("resolveNotificationInternal");
 inline const QString serviceKey = QStringLiteral("service");
 inline const QString addFlagKey = QStringLiteral("flag");
 inline const QString removeFlagsKey = QStringLiteral("flags");
-} // namespace QNBonjourNotification
+}   // namespace QNBonjourNotification

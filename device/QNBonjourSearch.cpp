@@ -2,8 +2,7 @@
 
 QNBonjourSearch::QNBonjourSearch(const QStringList &serviceTypes, QNDevice::Form form)
     : types(serviceTypes), form(form)
-{
-}
+{}
 
 QNBonjourSearch::~QNBonjourSearch()
 {
@@ -57,13 +56,11 @@ QStringList QNBonjourSearch::supportTypes(const QString &name, const QString &do
 
 QVariantMap QNBonjourSearch::recordFor(const DnssdServicePtr &service) const
 {
-    return QNDevice::initWithService(service.get(),
-                                     service ? supportTypes(service->name(), service->domain()) : QStringList(), form);
+    return QNDevice::initWithService(
+        service.get(), service ? supportTypes(service->name(), service->domain()) : QStringList(), form);
 }
 
-void QNBonjourSearch::addBonjourService(const DnssdServicePtr &)
-{
-}
+void QNBonjourSearch::addBonjourService(const DnssdServicePtr &) {}
 
 void QNBonjourSearch::removeBonjourService(const DnssdServicePtr &service)
 {

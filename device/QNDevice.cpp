@@ -15,7 +15,7 @@ QVariantList stringList(const QStringList &texts)
     return list;
 }
 
-} // namespace
+}   // namespace
 
 QString QNDevice::hostLocation()
 {
@@ -27,8 +27,8 @@ QString QNDevice::hostLocation()
             if (!line.startsWith("PRETTY_HOSTNAME="))
                 continue;
             QString name = QString::fromUtf8(line.mid(16)).trimmed();
-            if (name.size() >= 2 && (name.front() == QLatin1Char('"') || name.front() == QLatin1Char('\''))
-                && name.back() == name.front())
+            if (name.size() >= 2 && (name.front() == QLatin1Char('"') || name.front() == QLatin1Char('\'')) &&
+                name.back() == name.front())
                 name = name.mid(1, name.size() - 2);
             if (!name.isEmpty())
                 return name;
@@ -50,7 +50,8 @@ QVariantMap QNDevice::initWithService(const DnssdService *service, const QString
         {QNDeviceKey::isUSB, false},
         {QNDeviceKey::isNetwork, true},
         {QNDeviceKey::deviceURI, QNNetServiceCopyDeviceURI(service).value_or(QString())},
-        {QNDeviceKey::ipAddressList, stringList(QNNetServiceCopyIPAddressList(service).value_or(QStringList()))},
+        {QNDeviceKey::ipAddressList,
+         stringList(QNNetServiceCopyIPAddressList(service).value_or(QStringList()))},
     };
     if (form == Form::Ondara) {
         record.insert(QNDeviceKey::modelName, make && model ? *make + QLatin1Char(' ') + *model : QString());
@@ -83,7 +84,7 @@ QVariantMap usbRecord(bool complete, const std::optional<QString> &make, const s
     return record;
 }
 
-} // namespace
+}   // namespace
 
 QVariantMap QNDevice::initWithUsbMFG(const std::optional<QString> &make, const std::optional<QString> &model,
                                      const std::optional<QString> &deviceURI)
@@ -92,8 +93,8 @@ QVariantMap QNDevice::initWithUsbMFG(const std::optional<QString> &make, const s
 }
 
 QVariantMap QNDevice::initWithUsbMFG(const std::optional<QString> &make, const std::optional<QString> &model,
-                                     const std::optional<QString> &deviceURI, std::optional<uint32_t> locationID,
-                                     const QVariant &deviceTypeByUSB)
+                                     const std::optional<QString> &deviceURI,
+                                     std::optional<uint32_t> locationID, const QVariant &deviceTypeByUSB)
 {
     const bool complete = make && model && deviceURI && locationID;
     QVariantMap record = usbRecord(complete, make, model, deviceURI, false);

@@ -24,7 +24,7 @@ inline const QString ipAddressList = QStringLiteral("IP address list");
 inline const QString locationID = QStringLiteral("locationID");
 inline const QString isEnableAirPrint = QStringLiteral("is enable AirPrint");
 inline const QString connectedDeviceTypeByUSB = QStringLiteral("connected device type by USB");
-} // namespace QNDeviceKey
+}   // namespace QNDeviceKey
 
 // Builds device records: flat immutable dictionaries describing one device found on the network or
 // on USB. Every key of the record's form is always present; unavailable texts are "".
@@ -33,10 +33,15 @@ class QNDevice
 public:
     // Ondara's record has "model name"; Tamsin's has none but "locationID", "is enable AirPrint" and,
     // for USB devices, "connected device type by USB".
-    enum class Form { Ondara, Tamsin };
+    enum class Form
+    {
+        Ondara,
+        Tamsin
+    };
 
     // The network form from a (resolved) service, known under `types`. `service` may be null.
-    static QVariantMap initWithService(const DnssdService *service, const QStringList &types, Form form = Form::Ondara);
+    static QVariantMap initWithService(const DnssdService *service, const QStringList &types,
+                                       Form form = Form::Ondara);
 
     // Ondara's USB form. When any of the three is missing, every text is "".
     static QVariantMap initWithUsbMFG(const std::optional<QString> &make, const std::optional<QString> &model,
@@ -44,8 +49,8 @@ public:
     // Tamsin's USB form. When make, model, URI or location ID is missing, every text is "" and
     // "locationID" is 0. An invalid `deviceTypeByUSB` leaves its key out.
     static QVariantMap initWithUsbMFG(const std::optional<QString> &make, const std::optional<QString> &model,
-                                      const std::optional<QString> &deviceURI, std::optional<uint32_t> locationID,
-                                      const QVariant &deviceTypeByUSB);
+                                      const std::optional<QString> &deviceURI,
+                                      std::optional<uint32_t> locationID, const QVariant &deviceTypeByUSB);
 
     // The computer's user-visible name, the "location" of USB devices.
     static QString hostLocation();

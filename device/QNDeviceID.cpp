@@ -1,6 +1,7 @@
 #include "QNDeviceID.h"
 
-std::optional<QString> QNDeviceIDCopyValue(const QString &deviceID, const QString &key, const QString &alternativeKey)
+std::optional<QString> QNDeviceIDCopyValue(const QString &deviceID, const QString &key,
+                                           const QString &alternativeKey)
 {
     if (deviceID.isEmpty() || key.isEmpty())
         return std::nullopt;

@@ -13,8 +13,9 @@ QString percentEncode(const QString &text, const char *unreserved)
     out.reserve(bytes.size());
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
-        const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9')
-            || (byte < 0x80 && byte != 0 && std::strchr(unreserved, byte));
+        const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                           (byte >= '0' && byte <= '9') ||
+                           (byte < 0x80 && byte != 0 && std::strchr(unreserved, byte));
         if (plain) {
             out += QLatin1Char(c);
         } else {
@@ -26,7 +27,7 @@ QString percentEncode(const QString &text, const char *unreserved)
     return out;
 }
 
-} // namespace
+}   // namespace
 
 std::optional<QString> QNCreateEscapedURIComponent(const QString &text)
 {
@@ -40,17 +41,19 @@ std::optional<QString> QNCreateDNSSDDeviceURI(const QString &name, const QString
 {
     if (name.isNull() || type.isNull() || domain.isNull())
         return std::nullopt;
-    QString uri = QStringLiteral("dnssd://") + percentEncode(name, "!$'*-._~") + QLatin1Char('.') + type + domain;
+    QString uri =
+        QStringLiteral("dnssd://") + percentEncode(name, "!$'*-._~") + QLatin1Char('.') + type + domain;
     if (type == QLatin1String("_pdl-datastream._tcp."))
         uri += QLatin1String("/?bidi");
     return uri;
 }
 
-QString QNCreateUSBDeviceURI(const QString &make, const QString &model, const QString &serial, uint32_t locationID)
+QString QNCreateUSBDeviceURI(const QString &make, const QString &model, const QString &serial,
+                             uint32_t locationID)
 {
     const QString unknown = QStringLiteral("Unknown");
-    QString uri = QStringLiteral("usb://") + *QNCreateEscapedURIComponent(make.isNull() ? unknown : make)
-        + QLatin1Char('/') + *QNCreateEscapedURIComponent(model.isNull() ? unknown : model);
+    QString uri = QStringLiteral("usb://") + *QNCreateEscapedURIComponent(make.isNull() ? unknown : make) +
+                  QLatin1Char('/') + *QNCreateEscapedURIComponent(model.isNull() ? unknown : model);
     if (serial.isEmpty())
         uri += QStringLiteral("?location=") + QString::number(locationID, 16);
     else

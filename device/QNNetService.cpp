@@ -6,13 +6,17 @@
 
 namespace {
 
-enum class Field { Make, Model };
+enum class Field
+{
+    Make,
+    Model
+};
 
 // The TXT key that holds a field for a service type; null for types outside the table.
 QByteArray txtKey(const QString &type, Field field)
 {
-    if (type == QLatin1String("_pdl-datastream._tcp.") || type == QLatin1String("_printer._tcp.")
-        || type == QLatin1String("_ipp._tcp."))
+    if (type == QLatin1String("_pdl-datastream._tcp.") || type == QLatin1String("_printer._tcp.") ||
+        type == QLatin1String("_ipp._tcp."))
         return field == Field::Make ? QByteArrayLiteral("usb_MFG") : QByteArrayLiteral("usb_MDL");
     if (type == QLatin1String("_scanner._tcp."))
         return field == Field::Make ? QByteArrayLiteral("mfg") : QByteArrayLiteral("mdl");
@@ -33,7 +37,7 @@ std::optional<QString> txtText(const DnssdService *service, const QByteArray &ke
     return text.isNull() ? QStringLiteral("") : text;
 }
 
-} // namespace
+}   // namespace
 
 std::optional<QString> QNNetServiceCopyDeviceURI(const DnssdService *service)
 {

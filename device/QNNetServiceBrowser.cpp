@@ -1,7 +1,7 @@
 #include "QNNetServiceBrowser.h"
 
-int QNNetServiceBrowserStart(std::unique_ptr<DnssdBrowser> &browser, const QString &domain, const QString &type,
-                             const QNNetServiceCallbacks *callbacks)
+int QNNetServiceBrowserStart(std::unique_ptr<DnssdBrowser> &browser, const QString &domain,
+                             const QString &type, const QNNetServiceCallbacks *callbacks)
 {
     browser.reset();
     if (type.isNull())

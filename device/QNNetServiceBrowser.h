@@ -19,8 +19,8 @@ struct QNNetServiceCallbacks
 
 // Starts browsing `type` in `domain` ("" for the default domains) on the calling thread's event
 // loop. 0 on success; 1 with `browser` reset when the browse cannot start or `type` is null.
-int QNNetServiceBrowserStart(std::unique_ptr<DnssdBrowser> &browser, const QString &domain, const QString &type,
-                             const QNNetServiceCallbacks *callbacks);
+int QNNetServiceBrowserStart(std::unique_ptr<DnssdBrowser> &browser, const QString &domain,
+                             const QString &type, const QNNetServiceCallbacks *callbacks);
 // 0, or 1 for a null browser.
 int QNNetServiceBrowserStop(DnssdBrowser *browser);
 // Cancels any resolution of `service` and resolves it anew; a failed resolution is tried again with

@@ -60,7 +60,7 @@ std::optional<QString> presentValue(const QString &deviceID, const char *key, co
     return value;
 }
 
-} // namespace
+}   // namespace
 
 IOReturn QNUSBCopyStringDescriptor(UsbDeviceHandle &device, uint8_t index, QString &text)
 {
@@ -100,8 +100,9 @@ std::optional<QString> QNUSBCopyDeviceURI(UsbDeviceHandle &interface0, uint32_t 
         return std::nullopt;
 
     // A device that reports configuration 0 (unconfigured) is asked about configuration index 0.
-    const UsbControlRequest getDeviceID{0xA1, kGetDeviceID, static_cast<uint16_t>(configuration ? configuration - 1 : 0),
-                                        static_cast<uint16_t>(printer->interfaceNumber * 256 + printer->alternateSetting)};
+    const UsbControlRequest getDeviceID{
+        0xA1, kGetDeviceID, static_cast<uint16_t>(configuration ? configuration - 1 : 0),
+        static_cast<uint16_t>(printer->interfaceNumber * 256 + printer->alternateSetting)};
     std::vector<uint8_t> buffer(kDeviceIDBufferSize);
     uint32_t transferred = 0;
     if (!requestDeviceID(interface0, getDeviceID, buffer, transferred))
@@ -125,8 +126,9 @@ std::optional<QString> QNUSBCopyDeviceURI(UsbDeviceHandle &interface0, uint32_t 
         std::vector<uint8_t> descriptor(kDeviceDescriptorSize);
         uint32_t received = 0;
         const UsbControlRequest getDeviceDescriptor{0x80, kGetDescriptor, 0x0100, 0};
-        if (interface0.controlRequest(getDeviceDescriptor, descriptor, received, kRequestTimeoutMs) != kIOReturnSuccess
-            || received < kDeviceDescriptorSize)
+        if (interface0.controlRequest(getDeviceDescriptor, descriptor, received, kRequestTimeoutMs) !=
+                kIOReturnSuccess ||
+            received < kDeviceDescriptorSize)
             return std::nullopt;
         const uint8_t manufacturerIndex = descriptor[14];
         const uint8_t productIndex = descriptor[15];

@@ -50,7 +50,7 @@ private:
     const uint8_t *end;
 };
 
-} // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -59,9 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (uri && !uri->startsWith(QLatin1String("usb://")))
         __builtin_trap();
 
-    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
-    static const char *const keys[][2] = {{"CMD:", "COMMAND SET:"}, {"MDL:", "MODEL:"}, {"CID:", "COMPATIBLITY ID:"},
-                                          {"MFG:", "MANUFACTURER:"}, {"SERN:", "SN:"}};
+    const QString text =
+        QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    static const char *const keys[][2] = {{"CMD:", "COMMAND SET:"},
+                                          {"MDL:", "MODEL:"},
+                                          {"CID:", "COMPATIBLITY ID:"},
+                                          {"MFG:", "MANUFACTURER:"},
+                                          {"SERN:", "SN:"}};
     for (const auto &pair : keys) {
         const std::optional<QString> value =
             QNDeviceIDCopyValue(text, QString::fromLatin1(pair[0]), QString::fromLatin1(pair[1]));

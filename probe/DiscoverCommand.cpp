@@ -65,7 +65,7 @@ int usage()
     return 2;
 }
 
-} // namespace
+}   // namespace
 
 int runDiscoverCommand(const QStringList &arguments)
 {
@@ -88,8 +88,8 @@ int runDiscoverCommand(const QStringList &arguments)
         }
     }
     if (types.isEmpty())
-        types = {QStringLiteral("_pdl-datastream._tcp."), QStringLiteral("_printer._tcp."), QStringLiteral("_ipp._tcp."),
-                 QStringLiteral("_scanner._tcp.")};
+        types = {QStringLiteral("_pdl-datastream._tcp."), QStringLiteral("_printer._tcp."),
+                 QStringLiteral("_ipp._tcp."), QStringLiteral("_scanner._tcp.")};
 
     if (::pipe2(interruptPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         std::perror("pipe");

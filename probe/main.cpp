@@ -9,8 +9,13 @@ namespace {
 
 const ProbeCommand commands[] = {
     {"medium", "medium APP_BUNDLE [--system-version X.Y[.Z]] [--locale ll_CC]", runMediumCommand},
-    {"snmp", "snmp get ADDRESS OID [OID...] [--type int|string ...] | set ADDRESS OID int|string VALUE [--community own|oem] [--port N]", runSnmpCommand},
-    {"firmware", "firmware --network ADDRESS | --usb DEVICE_URI [--server URL] [--port N] [--community own|oem]", runFirmwareCommand},
+    {"snmp",
+     "snmp get ADDRESS OID [OID...] [--type int|string ...] | set ADDRESS OID int|string VALUE [--community "
+     "own|oem] [--port N]",
+     runSnmpCommand},
+    {"firmware",
+     "firmware --network ADDRESS | --usb DEVICE_URI [--server URL] [--port N] [--community own|oem]",
+     runFirmwareCommand},
     {"usb", "usb list | pjl DEVICE_URI \"COMMAND\" | watch", runUsbCommand},
     {"discover", "discover [--type T ...] [--seconds N]", runDiscoverCommand},
 };
@@ -22,7 +27,7 @@ void printUsage()
         std::fprintf(stderr, "  ondara-probe %s\n", command.usage);
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char **argv)
 {

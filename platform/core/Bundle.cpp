@@ -13,7 +13,7 @@ QString &mainBundlePath()
     static QString path;
     return path;
 }
-} // namespace
+}   // namespace
 
 Bundle::Bundle(QString path_) : path(QDir::cleanPath(std::move(path_))) {}
 
@@ -51,7 +51,8 @@ QString Bundle::resourcePath() const
 
 QString Bundle::resource(const QString &name, const QString &type) const
 {
-    const QString file = resourcePath() + QLatin1Char('/') + name + (type.isEmpty() ? QString() : QLatin1Char('.') + type);
+    const QString file =
+        resourcePath() + QLatin1Char('/') + name + (type.isEmpty() ? QString() : QLatin1Char('.') + type);
     return QFileInfo::exists(file) ? file : QString();
 }
 

@@ -19,8 +19,8 @@ public:
     QVariantMap infoDictionary() const;   // empty when missing or unreadable
     QString resourcePath() const;
     QString resource(const QString &name, const QString &type) const;   // path, empty when absent
-    QString executablePath() const;       // empty when Info names none or it is missing
-    QString bundleName() const;           // "CFBundleName", else the folder name without ".app"
+    QString executablePath() const;   // empty when Info names none or it is missing
+    QString bundleName() const;       // "CFBundleName", else the folder name without ".app"
 
 private:
     QString path;

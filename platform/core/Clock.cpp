@@ -6,7 +6,7 @@
 namespace {
 Clock realClock;
 std::atomic<Clock *> currentClock{&realClock};
-} // namespace
+}   // namespace
 
 std::chrono::steady_clock::time_point Clock::now() const
 {

@@ -8,7 +8,7 @@ std::optional<QLocale> &injected()
     static std::optional<QLocale> locale;
     return locale;
 }
-} // namespace
+}   // namespace
 
 namespace CurrentLocale {
 
@@ -41,4 +41,4 @@ QString languageCode(const QLocale &locale)
     return QLocale::languageToCode(locale.language());
 }
 
-} // namespace CurrentLocale
+}   // namespace CurrentLocale

@@ -12,4 +12,4 @@ void reset();
 QString countryCode(const QLocale &locale);
 QString languageCode(const QLocale &locale);
 
-} // namespace CurrentLocale
+}   // namespace CurrentLocale

@@ -71,4 +71,4 @@ std::optional<QVariantList> list(const QVariantMap &dict, const QString &key)
     return it->toList();
 }
 
-} // namespace Dict
+}   // namespace Dict

@@ -35,4 +35,4 @@ inline QVariantMap mapOr(const QVariantMap &dict, const QString &key)
 bool isString(const QVariant &value);
 bool isNumber(const QVariant &value);
 
-} // namespace Dict
+}   // namespace Dict

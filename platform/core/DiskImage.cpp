@@ -63,14 +63,15 @@ void makeReadOnly(const QString &folder)
                                         QFile::ReadOther | QFile::ExeOther);
 }
 
-} // namespace
+}   // namespace
 
 namespace DiskImage {
 
 QString attach(const QString &imagePath, const QString &mountRoot)
 {
     QDir().mkpath(mountRoot);
-    QByteArray pattern = QDir(mountRoot).filePath(QFileInfo(imagePath).completeBaseName()).toUtf8() + ".XXXXXX";
+    QByteArray pattern =
+        QDir(mountRoot).filePath(QFileInfo(imagePath).completeBaseName()).toUtf8() + ".XXXXXX";
     if (!mkdtemp(pattern.data()))
         return {};
     // Canonical, so the symlink check below does not trip over a linked temporary folder.
@@ -89,7 +90,8 @@ QString attach(const QString &imagePath, const QString &mountRoot)
                                                   ARCHIVE_EXTRACT_SECURE_NODOTDOT |
                                                   ARCHIVE_EXTRACT_SECURE_SYMLINKS);
 
-    bool ok = archive_read_open_filename(in.get(), QFile::encodeName(imagePath).constData(), 64 * 1024) == ARCHIVE_OK;
+    bool ok = archive_read_open_filename(in.get(), QFile::encodeName(imagePath).constData(), 64 * 1024) ==
+              ARCHIVE_OK;
     while (ok) {
         archive_entry *entry = nullptr;
         const int r = archive_read_next_header(in.get(), &entry);
@@ -99,9 +101,11 @@ QString attach(const QString &imagePath, const QString &mountRoot)
             ok = false;
             break;
         }
-        const QString name = QString::fromUtf8(archive_entry_pathname_utf8(entry) ? archive_entry_pathname_utf8(entry)
-                                                                                 : archive_entry_pathname(entry));
-        if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.split(QLatin1Char('/')).contains(QStringLiteral(".."))) {
+        const QString name =
+            QString::fromUtf8(archive_entry_pathname_utf8(entry) ? archive_entry_pathname_utf8(entry)
+                                                                 : archive_entry_pathname(entry));
+        if (name.isEmpty() || name.startsWith(QLatin1Char('/')) ||
+            name.split(QLatin1Char('/')).contains(QStringLiteral(".."))) {
             ok = false;
             break;
         }
@@ -126,7 +130,8 @@ bool detach(const QString &volumePath)
     if (volumePath.isEmpty() || !QFileInfo(volumePath).isDir())
         return false;
     // Give the owner write access back so the tree can be removed.
-    QDirIterator it(volumePath, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator it(volumePath, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
     QFile::setPermissions(volumePath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     while (it.hasNext()) {
         const QString path = it.next();
@@ -136,4 +141,4 @@ bool detach(const QString &volumePath)
     return QDir(volumePath).removeRecursively();
 }
 
-} // namespace DiskImage
+}   // namespace DiskImage

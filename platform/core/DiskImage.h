@@ -10,4 +10,4 @@ QString attach(const QString &imagePath, const QString &mountRoot);
 // Removes an attached folder.
 bool detach(const QString &volumePath);
 
-} // namespace DiskImage
+}   // namespace DiskImage

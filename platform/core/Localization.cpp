@@ -14,7 +14,7 @@ std::unique_ptr<QTranslator> &translator()
     return instance;
 }
 
-} // namespace
+}   // namespace
 
 namespace Localization {
 
@@ -57,4 +57,4 @@ QString text(const QString &key, const QString &defaultText)
     return defaultText;
 }
 
-} // namespace Localization
+}   // namespace Localization

@@ -12,4 +12,4 @@ void unload();
 QString text(const char *key, const char *defaultText);
 QString text(const QString &key, const QString &defaultText);
 
-} // namespace Localization
+}   // namespace Localization

@@ -6,7 +6,8 @@ NotificationCenter &NotificationCenter::defaultCenter()
     return center;
 }
 
-NotificationCenter::Token NotificationCenter::addObserver(const QString &name, const void *sender, Handler handler)
+NotificationCenter::Token NotificationCenter::addObserver(const QString &name, const void *sender,
+                                                          Handler handler)
 {
     std::lock_guard lock(mutex);
     const Token token = nextToken++;

@@ -4,8 +4,8 @@
 
 namespace ProcessRunner {
 
-ProcessResult run(const QString &program, const QStringList &arguments, int timeoutMs, const QByteArray &input,
-                  const QProcessEnvironment &environment)
+ProcessResult run(const QString &program, const QStringList &arguments, int timeoutMs,
+                  const QByteArray &input, const QProcessEnvironment &environment)
 {
     ProcessResult result;
     QProcess process;
@@ -29,4 +29,4 @@ ProcessResult run(const QString &program, const QStringList &arguments, int time
     return result;
 }
 
-} // namespace ProcessRunner
+}   // namespace ProcessRunner

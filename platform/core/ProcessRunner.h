@@ -21,4 +21,4 @@ ProcessResult run(const QString &program, const QStringList &arguments, int time
                   const QByteArray &input = {},
                   const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
 
-} // namespace ProcessRunner
+}   // namespace ProcessRunner

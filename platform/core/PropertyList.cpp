@@ -152,7 +152,7 @@ bool holdsNul(plist_t root)
     return nul;
 }
 
-} // namespace
+}   // namespace
 
 namespace PropertyList {
 
@@ -230,4 +230,4 @@ bool writeFile(const QString &path, const QVariant &value, Format format)
     return file.commit();
 }
 
-} // namespace PropertyList
+}   // namespace PropertyList

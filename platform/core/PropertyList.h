@@ -9,7 +9,11 @@
 // date -> QDateTime.
 namespace PropertyList {
 
-enum class Format { Xml, Binary };
+enum class Format
+{
+    Xml,
+    Binary
+};
 
 // Parses either encoding; nullopt when the bytes are not a property list or exceed 64 MiB.
 std::optional<QVariant> fromData(const QByteArray &data);
@@ -22,4 +26,4 @@ QByteArray toData(const QVariant &value, Format format = Format::Xml);
 // Writes atomically: the old file stays intact unless the new one is complete.
 bool writeFile(const QString &path, const QVariant &value, Format format = Format::Xml);
 
-} // namespace PropertyList
+}   // namespace PropertyList

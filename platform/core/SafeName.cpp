@@ -4,7 +4,8 @@ QString safePathComponent(const QString &text)
 {
     QString result;
     for (const QChar c : text) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control || c.isNull())
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control ||
+            c.isNull())
             continue;
         result += c;
     }

@@ -36,4 +36,4 @@ QString makePrivateTemporaryFolder(const QString &prefix)
     return QString::fromUtf8(pattern);
 }
 
-} // namespace StandardFolders
+}   // namespace StandardFolders

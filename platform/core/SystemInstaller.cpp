@@ -11,11 +11,13 @@ namespace SystemInstaller {
 
 int installPackage(const QString &packagePath)
 {
-    QStringList command =
-        Settings::instance().string(QStringLiteral("InstallerCommand")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QStringList command = Settings::instance()
+                              .string(QStringLiteral("InstallerCommand"))
+                              .split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (command.isEmpty()) {
         if (!QStandardPaths::findExecutable(QStringLiteral("pkcon")).isEmpty())
-            command = {QStringLiteral("pkcon"), QStringLiteral("install-local"), QStringLiteral("--noninteractive")};
+            command = {QStringLiteral("pkcon"), QStringLiteral("install-local"),
+                       QStringLiteral("--noninteractive")};
         else if (packagePath.endsWith(QStringLiteral(".deb")))
             command = {QStringLiteral("pkexec"), QStringLiteral("apt-get"), QStringLiteral("install"),
                        QStringLiteral("--yes")};
@@ -33,4 +35,4 @@ int installPackage(const QString &packagePath)
     return result.exitCode;
 }
 
-} // namespace SystemInstaller
+}   // namespace SystemInstaller

@@ -10,4 +10,4 @@ namespace SystemInstaller {
 // The installer's exit status; -1 when it could not be started.
 int installPackage(const QString &packagePath);
 
-} // namespace SystemInstaller
+}   // namespace SystemInstaller

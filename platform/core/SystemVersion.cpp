@@ -32,7 +32,7 @@ QString osReleaseVersion()
     return {};
 }
 
-} // namespace
+}   // namespace
 
 namespace SystemVersion {
 
@@ -58,4 +58,4 @@ void setOverride(const QString &version)
     overrideVersion() = version;
 }
 
-} // namespace SystemVersion
+}   // namespace SystemVersion

@@ -13,4 +13,4 @@ QStringList components();   // split at "."; empty when unknown
 // Replaces the reading for the whole process (diagnostics); an empty text removes the override.
 void setOverride(const QString &version);
 
-} // namespace SystemVersion
+}   // namespace SystemVersion

@@ -10,7 +10,11 @@ typedef struct AvahiServiceBrowser AvahiServiceBrowser;
 class DnssdBrowser
 {
 public:
-    enum class Event { Added, Removed };
+    enum class Event
+    {
+        Added,
+        Removed
+    };
     using Handler = std::function<void(Event, const DnssdServicePtr &)>;
 
     DnssdBrowser(const QString &type, const QString &domain, Handler handler);

@@ -39,7 +39,8 @@ AvahiClient *DnssdClient::client()
     }
     if (!handle) {
         int error = 0;
-        handle = avahi_client_new(poll.poll(), AVAHI_CLIENT_NO_FAIL, &DnssdClient::stateChanged, this, &error);
+        handle =
+            avahi_client_new(poll.poll(), AVAHI_CLIENT_NO_FAIL, &DnssdClient::stateChanged, this, &error);
         if (!handle)
             qnLog(QStringLiteral("! avahi client: %1").arg(QString::fromUtf8(avahi_strerror(error))));
     }
@@ -61,7 +62,8 @@ void DnssdClient::stateChanged(AvahiClient *client, AvahiClientState state, void
 {
     // The browsers and resolvers made on a failed connection stay inert until they are freed.
     if (state == AVAHI_CLIENT_FAILURE)
-        qnLog(QStringLiteral("! avahi client: %1").arg(QString::fromUtf8(avahi_strerror(avahi_client_errno(client)))));
+        qnLog(QStringLiteral("! avahi client: %1")
+                  .arg(QString::fromUtf8(avahi_strerror(avahi_client_errno(client)))));
     // A listener may remove itself or others: skip the ones removed meanwhile.
     auto &all = static_cast<DnssdClient *>(userdata)->listeners;
     std::vector<int> tokens;

@@ -29,14 +29,15 @@ QString numericAddress(const AvahiAddress *address)
     return QString();
 }
 
-} // namespace
+}   // namespace
 
 // The resolver callback, with avahi's exact signature, handing the result to its service.
 struct DnssdResolverEvents
 {
     static void event(AvahiServiceResolver *resolver, AvahiIfIndex, AvahiProtocol, AvahiResolverEvent event,
-                      const char *, const char *, const char *, const char *hostName, const AvahiAddress *address,
-                      uint16_t port, AvahiStringList *txt, AvahiLookupResultFlags, void *userdata)
+                      const char *, const char *, const char *, const char *hostName,
+                      const AvahiAddress *address, uint16_t port, AvahiStringList *txt,
+                      AvahiLookupResultFlags, void *userdata)
     {
         auto *service = static_cast<DnssdService *>(userdata);
         if (resolver != service->resolver)
@@ -68,7 +69,8 @@ void DnssdService::setRetryPolicy(const RetryPolicy &policy)
     currentPolicy = policy;
 }
 
-DnssdService::DnssdService(const QString &name, const QString &type, const QString &domain, int interfaceIndex)
+DnssdService::DnssdService(const QString &name, const QString &type, const QString &domain,
+                           int interfaceIndex)
     : serviceName(name), serviceType(dnssdWithFinalDot(type)), serviceDomain(dnssdWithFinalDot(domain)),
       interface(interfaceIndex)
 {
@@ -146,8 +148,9 @@ void DnssdService::attempt()
     // device with IPv6 only still resolves.
     const AvahiProtocol family = attempts % 2 == 1 ? AVAHI_PROTO_INET : AVAHI_PROTO_UNSPEC;
     if (client)
-        resolver = avahi_service_resolver_new(client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, nameBytes.constData(),
-                                              typeBytes.constData(), domainBytes.isEmpty() ? nullptr : domainBytes.constData(),
+        resolver = avahi_service_resolver_new(client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC,
+                                              nameBytes.constData(), typeBytes.constData(),
+                                              domainBytes.isEmpty() ? nullptr : domainBytes.constData(),
                                               family, AvahiLookupFlags(0), &DnssdResolverEvents::event, this);
     if (resolver)
         DnssdClient::instance().retain();
@@ -175,7 +178,8 @@ void DnssdService::failed()
     const int retry = attempts;   // retries made so far + 1
     if (retry > currentPolicy.maxRetries) {
         qnLog(QStringLiteral("! Resolving %1.%2%3 failed %4 times; giving up")
-                  .arg(serviceName, serviceType, serviceDomain).arg(attempts));
+                  .arg(serviceName, serviceType, serviceDomain)
+                  .arg(attempts));
         resolving = false;
         onResolved = nullptr;
         return;

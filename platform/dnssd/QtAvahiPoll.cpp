@@ -83,8 +83,8 @@ int millisecondsUntil(const struct timeval *tv)
 {
     struct timeval now;
     gettimeofday(&now, nullptr);
-    const long long ms = (static_cast<long long>(tv->tv_sec) - now.tv_sec) * 1000
-        + (static_cast<long long>(tv->tv_usec) - now.tv_usec) / 1000;
+    const long long ms = (static_cast<long long>(tv->tv_sec) - now.tv_sec) * 1000 +
+                         (static_cast<long long>(tv->tv_usec) - now.tv_usec) / 1000;
     return static_cast<int>(std::clamp<long long>(ms, 0, std::numeric_limits<int>::max()));
 }
 
@@ -121,9 +121,8 @@ void timeoutFree(AvahiTimeout *timeout)
     delete timeout;
 }
 
-} // namespace
+}   // namespace
 
 QtAvahiPoll::QtAvahiPoll()
     : api{nullptr, watchNew, watchUpdate, watchGetEvents, watchFree, timeoutNew, timeoutUpdate, timeoutFree}
-{
-}
+{}

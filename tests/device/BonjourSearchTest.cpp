@@ -81,10 +81,11 @@ TEST_F(BonjourSearch, ReportsPrinterAndScannerRecordsWithTheirTxtKeys)
     search.addQNDeviceObserver(&devices);
     search.startBrowsing();
     auto printer = avahi->publish(QStringLiteral("Büro (2)"), QStringLiteral("_pdl-datastream._tcp"), 9100,
-                                  {QStringLiteral("usb_MFG=Acme"), QStringLiteral("usb_MDL=X1 200"), QStringLiteral("note=Lab"),
-                                   QStringLiteral("mfg=Wrong")});
-    auto scan = avahi->publish(QStringLiteral("Hall Scanner"), QStringLiteral("_scanner._tcp"), 80,
-                               {QStringLiteral("mfg=Acme"), QStringLiteral("mdl=S5"), QStringLiteral("usb_MFG=Wrong")});
+                                  {QStringLiteral("usb_MFG=Acme"), QStringLiteral("usb_MDL=X1 200"),
+                                   QStringLiteral("note=Lab"), QStringLiteral("mfg=Wrong")});
+    auto scan = avahi->publish(
+        QStringLiteral("Hall Scanner"), QStringLiteral("_scanner._tcp"), 80,
+        {QStringLiteral("mfg=Acme"), QStringLiteral("mdl=S5"), QStringLiteral("usb_MFG=Wrong")});
     ASSERT_TRUE(printer && scan);
     ASSERT_TRUE(devices.waitFor(QStringLiteral("Büro (2)"), QStringLiteral("update")));
     ASSERT_TRUE(devices.waitFor(QStringLiteral("Hall Scanner"), QStringLiteral("update")));
@@ -100,14 +101,16 @@ TEST_F(BonjourSearch, ReportsPrinterAndScannerRecordsWithTheirTxtKeys)
     const QVariantMap s = *devices.last(QStringLiteral("Hall Scanner"));
     EXPECT_EQ(s.value(QNDeviceKey::usbMFG).toString(), QStringLiteral("Acme"));
     EXPECT_EQ(s.value(QNDeviceKey::modelName).toString(), QStringLiteral("Acme S5"));
-    EXPECT_EQ(s.value(QNDeviceKey::deviceURI).toString(), QStringLiteral("dnssd://Hall%20Scanner._scanner._tcp.local."));
+    EXPECT_EQ(s.value(QNDeviceKey::deviceURI).toString(),
+              QStringLiteral("dnssd://Hall%20Scanner._scanner._tcp.local."));
 
     // Withdrawn: told as removed, with the record of the service that went.
     AvahiFixture::withdraw(printer);
     ASSERT_TRUE(devices.waitFor(QStringLiteral("Büro (2)"), QStringLiteral("remove")));
     EXPECT_EQ(devices.last(QStringLiteral("Büro (2)"))->value(QNDeviceKey::deviceURI).toString(),
               QStringLiteral("dnssd://B%C3%BCro%20%282%29._pdl-datastream._tcp.local./?bidi"));
-    EXPECT_FALSE(search.browsers().first()->isServiceContained(QStringLiteral("Büro (2)"), pdl, QStringLiteral("local.")));
+    EXPECT_FALSE(search.browsers().first()->isServiceContained(QStringLiteral("Büro (2)"), pdl,
+                                                               QStringLiteral("local.")));
 }
 
 TEST_F(BonjourSearch, OneNameUnderTwoTypesListsBothTypesInBrowserOrder)
@@ -122,13 +125,17 @@ TEST_F(BonjourSearch, OneNameUnderTwoTypesListsBothTypesInBrowserOrder)
                                     {QStringLiteral("usb_MFG=Acme"), QStringLiteral("usb_MDL=C3"),
                                      QStringLiteral("pdl=application/octet-stream,image/urf")});
     ASSERT_TRUE(asScanner && asPrinter);
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        const auto r = devices.last(QStringLiteral("Combo"));
-        return r && strings(r->value(QNDeviceKey::bonjourServiceType)).size() == 2;
-    }, 10000));
-    EXPECT_EQ(strings(devices.last(QStringLiteral("Combo"))->value(QNDeviceKey::bonjourServiceType)), (QStringList{pdl, scanner}));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto r = devices.last(QStringLiteral("Combo"));
+            return r && strings(r->value(QNDeviceKey::bonjourServiceType)).size() == 2;
+        },
+        10000));
+    EXPECT_EQ(strings(devices.last(QStringLiteral("Combo"))->value(QNDeviceKey::bonjourServiceType)),
+              (QStringList{pdl, scanner}));
     for (const DeviceRecorder::Event &e : std::as_const(devices.events)) {
-        const bool printerRecord = e.record.value(QNDeviceKey::deviceURI).toString().endsWith(QLatin1String("/?bidi"));
+        const bool printerRecord =
+            e.record.value(QNDeviceKey::deviceURI).toString().endsWith(QLatin1String("/?bidi"));
         EXPECT_EQ(e.record.value(QNDeviceKey::isEnableAirPrint).toBool(), printerRecord);
     }
 
@@ -138,9 +145,11 @@ TEST_F(BonjourSearch, OneNameUnderTwoTypesListsBothTypesInBrowserOrder)
     ASSERT_TRUE(devices.waitFor(QStringLiteral("Combo"), QStringLiteral("remove")));
     const QVariantMap removed = devices.events.last().record;
     EXPECT_EQ(devices.events.last().what, QStringLiteral("remove"));
-    EXPECT_EQ(removed.value(QNDeviceKey::deviceURI).toString(), QStringLiteral("dnssd://Combo._pdl-datastream._tcp.local./?bidi"));
+    EXPECT_EQ(removed.value(QNDeviceKey::deviceURI).toString(),
+              QStringLiteral("dnssd://Combo._pdl-datastream._tcp.local./?bidi"));
     EXPECT_EQ(strings(removed.value(QNDeviceKey::bonjourServiceType)), QStringList{scanner});
-    EXPECT_TRUE(search.browsers().last()->isServiceContained(QStringLiteral("Combo"), scanner, QStringLiteral("local.")));
+    EXPECT_TRUE(search.browsers().last()->isServiceContained(QStringLiteral("Combo"), scanner,
+                                                             QStringLiteral("local.")));
 }
 
 TEST_F(BonjourSearch, ATypeOutsideTheTableGivesARecordWithoutMakeAndModel)
@@ -157,7 +166,8 @@ TEST_F(BonjourSearch, ATypeOutsideTheTableGivesARecordWithoutMakeAndModel)
     EXPECT_EQ(r.value(QNDeviceKey::usbMFG).toString(), QString());
     EXPECT_EQ(r.value(QNDeviceKey::usbMDL).toString(), QString());
     EXPECT_EQ(r.value(QNDeviceKey::modelName).toString(), QString());
-    EXPECT_EQ(r.value(QNDeviceKey::deviceURI).toString(), QStringLiteral("dnssd://File%20Share._smb._tcp.local."));
+    EXPECT_EQ(r.value(QNDeviceKey::deviceURI).toString(),
+              QStringLiteral("dnssd://File%20Share._smb._tcp.local."));
 }
 
 TEST_F(BonjourSearch, AServiceThatNeverResolvesIsNeverReported)
@@ -172,17 +182,19 @@ TEST_F(BonjourSearch, AServiceThatNeverResolvesIsNeverReported)
                                {QStringLiteral("usb_MFG=Acme"), QStringLiteral("usb_MDL=I1")});
     ASSERT_TRUE(ghost && real);
     ASSERT_TRUE(devices.waitFor(QStringLiteral("Real"), QStringLiteral("update")));
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        return search.browsers().first()->isServiceContained(QStringLiteral("Ghost"), QStringLiteral("_ipp._tcp."),
-                                                             QStringLiteral("local."));
-    }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return search.browsers().first()->isServiceContained(
+                QStringLiteral("Ghost"), QStringLiteral("_ipp._tcp."), QStringLiteral("local."));
+        },
+        5000));
     QTest::qWait(1000);
     EXPECT_TRUE(devices.what(QStringLiteral("Ghost")).isEmpty());
-    EXPECT_FALSE(search.browsers().first()->didServiceResolved(QStringLiteral("Ghost"), QStringLiteral("_ipp._tcp."),
-                                                              QStringLiteral("local.")));
+    EXPECT_FALSE(search.browsers().first()->didServiceResolved(
+        QStringLiteral("Ghost"), QStringLiteral("_ipp._tcp."), QStringLiteral("local.")));
     // Its withdrawal is told: the table held it, resolved or not.
     AvahiFixture::withdraw(ghost);
     EXPECT_TRUE(devices.waitFor(QStringLiteral("Ghost"), QStringLiteral("remove")));
 }
 
-} // namespace
+}   // namespace

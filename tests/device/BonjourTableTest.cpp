@@ -53,7 +53,8 @@ struct DeviceRecorder : QNDeviceObserver
     void removeQNDevice(const QVariantMap &d) override { record("remove", d); }
     void record(const char *what, const QVariantMap &d)
     {
-        log.append(QString::fromLatin1(what) + QLatin1Char(' ') + d.value(QNDeviceKey::displayName).toString());
+        log.append(QString::fromLatin1(what) + QLatin1Char(' ') +
+                   d.value(QNDeviceKey::displayName).toString());
         records.append(d);
     }
 };
@@ -61,7 +62,10 @@ struct DeviceRecorder : QNDeviceObserver
 class BonjourTable : public ::testing::Test
 {
 protected:
-    void SetUp() override { DnssdService::setRetryPolicy({0, std::chrono::milliseconds(1), std::chrono::milliseconds(1)}); }
+    void SetUp() override
+    {
+        DnssdService::setRetryPolicy({0, std::chrono::milliseconds(1), std::chrono::milliseconds(1)});
+    }
     void TearDown() override { DnssdService::setRetryPolicy({}); }
 };
 
@@ -119,11 +123,13 @@ TEST_F(BonjourTable, RelaysForeignEventsButKeepsOnlyItsOwnType)
     post(QNBonjourNotification::remove, service(QStringLiteral("P"), pdl));
     EXPECT_EQ(pdlSeen.log, (QStringList{"add P", "resolved P", "remove P"}));
     EXPECT_EQ(scannerSeen.log, (QStringList{"add P", "resolved P", "remove null"}));
-    EXPECT_FALSE(scannerBrowser.entryForKey(QNBonjour::keyForService(QStringLiteral("P"), pdl, QStringLiteral("local."))));
+    EXPECT_FALSE(scannerBrowser.entryForKey(
+        QNBonjour::keyForService(QStringLiteral("P"), pdl, QStringLiteral("local."))));
 
     // A notification without a service and a service without a type are told on, not stored.
     post(QNBonjourNotification::add, nullptr);
-    post(QNBonjourNotification::add, std::make_shared<DnssdService>(QStringLiteral("X"), QString(), QStringLiteral("local.")));
+    post(QNBonjourNotification::add,
+         std::make_shared<DnssdService>(QStringLiteral("X"), QString(), QStringLiteral("local.")));
     EXPECT_EQ(pdlSeen.log.mid(3), (QStringList{"add null", "add X"}));
 }
 
@@ -202,4 +208,4 @@ TEST_F(BonjourTable, SearchWithoutATypeStartsOneBrowserForTheEmptyType)
     EXPECT_EQ(search.browsers().first()->type(), QString());
 }
 
-} // namespace
+}   // namespace

@@ -19,7 +19,8 @@ struct DeviceRecorder : QNDeviceObserver
     void removeQNDevice(const QVariantMap &d) override { record("remove", d); }
     void record(const char *what, const QVariantMap &d)
     {
-        log.append(QString::fromLatin1(what) + QLatin1Char(' ') + d.value(QNDeviceKey::displayName).toString());
+        log.append(QString::fromLatin1(what) + QLatin1Char(' ') +
+                   d.value(QNDeviceKey::displayName).toString());
     }
 };
 
@@ -41,20 +42,26 @@ TEST(BonjourTwoInterfaces, CountsBothAnnouncementsAndKeepsTheDeviceWhileOneRemai
     ASSERT_TRUE(publisher);
     const QString key = QNBonjour::keyForService(QStringLiteral("Twice"), ipp, QStringLiteral("local."));
     QNBonjour &browser = *search.browsers().first();
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        const auto entry = browser.entryForKey(key);
-        return entry && entry->referenceCount == 2 && entry->didResolved;
-    }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto entry = browser.entryForKey(key);
+            return entry && entry->referenceCount == 2 && entry->didResolved;
+        },
+        10000));
 
     // The veth end goes down: one announcement is withdrawn, the device stays and is resolved again.
     ASSERT_TRUE(avahi.runInNamespace({QStringLiteral("ip"), QStringLiteral("link"), QStringLiteral("set"),
                                       QStringLiteral("vA"), QStringLiteral("down")}));
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        const auto entry = browser.entryForKey(key);
-        return entry && entry->referenceCount == 1;
-    }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto entry = browser.entryForKey(key);
+            return entry && entry->referenceCount == 1;
+        },
+        10000));
     EXPECT_FALSE(devices.log.contains(QStringLiteral("remove Twice")));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return browser.didServiceResolved(QStringLiteral("Twice"), ipp, QStringLiteral("local.")); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return browser.didServiceResolved(QStringLiteral("Twice"), ipp, QStringLiteral("local.")); },
+        10000));
 
     AvahiFixture::withdraw(publisher);
     ASSERT_TRUE(QTest::qWaitFor([&] { return devices.log.contains(QStringLiteral("remove Twice")); }, 10000));
@@ -62,4 +69,4 @@ TEST(BonjourTwoInterfaces, CountsBothAnnouncementsAndKeepsTheDeviceWhileOneRemai
     EXPECT_EQ(devices.log.last(), QStringLiteral("remove Twice"));
 }
 
-} // namespace
+}   // namespace

@@ -60,15 +60,13 @@ public:
     IOReturn clearHalt(uint8_t) override { return kIOReturnSuccess; }
 
     // A GET_DEVICE_ID reply whose length field is `length` (default: the true length).
-    void deviceID(const std::string &id, int length = -1)
-    {
-        deviceIDReplies({reply(id, length)});
-    }
+    void deviceID(const std::string &id, int length = -1) { deviceIDReplies({reply(id, length)}); }
     void deviceIDReplies(std::vector<Answer> replies) { answers[{0xA1, 0, 0}] = std::move(replies); }
     static Answer reply(const std::string &id, int length = -1)
     {
         const int field = length < 0 ? static_cast<int>(id.size()) + 2 : length;
-        Answer answer{kIOReturnSuccess, {static_cast<uint8_t>(field >> 8), static_cast<uint8_t>(field & 0xFF)}};
+        Answer answer{kIOReturnSuccess,
+                      {static_cast<uint8_t>(field >> 8), static_cast<uint8_t>(field & 0xFF)}};
         answer.bytes.insert(answer.bytes.end(), id.begin(), id.end());
         return answer;
     }
@@ -126,7 +124,8 @@ TEST(USBDeviceURI, AsksAgainForALongDeviceID)
 TEST(USBDeviceURI, ALengthField300AsksFor300Bytes)
 {
     ScriptedDevice device;
-    device.deviceIDReplies({ScriptedDevice::reply("MFG:A;", 300), ScriptedDevice::reply("MFG:B;MDL:M;SN:1;")});
+    device.deviceIDReplies(
+        {ScriptedDevice::reply("MFG:A;", 300), ScriptedDevice::reply("MFG:B;MDL:M;SN:1;")});
     EXPECT_EQ(QNUSBCopyDeviceURI(device, 1), QStringLiteral("usb://B/M?serial=1"));
     EXPECT_EQ(device.asked[1].second, 300u);
 }
@@ -150,7 +149,8 @@ TEST(USBDeviceURI, BrokenLengthFieldsGiveNoDeviceID)
         device.deviceDescriptor(1, 2, 0);
         device.stringDescriptor(1, u"DescMake");
         device.stringDescriptor(2, u"DescModel");
-        EXPECT_EQ(QNUSBCopyDeviceURI(device, 0xabc), QStringLiteral("usb://DescMake/DescModel?serial=abc")) << length;
+        EXPECT_EQ(QNUSBCopyDeviceURI(device, 0xabc), QStringLiteral("usb://DescMake/DescModel?serial=abc"))
+            << length;
     }
     // One byte only, and a long ID whose second request fails.
     ScriptedDevice shortReply;
@@ -273,4 +273,4 @@ TEST(USBStringDescriptor, ReadsUTF16AndRefusesIndexZero)
     EXPECT_EQ(QNUSBCopyStringDescriptor(device, 7, text), kIOUSBPipeStalled);
 }
 
-} // namespace
+}   // namespace

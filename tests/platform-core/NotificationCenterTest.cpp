@@ -1,5 +1,5 @@
-#include "MainThread.h"
 #include "NotificationCenter.h"
+#include "MainThread.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -15,8 +15,10 @@ TEST(NotificationCenter, DeliversByNameAndSenderOnThePostingThread)
     const auto any = center.addObserver(QStringLiteral("a"), nullptr, [&](const Notification &n) {
         seen << QStringLiteral("any:") + n.userInfo.value(QStringLiteral("k")).toString();
     });
-    center.addObserver(QStringLiteral("a"), &sender, [&](const Notification &) { seen << QStringLiteral("sender"); });
-    center.addObserver(QStringLiteral("b"), nullptr, [&](const Notification &) { seen << QStringLiteral("b"); });
+    center.addObserver(QStringLiteral("a"), &sender,
+                       [&](const Notification &) { seen << QStringLiteral("sender"); });
+    center.addObserver(QStringLiteral("b"), nullptr,
+                       [&](const Notification &) { seen << QStringLiteral("b"); });
 
     center.post(QStringLiteral("a"), &other, {{QStringLiteral("k"), 1}});
     center.post(QStringLiteral("a"), &sender, {{QStringLiteral("k"), 2}});
@@ -61,4 +63,4 @@ TEST(MainThread, RunsInlineOnTheMainThreadAndWaitsFromAWorker)
     EXPECT_TRUE(doneBeforeReturn);
 }
 
-} // namespace
+}   // namespace

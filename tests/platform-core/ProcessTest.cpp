@@ -36,7 +36,9 @@ TEST(SystemInstaller, HandsThePackageToTheConfiguredCommandAsOneArgument)
     const QString log = dir.filePath(QStringLiteral("args"));
     const QString script = TestSupport::writeFile(
         dir.filePath(QStringLiteral("installer")),
-        QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '%1'; done\nexit 7\n").arg(log).toUtf8());
+        QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '%1'; done\nexit 7\n")
+            .arg(log)
+            .toUtf8());
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     TestSupport::ScopedEnv command("QN_INSTALLER_COMMAND", script + QStringLiteral(" --dry-run"));
 
@@ -52,4 +54,4 @@ TEST(SystemInstaller, AnInstallerThatCannotStartIsMinusOne)
     EXPECT_EQ(SystemInstaller::installPackage(QStringLiteral("/tmp/p.deb")), -1);
 }
 
-} // namespace
+}   // namespace

@@ -1,7 +1,7 @@
+#include "SystemVersion.h"
 #include "Bundle.h"
 #include "PropertyList.h"
 #include "StandardFolders.h"
-#include "SystemVersion.h"
 
 #include "TestSupport.h"
 
@@ -16,9 +16,10 @@ TEST(SystemVersion, ReadsTheFixtureRootThenFallsBackToOsRelease)
 {
     QTemporaryDir root;
     QDir().mkpath(root.filePath(QStringLiteral("System/Library/CoreServices")));
-    ASSERT_TRUE(PropertyList::writeFile(root.filePath(QStringLiteral("System/Library/CoreServices/SystemVersion.plist")),
-                                        QVariantMap{{QStringLiteral("ProductVersion"), QStringLiteral("10.13.6")}},
-                                        PropertyList::Format::Binary));
+    ASSERT_TRUE(PropertyList::writeFile(
+        root.filePath(QStringLiteral("System/Library/CoreServices/SystemVersion.plist")),
+        QVariantMap{{QStringLiteral("ProductVersion"), QStringLiteral("10.13.6")}},
+        PropertyList::Format::Binary));
     {
         TestSupport::ScopedEnv env("QN_SYSTEM_ROOT", root.path());
         EXPECT_EQ(SystemVersion::components(), (QStringList{"10", "13", "6"}));
@@ -40,8 +41,9 @@ TEST(Bundle, ReadsItsInfoDictionaryAndFindsOnlyARealExecutable)
     EXPECT_EQ(bundle.bundleName(), QStringLiteral("Tool"));
     EXPECT_TRUE(bundle.executablePath().isEmpty());
 
-    PropertyList::writeFile(bundle.infoPlistPath(), QVariantMap{{QStringLiteral("CFBundleName"), QStringLiteral("Helper")},
-                                                                {QStringLiteral("CFBundleExecutable"), QStringLiteral("tool")}});
+    PropertyList::writeFile(bundle.infoPlistPath(),
+                            QVariantMap{{QStringLiteral("CFBundleName"), QStringLiteral("Helper")},
+                                        {QStringLiteral("CFBundleExecutable"), QStringLiteral("tool")}});
     EXPECT_EQ(bundle.bundleName(), QStringLiteral("Helper"));
     EXPECT_TRUE(bundle.executablePath().isEmpty());   // named but missing
     const QString exe = TestSupport::writeFile(path + QStringLiteral("/tool"), "#!/bin/sh\n");
@@ -49,7 +51,8 @@ TEST(Bundle, ReadsItsInfoDictionaryAndFindsOnlyARealExecutable)
     QFile::setPermissions(exe, QFile::ReadOwner | QFile::ExeOwner);
     EXPECT_EQ(bundle.executablePath(), exe);
 
-    PropertyList::writeFile(bundle.infoPlistPath(), QVariantMap{{QStringLiteral("CFBundleExecutable"), QStringLiteral("../tool")}});
+    PropertyList::writeFile(bundle.infoPlistPath(),
+                            QVariantMap{{QStringLiteral("CFBundleExecutable"), QStringLiteral("../tool")}});
     EXPECT_TRUE(bundle.executablePath().isEmpty());   // must lie in the bundle
 }
 
@@ -64,4 +67,4 @@ TEST(StandardFolders, PrivateTemporaryFoldersAreNewAndOwnerOnly)
     QDir(b).removeRecursively();
 }
 
-} // namespace
+}   // namespace

@@ -3,8 +3,8 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QThread>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -90,7 +90,7 @@ void endProcess(qint64 &pid)
     }
 }
 
-} // namespace
+}   // namespace
 
 AvahiFixture::~AvahiFixture()
 {
@@ -114,16 +114,16 @@ QString AvahiFixture::start(const Options &options)
         QFile file(path + QLatin1Char('/') + name);
         return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
     };
-    if (!write(QStringLiteral("bus.conf"), busConfig) || !write(QStringLiteral("avahi.conf"), avahiConfig)
-        || !write(QStringLiteral("launch.sh"), launchScript))
+    if (!write(QStringLiteral("bus.conf"), busConfig) || !write(QStringLiteral("avahi.conf"), avahiConfig) ||
+        !write(QStringLiteral("launch.sh"), launchScript))
         return QStringLiteral("cannot write the configuration");
 
     QStringList arguments;
     if (geteuid() != 0)
         arguments << QStringLiteral("-r");   // an unprivileged user namespace, where the kernel allows it
     arguments << QStringLiteral("-n") << QStringLiteral("-m") << QStringLiteral("--propagation")
-              << QStringLiteral("private") << QStringLiteral("sh") << path + QStringLiteral("/launch.sh") << path
-              << QString::number(options.secondInterface ? 1 : 0);
+              << QStringLiteral("private") << QStringLiteral("sh") << path + QStringLiteral("/launch.sh")
+              << path << QString::number(options.secondInterface ? 1 : 0);
     launcher = std::make_unique<QProcess>();
     launcher->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     launcher->start(QStringLiteral("unshare"), arguments);
@@ -189,9 +189,10 @@ QString AvahiFixture::restartDaemon()
     restarted->setStandardOutputFile(path + QStringLiteral("/avahi.log"));
     restarted->setProcessChannelMode(QProcess::MergedChannels);
     restarted->start(QStringLiteral("nsenter"),
-                     {QStringLiteral("-t"), QString::number(launcher->processId()), QStringLiteral("-n"), QStringLiteral("-m"),
-                      QStringLiteral("avahi-daemon"), QStringLiteral("-f"), path + QStringLiteral("/avahi.conf"),
-                      QStringLiteral("--no-drop-root"), QStringLiteral("--no-chroot"), QStringLiteral("--no-rlimits")});
+                     {QStringLiteral("-t"), QString::number(launcher->processId()), QStringLiteral("-n"),
+                      QStringLiteral("-m"), QStringLiteral("avahi-daemon"), QStringLiteral("-f"),
+                      path + QStringLiteral("/avahi.conf"), QStringLiteral("--no-drop-root"),
+                      QStringLiteral("--no-chroot"), QStringLiteral("--no-rlimits")});
     if (!restarted->waitForStarted(5000))
         return QStringLiteral("cannot start the new daemon");
     const QString started = waitForStartup();
@@ -220,16 +221,17 @@ void AvahiFixture::stop()
     endProcess(busPid);
 }
 
-Publisher AvahiFixture::startPublisher(const QString &name, const QString &type, int port, const QStringList &txt,
-                                       const QStringList &extraArguments)
+Publisher AvahiFixture::startPublisher(const QString &name, const QString &type, int port,
+                                       const QStringList &txt, const QStringList &extraArguments)
 {
     Publisher publisher(new QProcess);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), busAddress());
     publisher->setProcessEnvironment(environment);
     publisher->setProcessChannelMode(QProcess::MergedChannels);
-    publisher->start(QStringLiteral("avahi-publish"),
-                     QStringList{QStringLiteral("-s")} + extraArguments + QStringList{name, type, QString::number(port)} + txt);
+    publisher->start(QStringLiteral("avahi-publish"), QStringList{QStringLiteral("-s")} + extraArguments +
+                                                          QStringList{name, type, QString::number(port)} +
+                                                          txt);
     return publisher;
 }
 
@@ -238,7 +240,8 @@ bool AvahiFixture::waitRegistered(QProcess &publisher, int timeoutMs)
     const QDeadlineTimer deadline(timeoutMs);
     QByteArray output = publisher.property("qnOutput").toByteArray();
     while (!output.contains("Established under name")) {
-        if (deadline.hasExpired() || (publisher.state() == QProcess::NotRunning && !publisher.bytesAvailable())) {
+        if (deadline.hasExpired() ||
+            (publisher.state() == QProcess::NotRunning && !publisher.bytesAvailable())) {
             fprintf(stderr, "avahi-publish: %s\n", output.constData());
             return false;
         }
@@ -276,6 +279,8 @@ bool AvahiFixture::runInNamespace(const QStringList &command)
         return false;
     QProcess process;
     process.start(QStringLiteral("nsenter"),
-                  QStringList{QStringLiteral("-t"), QString::number(daemonPid), QStringLiteral("-n")} + command);
-    return process.waitForFinished(5000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+                  QStringList{QStringLiteral("-t"), QString::number(daemonPid), QStringLiteral("-n")} +
+                      command);
+    return process.waitForFinished(5000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
 }

@@ -40,7 +40,9 @@ struct Seen
     QList<std::pair<DnssdBrowser::Event, DnssdServicePtr>> events;
     DnssdBrowser::Handler handler()
     {
-        return [this](DnssdBrowser::Event event, const DnssdServicePtr &service) { events.append({event, service}); };
+        return [this](DnssdBrowser::Event event, const DnssdServicePtr &service) {
+            events.append({event, service});
+        };
     }
     DnssdServicePtr find(DnssdBrowser::Event event, const QString &name) const
     {
@@ -70,9 +72,10 @@ TEST_F(Dnssd, BrowsesResolvesAndSeesWithdrawal)
     Seen seen;
     DnssdBrowser browser(QStringLiteral("_pdl-datastream._tcp."), QString(), seen.handler());
     ASSERT_TRUE(browser.start());
-    auto publisher = avahi->publish(QStringLiteral("Lab Printer"), QStringLiteral("_pdl-datastream._tcp"), 9100,
-                                    {QStringLiteral("usb_MFG=Acme"), QStringLiteral("usb_MDL=X1 200"),
-                                     QStringLiteral("note=Lab"), QStringLiteral("flag")});
+    auto publisher =
+        avahi->publish(QStringLiteral("Lab Printer"), QStringLiteral("_pdl-datastream._tcp"), 9100,
+                       {QStringLiteral("usb_MFG=Acme"), QStringLiteral("usb_MDL=X1 200"),
+                        QStringLiteral("note=Lab"), QStringLiteral("flag")});
     ASSERT_TRUE(publisher);
     const DnssdServicePtr service = waitForAdd(seen, QStringLiteral("Lab Printer"));
     ASSERT_TRUE(service);
@@ -88,7 +91,9 @@ TEST_F(Dnssd, BrowsesResolvesAndSeesWithdrawal)
     EXPECT_FALSE(service->txtRecord().value("flag"));
 
     AvahiFixture::withdraw(publisher);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return seen.find(DnssdBrowser::Event::Removed, QStringLiteral("Lab Printer")) != nullptr; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return seen.find(DnssdBrowser::Event::Removed, QStringLiteral("Lab Printer")) != nullptr; },
+        10000));
 }
 
 TEST_F(Dnssd, KeepsUTF8NamesAndLabelsAtTheLimitIntact)
@@ -98,8 +103,8 @@ TEST_F(Dnssd, KeepsUTF8NamesAndLabelsAtTheLimitIntact)
     ASSERT_TRUE(browser.start());
     const QString utf8 = QStringLiteral("Büro (2) Ω");
     // 63 bytes: 30 two-byte letters and three spaces.
-    const QString longest = QString(10, QChar(0x00E9)) + QLatin1Char(' ') + QString(10, QChar(0x00FC)) + QLatin1Char(' ')
-        + QString(10, QChar(0x00F8)) + QLatin1Char(' ');
+    const QString longest = QString(10, QChar(0x00E9)) + QLatin1Char(' ') + QString(10, QChar(0x00FC)) +
+                            QLatin1Char(' ') + QString(10, QChar(0x00F8)) + QLatin1Char(' ');
     ASSERT_EQ(longest.toUtf8().size(), 63);
     auto first = avahi->publish(utf8, QStringLiteral("_ipp._tcp"), 631);
     auto second = avahi->publish(longest, QStringLiteral("_ipp._tcp"), 631);
@@ -192,4 +197,4 @@ TEST_F(Dnssd, ANewDaemonIsUsedOnceTheOldConnectionFailed)
     EXPECT_TRUE(waitForAdd(seen, QStringLiteral("After Restart")));
 }
 
-} // namespace
+}   // namespace

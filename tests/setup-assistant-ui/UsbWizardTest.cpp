@@ -18,8 +18,8 @@
 #include "ui_MobileSetupView.h"
 #include "ui_SetupCompleteView.h"
 
-#include <QPixmap>
 #include <QFile>
+#include <QPixmap>
 #include <QRadioButton>
 #include <QTest>
 

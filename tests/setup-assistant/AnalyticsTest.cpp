@@ -103,7 +103,8 @@ struct NoSendCase
     bool address;
 };
 
-class KfLoggerSilence : public ::testing::TestWithParam<NoSendCase> {};
+class KfLoggerSilence : public ::testing::TestWithParam<NoSendCase>
+{};
 
 TEST_P(KfLoggerSilence, SendsNothingAndKeepsTheEvents)
 {
@@ -119,10 +120,10 @@ TEST_P(KfLoggerSilence, SendsNothingAndKeepsTheEvents)
     EXPECT_EQ(logger.recordedEvents().size(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, KfLoggerSilence, ::testing::Values(
-    NoSendCase{"no permission", false, true},
-    NoSendCase{"no address", true, false},
-    NoSendCase{"neither", false, false}));
+INSTANTIATE_TEST_SUITE_P(Cases, KfLoggerSilence,
+                         ::testing::Values(NoSendCase{"no permission", false, true},
+                                           NoSendCase{"no address", true, false},
+                                           NoSendCase{"neither", false, false}));
 
 TEST(KfLoggerUpload, KeepsTheEventsTheServerRefused)
 {
@@ -142,8 +143,9 @@ protected:
     void SetUp() override
     {
         controller.reset();
-        Settings::instance().setValues({{QNKey::kKFBaseURLDeployPath, sink.url()},
-                                        {QNKey::kKFBaseURLDevelopmentPath, QStringLiteral("http://dev.invalid/")}});
+        Settings::instance().setValues(
+            {{QNKey::kKFBaseURLDeployPath, sink.url()},
+             {QNKey::kKFBaseURLDevelopmentPath, QStringLiteral("http://dev.invalid/")}});
     }
     void TearDown() override
     {
@@ -163,11 +165,10 @@ TEST_F(LogController, ConfigurationAddsOnlyWhatIsMissing)
     controller.setIsKFirstBaseURLDeployment(false);
     controller.setKFirstSettingDictionary(QVariantMap{{"remainHours", 1}});
     controller.updateKFirstDictForKey("Installer.OndaraMac.Interface", "LAN");
-    EXPECT_EQ(controller.KFirstSetting(),
-              (QVariantMap{{"rotateLines", 50},
-                           {"remainHours", 1},
-                           {"qnanalytics.baseUrl", "http://dev.invalid/"},
-                           {"Installer.OndaraMac.Interface", "LAN"}}));
+    EXPECT_EQ(controller.KFirstSetting(), (QVariantMap{{"rotateLines", 50},
+                                                       {"remainHours", 1},
+                                                       {"qnanalytics.baseUrl", "http://dev.invalid/"},
+                                                       {"Installer.OndaraMac.Interface", "LAN"}}));
     EXPECT_EQ(controller.trackingInterval(), 120.0);
 }
 
@@ -186,7 +187,8 @@ struct ConsentCase
     int uploads;
 };
 
-class LogControllerConsent : public LogController, public ::testing::WithParamInterface<ConsentCase> {};
+class LogControllerConsent : public LogController, public ::testing::WithParamInterface<ConsentCase>
+{};
 
 TEST_P(LogControllerConsent, UploadsTheWizardsValuesOnlyWithConsent)
 {

@@ -1,6 +1,6 @@
 // The registration, thank-you and help addresses, and the installed-application check.
-#include "CurrentLocale.h"
 #include "OndaraAddresses.h"
+#include "CurrentLocale.h"
 #include "QNDictionaryKeys.h"
 #include "Settings.h"
 #include "TestSupport.h"
@@ -19,7 +19,8 @@ struct ProductCase
     const char *encodedForThankYou;
 };
 
-class ProductText : public ::testing::TestWithParam<ProductCase> {};
+class ProductText : public ::testing::TestWithParam<ProductCase>
+{};
 
 TEST_P(ProductText, CutsTheBrandAndReplacesSpaces)
 {
@@ -30,13 +31,14 @@ TEST_P(ProductText, CutsTheBrandAndReplacesSpaces)
               QString("https://t.invalid/?c=US&lang=en&prod=%1&serial=").arg(c.encodedForThankYou));
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, ProductText, ::testing::Values(
-    ProductCase{"Acme X1-200", "X1-200", "X1-200"},
-    ProductCase{"Acme Big Box", "Big_Box", "Big%20Box"},
-    ProductCase{"X1 200", "X1_200", "X1%20200"},                 // no brand: spaces only
-    ProductCase{"AcmeX1", "AcmeX1", "AcmeX1"},                   // the brand needs its space
-    ProductCase{"New Acme Acme Z", "Acme_Z", "Acme%20Z"},        // up to the first occurrence
-    ProductCase{nullptr, "", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Models, ProductText,
+    ::testing::Values(ProductCase{"Acme X1-200", "X1-200", "X1-200"},
+                      ProductCase{"Acme Big Box", "Big_Box", "Big%20Box"},
+                      ProductCase{"X1 200", "X1_200", "X1%20200"},            // no brand: spaces only
+                      ProductCase{"AcmeX1", "AcmeX1", "AcmeX1"},              // the brand needs its space
+                      ProductCase{"New Acme Acme Z", "Acme_Z", "Acme%20Z"},   // up to the first occurrence
+                      ProductCase{nullptr, "", ""}));
 
 struct RegistrationCase
 {
@@ -46,7 +48,8 @@ struct RegistrationCase
     const char *expected;   // nullptr: no address
 };
 
-class RegistrationLink : public ::testing::TestWithParam<RegistrationCase> {};
+class RegistrationLink : public ::testing::TestWithParam<RegistrationCase>
+{};
 
 TEST_P(RegistrationLink, FollowsTheBasesEnding)
 {
@@ -58,16 +61,20 @@ TEST_P(RegistrationLink, FollowsTheBasesEnding)
         EXPECT_TRUE(link.isNull());
 }
 
-INSTANTIATE_TEST_SUITE_P(Bases, RegistrationLink, ::testing::Values(
-    RegistrationCase{"https://r.invalid/index.cgi?", "Acme X1 200", "S1",
-                     "https://r.invalid/index.cgi?lang=fr&prod=X1_200&sn=S1"},
-    RegistrationCase{"https://r.invalid/reg?prod=", "Acme X1 200", "S1", "https://r.invalid/reg?prod=X1_200"},
-    RegistrationCase{"https://r.invalid/plain", "Acme X1 200", "S1", "https://r.invalid/plain"},
-    RegistrationCase{"https://r.invalid/index.cgi?", "", "", "https://r.invalid/index.cgi?lang=fr&prod=&sn="},
-    // Device texts stay inside their query values.
-    RegistrationCase{"https://r.invalid/index.cgi?", "Acme A&B=1#x", "S 1&sn=2",
-                     "https://r.invalid/index.cgi?lang=fr&prod=A%26B%3D1%23x&sn=S%201%26sn%3D2"},
-    RegistrationCase{"", "Acme X1", "S1", nullptr}));
+INSTANTIATE_TEST_SUITE_P(
+    Bases, RegistrationLink,
+    ::testing::Values(
+        RegistrationCase{"https://r.invalid/index.cgi?", "Acme X1 200", "S1",
+                         "https://r.invalid/index.cgi?lang=fr&prod=X1_200&sn=S1"},
+        RegistrationCase{"https://r.invalid/reg?prod=", "Acme X1 200", "S1",
+                         "https://r.invalid/reg?prod=X1_200"},
+        RegistrationCase{"https://r.invalid/plain", "Acme X1 200", "S1", "https://r.invalid/plain"},
+        RegistrationCase{"https://r.invalid/index.cgi?", "", "",
+                         "https://r.invalid/index.cgi?lang=fr&prod=&sn="},
+        // Device texts stay inside their query values.
+        RegistrationCase{"https://r.invalid/index.cgi?", "Acme A&B=1#x", "S 1&sn=2",
+                         "https://r.invalid/index.cgi?lang=fr&prod=A%26B%3D1%23x&sn=S%201%26sn%3D2"},
+        RegistrationCase{"", "Acme X1", "S1", nullptr}));
 
 TEST(ThankYouPage, EncodesTheSerialAndHasNoAddressWithoutABase)
 {
@@ -81,11 +88,10 @@ class AddressSettings : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Settings::instance().setValues(
-            {{QNKey::kQNBrandCompany, "Acme"},
-             {QNKey::kThankYouPageURLBaseLPRT, "https://labels.invalid/thanks?"},
-             {QNKey::kThankYouPageURLBaseElse, "https://printers.invalid/thanks?"},
-             {QNKey::kFAQURL, "https://support.invalid/faq/%1/%2/%3/"}});
+        Settings::instance().setValues({{QNKey::kQNBrandCompany, "Acme"},
+                                        {QNKey::kThankYouPageURLBaseLPRT, "https://labels.invalid/thanks?"},
+                                        {QNKey::kThankYouPageURLBaseElse, "https://printers.invalid/thanks?"},
+                                        {QNKey::kFAQURL, "https://support.invalid/faq/%1/%2/%3/"}});
         CurrentLocale::set(QLocale(QLocale::French, QLocale::Canada));
     }
     void TearDown() override
@@ -126,7 +132,8 @@ struct FaqCase
     const char *expected;   // "" for no address
 };
 
-class FaqURL : public ::testing::TestWithParam<FaqCase> {};
+class FaqURL : public ::testing::TestWithParam<FaqCase>
+{};
 
 TEST_P(FaqURL, SubstitutesEachValueOnceAndEncoded)
 {
@@ -134,13 +141,14 @@ TEST_P(FaqURL, SubstitutesEachValueOnceAndEncoded)
     EXPECT_EQ(faqURL(c.format, c.series, "de", "DE").toString(QUrl::FullyEncoded), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, FaqURL, ::testing::Values(
-    FaqCase{"https://s.invalid/faq/%1/%2/%3/", "S42", "https://s.invalid/faq/S42/de/de/"},
-    FaqCase{"https://s.invalid/faq/%1/%2/%3/", "%2%s%n", "https://s.invalid/faq/%252%25s%25n/de/de/"},
-    FaqCase{"https://s.invalid/faq/%1/%2/%3/", "../a?b", "https://s.invalid/faq/..%2Fa%3Fb/de/de/"},
-    FaqCase{"https://s.invalid/faq?s=%1&l=%2&c=%3", "", "https://s.invalid/faq?s=&l=de&c=de"},
-    FaqCase{"", "S42", ""},
-    FaqCase{"not an address %1", "S42", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Formats, FaqURL,
+    ::testing::Values(
+        FaqCase{"https://s.invalid/faq/%1/%2/%3/", "S42", "https://s.invalid/faq/S42/de/de/"},
+        FaqCase{"https://s.invalid/faq/%1/%2/%3/", "%2%s%n", "https://s.invalid/faq/%252%25s%25n/de/de/"},
+        FaqCase{"https://s.invalid/faq/%1/%2/%3/", "../a?b", "https://s.invalid/faq/..%2Fa%3Fb/de/de/"},
+        FaqCase{"https://s.invalid/faq?s=%1&l=%2&c=%3", "", "https://s.invalid/faq?s=&l=de&c=de"},
+        FaqCase{"", "S42", ""}, FaqCase{"not an address %1", "S42", ""}));
 
 TEST(InstalledApplication, IsFoundByItsDesktopFile)
 {

@@ -53,7 +53,8 @@ struct StatusCase
     bool newValue;
 };
 
-class ServerSettingRules : public ::testing::TestWithParam<StatusCase> {};
+class ServerSettingRules : public ::testing::TestWithParam<StatusCase>
+{};
 
 TEST_P(ServerSettingRules, StatusMessageAndToggleFollowTheLowByte)
 {
@@ -65,13 +66,14 @@ TEST_P(ServerSettingRules, StatusMessageAndToggleFollowTheLowByte)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, ServerSettingRules, ::testing::Values(
-    StatusCase{0, false, 0, "KOC_LOG_ENABLE_MESSAGE", true},
-    StatusCase{1, false, 1, "KOC_LOG_DISABLE_MESSAGE", false},
-    StatusCase{2, false, 1, "", false},
-    StatusCase{0x100, false, 0, "KOC_LOG_ENABLE_MESSAGE", true},   // only the low byte counts
-    StatusCase{0x101, false, 1, "KOC_LOG_DISABLE_MESSAGE", false},
-    StatusCase{1, true, -1, "", false}));
+INSTANTIATE_TEST_SUITE_P(Values, ServerSettingRules,
+                         ::testing::Values(StatusCase{0, false, 0, "KOC_LOG_ENABLE_MESSAGE", true},
+                                           StatusCase{1, false, 1, "KOC_LOG_DISABLE_MESSAGE", false},
+                                           StatusCase{2, false, 1, "", false},
+                                           StatusCase{0x100, false, 0, "KOC_LOG_ENABLE_MESSAGE",
+                                                      true},   // only the low byte counts
+                                           StatusCase{0x101, false, 1, "KOC_LOG_DISABLE_MESSAGE", false},
+                                           StatusCase{1, true, -1, "", false}));
 
 struct AfterInstallCase
 {
@@ -83,7 +85,8 @@ struct AfterInstallCase
     bool onAndScreen;
 };
 
-class AfterInstallation : public ::testing::TestWithParam<AfterInstallCase> {};
+class AfterInstallation : public ::testing::TestWithParam<AfterInstallCase>
+{};
 
 TEST_P(AfterInstallation, SwitchesOnWhereTheProgrammeIsOffOrHalfOn)
 {
@@ -93,13 +96,15 @@ TEST_P(AfterInstallation, SwitchesOnWhereTheProgrammeIsOffOrHalfOn)
     EXPECT_EQ(QNDeviceSetting::shouldSwitchOnAndShowScreen(c.isUSB, c.status), c.onAndScreen);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AfterInstallation, ::testing::Values(
-    AfterInstallCase{false, 0, false, 0, false, true},    // off: on, and the screen
-    AfterInstallCase{false, 1, false, 0, true, false},    // on but no history: history switched on
-    AfterInstallCase{false, 1, false, 1, false, false},   // fully on: nothing
-    AfterInstallCase{false, 1, true, 0, false, false},    // history unreadable: nothing
-    AfterInstallCase{false, -1, false, 0, false, false},  // status unreadable: nothing
-    AfterInstallCase{true, 0, false, 0, false, false}));  // a USB device gets no screen
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AfterInstallation,
+    ::testing::Values(AfterInstallCase{false, 0, false, 0, false, true},   // off: on, and the screen
+                      AfterInstallCase{false, 1, false, 0, true,
+                                       false},   // on but no history: history switched on
+                      AfterInstallCase{false, 1, false, 1, false, false},    // fully on: nothing
+                      AfterInstallCase{false, 1, true, 0, false, false},     // history unreadable: nothing
+                      AfterInstallCase{false, -1, false, 0, false, false},   // status unreadable: nothing
+                      AfterInstallCase{true, 0, false, 0, false, false}));   // a USB device gets no screen
 
 class DeviceSettingAgent : public ::testing::Test
 {
@@ -129,14 +134,15 @@ protected:
     static bool snmpset(const QString &oid, int value)
     {
         QProcess tool;
-        tool.start(QStringLiteral("snmpset"), {"-v1", "-c", "moorland", "-r", "1", "-t", "2", target(), oid, "i",
-                                               QString::number(value)});
+        tool.start(QStringLiteral("snmpset"), {"-v1", "-c", "moorland", "-r", "1", "-t", "2", target(), oid,
+                                               "i", QString::number(value)});
         return tool.waitForFinished(10000) && tool.exitCode() == 0;
     }
     static QString snmpget(const QString &oid)
     {
         QProcess tool;
-        tool.start(QStringLiteral("snmpget"), {"-v1", "-c", "moorland", "-Oqv", "-r", "1", "-t", "2", target(), oid});
+        tool.start(QStringLiteral("snmpget"),
+                   {"-v1", "-c", "moorland", "-Oqv", "-r", "1", "-t", "2", target(), oid});
         tool.waitForFinished(10000);
         return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
     }
@@ -199,7 +205,8 @@ struct CommunityCase
     const char *community;
 };
 
-class CommunityPerDevice : public ::testing::TestWithParam<CommunityCase> {};
+class CommunityPerDevice : public ::testing::TestWithParam<CommunityCase>
+{};
 
 // Whatever community an earlier exchange (another device, another screen) left behind, each read
 // asks with the community of the device's own brand.
@@ -211,8 +218,8 @@ TEST_P(CommunityPerDevice, EachExchangeUsesTheCommunityOfTheDevicesBrand)
     const QByteArray other = expected == "moorland" ? "cobalty" : "moorland";
     ScriptedResponder peer([&](const QByteArray &request) {
         return QList<ScriptedResponder::Reply>{{Ber::response(
-            Ber::requestId(request), {Ber::varBind(QNDeviceSetting::kKOCServerSettingOID, Ber::integer(1))}, 0, 0,
-            expected)}};
+            Ber::requestId(request), {Ber::varBind(QNDeviceSetting::kKOCServerSettingOID, Ber::integer(1))},
+            0, 0, expected)}};
     });
     TestSupport::ScopedEnv port("QN_SNMP_PORT", QString::number(peer.port()));
     snmpSetCommunity(other == "moorland" ? snmpCommunityForQNAsIs() : snmpCommunityForOem());
@@ -232,21 +239,23 @@ TEST_P(CommunityPerDevice, EachExchangeUsesTheCommunityOfTheDevicesBrand)
     Settings::instance().setValues({});
 }
 
-INSTANTIATE_TEST_SUITE_P(Makers, CommunityPerDevice, ::testing::Values(
-    CommunityCase{"Norvale", "moorland"},
-    CommunityCase{"NORVALE", "moorland"},   // case does not matter
-    CommunityCase{"Fabrikam", "cobalty"},
-    CommunityCase{"Norvale Inc", "cobalty"},
-    CommunityCase{nullptr, "cobalty"}));
+INSTANTIATE_TEST_SUITE_P(Makers, CommunityPerDevice,
+                         ::testing::Values(CommunityCase{"Norvale", "moorland"},
+                                           CommunityCase{"NORVALE", "moorland"},   // case does not matter
+                                           CommunityCase{"Fabrikam", "cobalty"},
+                                           CommunityCase{"Norvale Inc", "cobalty"},
+                                           CommunityCase{nullptr, "cobalty"}));
 
-class USBSerialNumber : public VirtualBusTest {};
+class USBSerialNumber : public VirtualBusTest
+{};
 
 TEST_F(USBSerialNumber, ComesFromThePrinterOverPJL)
 {
     attach(printerDescription("a", "Inkwell 200", "A1B2C3", 0x14100000));
-    const QVariantMap device{{QNKey::kIsUSB, true},
-                             {QNKey::kDeviceURI, QStringLiteral("usb://Fabrikam/Inkwell%20200?serial=A1B2C3")},
-                             {QNKey::kIPAddressList, QVariantList{QStringLiteral("127.0.0.1")}}};
+    const QVariantMap device{
+        {QNKey::kIsUSB, true},
+        {QNKey::kDeviceURI, QStringLiteral("usb://Fabrikam/Inkwell%20200?serial=A1B2C3")},
+        {QNKey::kIPAddressList, QVariantList{QStringLiteral("127.0.0.1")}}};
     bool failed = true;
     EXPECT_EQ(QNDeviceSetting::getDeviceSerialNumber(device, &failed), "A1B2C3");
     EXPECT_FALSE(failed);

@@ -30,14 +30,15 @@ struct EditCase
 {
     const char *what;
     const char *proposed;
-    int caret;        // p, after the edit
-    int selStart;     // o, before the edit
-    int selLength;    // n, before the edit
+    int caret;       // p, after the edit
+    int selStart;    // o, before the edit
+    int selLength;   // n, before the edit
     bool accepted;
     const char *posted;   // "" for none
 };
 
-class KeyEdit : public ::testing::TestWithParam<EditCase> {};
+class KeyEdit : public ::testing::TestWithParam<EditCase>
+{};
 
 TEST_P(KeyEdit, AcceptsSingleKeyCharactersAndClearedSelections)
 {
@@ -48,8 +49,8 @@ TEST_P(KeyEdit, AcceptsSingleKeyCharactersAndClearedSelections)
                                            [&](const Notification &n) { posted << n.name; });
     const auto disable = center.addObserver("notificationNextButtonDisable", nullptr,
                                             [&](const Notification &n) { posted << n.name; });
-    EXPECT_EQ(ScanToKeyTextFieldFormatt::isPartialStringValid(QString::fromUtf8(c.proposed), c.caret, c.selStart,
-                                                              c.selLength),
+    EXPECT_EQ(ScanToKeyTextFieldFormatt::isPartialStringValid(QString::fromUtf8(c.proposed), c.caret,
+                                                              c.selStart, c.selLength),
               c.accepted)
         << c.what;
     center.removeObserver(enable);
@@ -57,18 +58,19 @@ TEST_P(KeyEdit, AcceptsSingleKeyCharactersAndClearedSelections)
     EXPECT_EQ(posted, *c.posted ? QStringList{c.posted} : QStringList{}) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Edits, KeyEdit, ::testing::Values(
-    EditCase{"first character", "a", 1, 0, 0, true, "notificationNextButtonEnable"},
-    EditCase{"second character", "ab", 2, 1, 0, true, ""},
-    EditCase{"inserted in the middle", "axb", 2, 1, 0, true, ""},
-    EditCase{"angle bracket", "<", 1, 0, 0, false, ""},
-    EditCase{"non-ASCII", "\xc3\xa9", 1, 0, 0, false, ""},
-    EditCase{"sixteenth character", "aaaaaaaaaaaaaaaa", 16, 15, 0, false, ""},
-    EditCase{"paste of two", "ab", 2, 0, 0, false, ""},
-    EditCase{"backspace without selection", "a", 1, 2, 0, false, ""},
-    EditCase{"forward delete without selection", "a", 1, 1, 0, false, ""},
-    EditCase{"whole selection deleted", "", 0, 0, 3, true, "notificationNextButtonDisable"},
-    EditCase{"selection replaced by anything", "<>", 2, 0, 3, true, ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Edits, KeyEdit,
+    ::testing::Values(EditCase{"first character", "a", 1, 0, 0, true, "notificationNextButtonEnable"},
+                      EditCase{"second character", "ab", 2, 1, 0, true, ""},
+                      EditCase{"inserted in the middle", "axb", 2, 1, 0, true, ""},
+                      EditCase{"angle bracket", "<", 1, 0, 0, false, ""},
+                      EditCase{"non-ASCII", "\xc3\xa9", 1, 0, 0, false, ""},
+                      EditCase{"sixteenth character", "aaaaaaaaaaaaaaaa", 16, 15, 0, false, ""},
+                      EditCase{"paste of two", "ab", 2, 0, 0, false, ""},
+                      EditCase{"backspace without selection", "a", 1, 2, 0, false, ""},
+                      EditCase{"forward delete without selection", "a", 1, 1, 0, false, ""},
+                      EditCase{"whole selection deleted", "", 0, 0, 3, true, "notificationNextButtonDisable"},
+                      EditCase{"selection replaced by anything", "<>", 2, 0, 3, true, ""}));
 
 // The validator learns each edit's selection from the line edit itself.
 TEST(KeyLineEdit, TypingPastingAndClearingThroughTheValidator)
@@ -82,8 +84,8 @@ TEST(KeyLineEdit, TypingPastingAndClearingThroughTheValidator)
     auto &center = NotificationCenter::defaultCenter();
     const auto enable =
         center.addObserver("notificationNextButtonEnable", nullptr, [&](const Notification &) { ++enables; });
-    const auto disable =
-        center.addObserver("notificationNextButtonDisable", nullptr, [&](const Notification &) { ++disables; });
+    const auto disable = center.addObserver("notificationNextButtonDisable", nullptr,
+                                            [&](const Notification &) { ++disables; });
 
     QTest::keyClicks(&edit, "ab<c");
     EXPECT_EQ(edit.text(), "abc");

@@ -42,4 +42,4 @@ ScopedEnv::~ScopedEnv()
         qunsetenv(name.constData());
 }
 
-} // namespace TestSupport
+}   // namespace TestSupport

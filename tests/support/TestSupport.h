@@ -27,4 +27,4 @@ private:
     bool hadOld;
 };
 
-} // namespace TestSupport
+}   // namespace TestSupport
