@@ -4,7 +4,7 @@
 #include <QVariantMap>
 #include <optional>
 
-// Reads a device's model, specification and firmware parts (over PJL for a USB device, over SNMP
+// Reads a device's model, SPEC code and firmware parts (over PJL for a USB device, over SNMP
 // for a network device) and shapes them as the request of the firmware update check:
 // {"RequestInfo": {"DisplayLevel": "0", "ModelInfo": {"Name", "Spec", ["Id"], "OrderNumber",
 // "FirmInfo": [{"Id", "Version"}, ...]}}}.
