@@ -1,4 +1,4 @@
-#include "AvahiFixture.h"
+#include "AvahiEnvironment.h"
 #include "QNBonjourSearch.h"
 
 #include <QTest>
@@ -10,8 +10,7 @@ namespace {
 const QString pdl = QStringLiteral("_pdl-datastream._tcp.");
 const QString scanner = QStringLiteral("_scanner._tcp.");
 
-AvahiFixture *avahi = nullptr;
-QString failure;
+[[maybe_unused]] ::testing::Environment *const avahiEnvironment = AvahiEnvironment::install();
 
 struct DeviceRecorder : QNDeviceObserver
 {
@@ -57,20 +56,10 @@ QStringList strings(const QVariant &value)
 class BonjourSearch : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        avahi = new AvahiFixture;
-        failure = avahi->start();
-    }
-    static void TearDownTestSuite()
-    {
-        delete avahi;
-        avahi = nullptr;
-    }
     void SetUp() override
     {
-        if (!failure.isEmpty())
-            GTEST_SKIP() << "no private avahi-daemon: " << failure.toStdString();
+        if (!AvahiEnvironment::failure().isEmpty())
+            GTEST_SKIP() << "no private avahi-daemon: " << AvahiEnvironment::failure().toStdString();
     }
 };
 
@@ -80,10 +69,11 @@ TEST_F(BonjourSearch, ReportsPrinterAndScannerRecordsWithTheirTxtKeys)
     DeviceRecorder devices;
     search.addQNDeviceObserver(&devices);
     search.startBrowsing();
-    auto printer = avahi->publish(QStringLiteral("Büro (2)"), QStringLiteral("_pdl-datastream._tcp"), 9100,
-                                  {QStringLiteral("usb_MFG=Acme"), QStringLiteral("usb_MDL=X1 200"),
-                                   QStringLiteral("note=Lab"), QStringLiteral("mfg=Wrong")});
-    auto scan = avahi->publish(
+    auto printer = AvahiEnvironment::fixture().publish(
+        QStringLiteral("Büro (2)"), QStringLiteral("_pdl-datastream._tcp"), 9100,
+        {QStringLiteral("usb_MFG=Acme"), QStringLiteral("usb_MDL=X1 200"), QStringLiteral("note=Lab"),
+         QStringLiteral("mfg=Wrong")});
+    auto scan = AvahiEnvironment::fixture().publish(
         QStringLiteral("Hall Scanner"), QStringLiteral("_scanner._tcp"), 80,
         {QStringLiteral("mfg=Acme"), QStringLiteral("mdl=S5"), QStringLiteral("usb_MFG=Wrong")});
     ASSERT_TRUE(printer && scan);
@@ -119,11 +109,13 @@ TEST_F(BonjourSearch, OneNameUnderTwoTypesListsBothTypesInBrowserOrder)
     DeviceRecorder devices;
     search.addQNDeviceObserver(&devices);
     search.startBrowsing();
-    auto asScanner = avahi->publish(QStringLiteral("Combo"), QStringLiteral("_scanner._tcp"), 80,
-                                    {QStringLiteral("mfg=Acme"), QStringLiteral("mdl=C3")});
-    auto asPrinter = avahi->publish(QStringLiteral("Combo"), QStringLiteral("_pdl-datastream._tcp"), 9100,
-                                    {QStringLiteral("usb_MFG=Acme"), QStringLiteral("usb_MDL=C3"),
-                                     QStringLiteral("pdl=application/octet-stream,image/urf")});
+    auto asScanner =
+        AvahiEnvironment::fixture().publish(QStringLiteral("Combo"), QStringLiteral("_scanner._tcp"), 80,
+                                            {QStringLiteral("mfg=Acme"), QStringLiteral("mdl=C3")});
+    auto asPrinter = AvahiEnvironment::fixture().publish(
+        QStringLiteral("Combo"), QStringLiteral("_pdl-datastream._tcp"), 9100,
+        {QStringLiteral("usb_MFG=Acme"), QStringLiteral("usb_MDL=C3"),
+         QStringLiteral("pdl=application/octet-stream,image/urf")});
     ASSERT_TRUE(asScanner && asPrinter);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -158,8 +150,9 @@ TEST_F(BonjourSearch, ATypeOutsideTheTableGivesARecordWithoutMakeAndModel)
     DeviceRecorder devices;
     search.addQNDeviceObserver(&devices);
     search.startBrowsing();
-    auto share = avahi->publish(QStringLiteral("File Share"), QStringLiteral("_smb._tcp"), 445,
-                                {QStringLiteral("usb_MFG=Acme"), QStringLiteral("usb_MDL=X1")});
+    auto share =
+        AvahiEnvironment::fixture().publish(QStringLiteral("File Share"), QStringLiteral("_smb._tcp"), 445,
+                                            {QStringLiteral("usb_MFG=Acme"), QStringLiteral("usb_MDL=X1")});
     ASSERT_TRUE(share);
     ASSERT_TRUE(devices.waitFor(QStringLiteral("File Share"), QStringLiteral("update")));
     const QVariantMap r = *devices.last(QStringLiteral("File Share"));
@@ -176,10 +169,12 @@ TEST_F(BonjourSearch, AServiceThatNeverResolvesIsNeverReported)
     DeviceRecorder devices;
     search.addQNDeviceObserver(&devices);
     search.startBrowsing();
-    auto ghost = avahi->publish(QStringLiteral("Ghost"), QStringLiteral("_ipp._tcp"), 631, {},
-                                {QStringLiteral("-H"), QStringLiteral("ghost-host.local")});
-    auto real = avahi->publish(QStringLiteral("Real"), QStringLiteral("_ipp._tcp"), 631,
-                               {QStringLiteral("usb_MFG=Acme"), QStringLiteral("usb_MDL=I1")});
+    auto ghost =
+        AvahiEnvironment::fixture().publish(QStringLiteral("Ghost"), QStringLiteral("_ipp._tcp"), 631, {},
+                                            {QStringLiteral("-H"), QStringLiteral("ghost-host.local")});
+    auto real =
+        AvahiEnvironment::fixture().publish(QStringLiteral("Real"), QStringLiteral("_ipp._tcp"), 631,
+                                            {QStringLiteral("usb_MFG=Acme"), QStringLiteral("usb_MDL=I1")});
     ASSERT_TRUE(ghost && real);
     ASSERT_TRUE(devices.waitFor(QStringLiteral("Real"), QStringLiteral("update")));
     ASSERT_TRUE(QTest::qWaitFor(

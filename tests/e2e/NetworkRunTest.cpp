@@ -2,7 +2,7 @@
 
 #include "AppStoreView.h"
 #include "AssistantState.h"
-#include "AvahiFixture.h"
+#include "AvahiEnvironment.h"
 #include "ChooseDeviceView.h"
 #include "ConnectionTypeView.h"
 #include "KOCLogSettingView.h"
@@ -24,27 +24,8 @@
 // What the assistant writes is read back from the device's agent.
 namespace {
 
-AvahiFixture *avahi = nullptr;
-QString avahiFailure;
-
 // One daemon for the whole program: this process's avahi connection stays with the first bus.
-class AvahiEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        avahi = new AvahiFixture;
-        avahiFailure = avahi->start();
-    }
-    void TearDown() override
-    {
-        delete avahi;
-        avahi = nullptr;
-    }
-};
-
-[[maybe_unused]] ::testing::Environment *const avahiEnvironment =
-    ::testing::AddGlobalTestEnvironment(new AvahiEnvironment);
+[[maybe_unused]] ::testing::Environment *const avahiEnvironment = AvahiEnvironment::install();
 
 // Addresses of their own, so agents of other test programs on this machine's loopback stay apart.
 const QString wirelessAddress = QStringLiteral("127.0.88.11");
@@ -74,8 +55,8 @@ class NetworkRun : public WizardTest
 protected:
     void SetUp() override
     {
-        if (!avahiFailure.isEmpty())
-            GTEST_SKIP() << "no private avahi-daemon: " << avahiFailure.toStdString();
+        if (!AvahiEnvironment::failure().isEmpty())
+            GTEST_SKIP() << "no private avahi-daemon: " << AvahiEnvironment::failure().toStdString();
         WizardTest::SetUp();
         screenFolder = QStringLiteral("tests/e2e/screens/");
     }

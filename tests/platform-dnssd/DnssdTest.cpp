@@ -1,4 +1,4 @@
-#include "AvahiFixture.h"
+#include "AvahiEnvironment.h"
 #include "DnssdBrowser.h"
 #include "DnssdClient.h"
 #include "DnssdService.h"
@@ -8,31 +8,18 @@
 
 namespace {
 
-AvahiFixture *avahi = nullptr;
+[[maybe_unused]] ::testing::Environment *const avahiEnvironment = AvahiEnvironment::install();
 
 class Dnssd : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        avahi = new AvahiFixture;
-        failure = avahi->start();
-    }
-    static void TearDownTestSuite()
-    {
-        delete avahi;
-        avahi = nullptr;
-    }
     void SetUp() override
     {
-        if (!failure.isEmpty())
-            GTEST_SKIP() << "no private avahi-daemon: " << failure.toStdString();
+        if (!AvahiEnvironment::failure().isEmpty())
+            GTEST_SKIP() << "no private avahi-daemon: " << AvahiEnvironment::failure().toStdString();
     }
     void TearDown() override { DnssdService::setRetryPolicy({}); }
-
-    static QString failure;
 };
-QString Dnssd::failure;
 
 // Collects what a browser reports.
 struct Seen
@@ -72,10 +59,10 @@ TEST_F(Dnssd, BrowsesResolvesAndSeesWithdrawal)
     Seen seen;
     DnssdBrowser browser(QStringLiteral("_pdl-datastream._tcp."), QString(), seen.handler());
     ASSERT_TRUE(browser.start());
-    auto publisher =
-        avahi->publish(QStringLiteral("Lab Printer"), QStringLiteral("_pdl-datastream._tcp"), 9100,
-                       {QStringLiteral("usb_MFG=Acme"), QStringLiteral("usb_MDL=X1 200"),
-                        QStringLiteral("note=Lab"), QStringLiteral("flag")});
+    auto publisher = AvahiEnvironment::fixture().publish(
+        QStringLiteral("Lab Printer"), QStringLiteral("_pdl-datastream._tcp"), 9100,
+        {QStringLiteral("usb_MFG=Acme"), QStringLiteral("usb_MDL=X1 200"), QStringLiteral("note=Lab"),
+         QStringLiteral("flag")});
     ASSERT_TRUE(publisher);
     const DnssdServicePtr service = waitForAdd(seen, QStringLiteral("Lab Printer"));
     ASSERT_TRUE(service);
@@ -106,8 +93,8 @@ TEST_F(Dnssd, KeepsUTF8NamesAndLabelsAtTheLimitIntact)
     const QString longest = QString(10, QChar(0x00E9)) + QLatin1Char(' ') + QString(10, QChar(0x00FC)) +
                             QLatin1Char(' ') + QString(10, QChar(0x00F8)) + QLatin1Char(' ');
     ASSERT_EQ(longest.toUtf8().size(), 63);
-    auto first = avahi->publish(utf8, QStringLiteral("_ipp._tcp"), 631);
-    auto second = avahi->publish(longest, QStringLiteral("_ipp._tcp"), 631);
+    auto first = AvahiEnvironment::fixture().publish(utf8, QStringLiteral("_ipp._tcp"), 631);
+    auto second = AvahiEnvironment::fixture().publish(longest, QStringLiteral("_ipp._tcp"), 631);
     ASSERT_TRUE(first && second);
     for (const QString &name : {utf8, longest}) {
         const DnssdServicePtr service = waitForAdd(seen, name);
@@ -115,7 +102,8 @@ TEST_F(Dnssd, KeepsUTF8NamesAndLabelsAtTheLimitIntact)
         EXPECT_TRUE(resolve(*service)) << name.toStdString();
     }
     // One byte more is refused by the publisher.
-    EXPECT_FALSE(avahi->publish(longest + QLatin1Char('x'), QStringLiteral("_ipp._tcp"), 631));
+    EXPECT_FALSE(
+        AvahiEnvironment::fixture().publish(longest + QLatin1Char('x'), QStringLiteral("_ipp._tcp"), 631));
 }
 
 TEST_F(Dnssd, OversizedTxtRecordsDoNotBreakResolution)
@@ -126,7 +114,8 @@ TEST_F(Dnssd, OversizedTxtRecordsDoNotBreakResolution)
     QStringList txt{QStringLiteral("mfg=Acme"), QStringLiteral("mdl=S5")};
     for (int i = 0; i < 20; ++i)
         txt.append(QStringLiteral("k%1=").arg(i) + QString(240, QLatin1Char('v')));
-    auto publisher = avahi->publish(QStringLiteral("Big Scanner"), QStringLiteral("_scanner._tcp"), 80, txt);
+    auto publisher = AvahiEnvironment::fixture().publish(QStringLiteral("Big Scanner"),
+                                                         QStringLiteral("_scanner._tcp"), 80, txt);
     ASSERT_TRUE(publisher);
     const DnssdServicePtr service = waitForAdd(seen, QStringLiteral("Big Scanner"));
     ASSERT_TRUE(service);
@@ -167,8 +156,9 @@ TEST_F(Dnssd, AServiceThatNeverResolvesIsTriedAgainButNeverReported)
     DnssdBrowser browser(QStringLiteral("_printer._tcp."), QString(), seen.handler());
     ASSERT_TRUE(browser.start());
     // Its SRV record names a host that has no address.
-    auto publisher = avahi->publish(QStringLiteral("Ghost"), QStringLiteral("_printer._tcp"), 515, {},
-                                    {QStringLiteral("-H"), QStringLiteral("ghost-host.local")});
+    auto publisher =
+        AvahiEnvironment::fixture().publish(QStringLiteral("Ghost"), QStringLiteral("_printer._tcp"), 515, {},
+                                            {QStringLiteral("-H"), QStringLiteral("ghost-host.local")});
     ASSERT_TRUE(publisher);
     const DnssdServicePtr service = waitForAdd(seen, QStringLiteral("Ghost"));
     ASSERT_TRUE(service);
@@ -185,14 +175,15 @@ TEST_F(Dnssd, AServiceThatNeverResolvesIsTriedAgainButNeverReported)
 TEST_F(Dnssd, ANewDaemonIsUsedOnceTheOldConnectionFailed)
 {
     ASSERT_TRUE(DnssdClient::instance().client());
-    ASSERT_EQ(avahi->restartDaemon(), QString());
+    ASSERT_EQ(AvahiEnvironment::fixture().restartDaemon(), QString());
     ASSERT_TRUE(QTest::qWaitFor([] { return DnssdClient::instance().hasFailed(); }, 10000));
 
     Seen seen;
     DnssdBrowser browser(QStringLiteral("_ipp._tcp."), QString(), seen.handler());
     ASSERT_TRUE(browser.start());
     EXPECT_FALSE(DnssdClient::instance().hasFailed());
-    auto publisher = avahi->publish(QStringLiteral("After Restart"), QStringLiteral("_ipp._tcp"), 631);
+    auto publisher = AvahiEnvironment::fixture().publish(QStringLiteral("After Restart"),
+                                                         QStringLiteral("_ipp._tcp"), 631);
     ASSERT_TRUE(publisher);
     EXPECT_TRUE(waitForAdd(seen, QStringLiteral("After Restart")));
 }

@@ -1,4 +1,4 @@
-#include "AvahiFixture.h"
+#include "AvahiEnvironment.h"
 #include "QNBonjourSearch.h"
 #include "TestSupport.h"
 #include "VirtualBusBackend.h"
@@ -26,9 +26,6 @@ QString firmware(int part)
 {
     return QStringLiteral("1.3.6.1.4.1.9417.2.4.3.99.3.1.6.1.2.%1").arg(part);
 }
-
-AvahiFixture *avahi = nullptr;
-QString avahiFailure;
 
 // One run of the program with a configuration; ended by SIGTERM.
 class DeviceProcess
@@ -168,31 +165,15 @@ struct DeviceRecorder : QNDeviceObserver
 };
 
 // One daemon for the whole program: this process's avahi connection stays with the first bus.
-class AvahiEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        avahi = new AvahiFixture;
-        avahiFailure = avahi->start();
-    }
-    void TearDown() override
-    {
-        delete avahi;
-        avahi = nullptr;
-    }
-};
-
-[[maybe_unused]] ::testing::Environment *const avahiEnvironment =
-    ::testing::AddGlobalTestEnvironment(new AvahiEnvironment);
+[[maybe_unused]] ::testing::Environment *const avahiEnvironment = AvahiEnvironment::install();
 
 class VirtualNetworkDevice : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        if (!avahiFailure.isEmpty())
-            GTEST_SKIP() << "no private avahi-daemon: " << avahiFailure.toStdString();
+        if (!AvahiEnvironment::failure().isEmpty())
+            GTEST_SKIP() << "no private avahi-daemon: " << AvahiEnvironment::failure().toStdString();
     }
 };
 
@@ -279,7 +260,7 @@ class VirtualNetworkDeviceFaults : public VirtualNetworkDevice
 protected:
     static void SetUpTestSuite()
     {
-        if (!avahiFailure.isEmpty())
+        if (!AvahiEnvironment::failure().isEmpty())
             return;
         faulty = new DeviceProcess;
         faultyFailure = faulty->start(R"({"devices": [
@@ -390,7 +371,7 @@ TEST_F(VirtualNetworkDeviceDaemonRestart, AnnouncesAgainWhenTheDaemonComesBack)
          "network": {"address": "127.0.0.41", "services": [{"type": "_pdl-datastream._tcp", "port": 9100}]}}]})",
                                          1);
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-    const QString restarted = avahi->restartDaemon();
+    const QString restarted = AvahiEnvironment::fixture().restartDaemon();
     ASSERT_TRUE(restarted.isEmpty()) << restarted.toStdString();
     ASSERT_TRUE(device.waitForOutput("dnssd \"", 2)) << device.output.constData();
     EXPECT_EQ(browse(QStringLiteral("_pdl-datastream._tcp")).filter(QStringLiteral("127.0.0.41")).size(), 1);
