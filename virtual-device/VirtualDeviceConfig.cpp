@@ -1,6 +1,8 @@
 #include "VirtualDeviceConfig.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -136,6 +138,21 @@ std::optional<VirtualNetworkConfig> networkFromJson(const QJsonObject &object,
     return network;
 }
 
+std::optional<VirtualFirmwareFaults::Broken> firmwareBroken(const QJsonValue &value)
+{
+    using Broken = VirtualFirmwareFaults::Broken;
+    if (value.isUndefined())
+        return Broken::None;
+    const QString name = value.toString();
+    for (const auto &[key, broken] : {std::pair{"serverError", Broken::ServerError},
+                                      {"badAnswer", Broken::BadAnswer},
+                                      {"cutTool", Broken::CutTool},
+                                      {"corruptTool", Broken::CorruptTool}})
+        if (name == QLatin1String(key))
+            return broken;
+    return std::nullopt;
+}
+
 }   // namespace
 
 QStringList VirtualDeviceConfig::firmwareLines() const
@@ -170,7 +187,8 @@ std::optional<VirtualDeviceConfig> VirtualDeviceConfig::fromJson(const QJsonObje
         return std::nullopt;
     }
 
-    for (const char *key : {"noSnmpReply", "snmpDelayMs", "wrongCommunity", "malformedTxt", "busyUsb"}) {
+    for (const char *key :
+         {"noSnmpReply", "snmpDelayMs", "wrongCommunity", "malformedTxt", "busyUsb", "firmwareDelayMs"}) {
         const QJsonValue value = object.value(QLatin1String("faults"))[QLatin1String(key)];
         if (!value.isUndefined() && !value.isBool() && !value.isDouble()) {
             error =
@@ -184,6 +202,15 @@ std::optional<VirtualDeviceConfig> VirtualDeviceConfig::fromJson(const QJsonObje
     device.faults.wrongCommunity = faults.value(QLatin1String("wrongCommunity")).toBool(false);
     device.faults.malformedTxt = faults.value(QLatin1String("malformedTxt")).toBool(false);
     device.faults.busyUsb = faults.value(QLatin1String("busyUsb")).toBool(false);
+    device.faults.firmware.delayMs = qMax(0, faults.value(QLatin1String("firmwareDelayMs")).toInt(0));
+    const std::optional<VirtualFirmwareFaults::Broken> broken =
+        firmwareBroken(faults.value(QLatin1String("firmwareBroken")));
+    if (!broken) {
+        error = QStringLiteral("the fault \"firmwareBroken\" is none of \"serverError\", \"badAnswer\", "
+                               "\"cutTool\", \"corruptTool\"");
+        return std::nullopt;
+    }
+    device.faults.firmware.broken = *broken;
 
     const bool hasNetwork = object.contains(QLatin1String("network"));
     if (hasNetwork) {
@@ -243,8 +270,11 @@ std::optional<VirtualDeviceFile> VirtualDeviceFile::read(const QString &path, QS
             error = QStringLiteral("\"firmwareServer\" must be an object with a port of 1024..65535 or 0");
             return std::nullopt;
         }
-        result.firmwareServer =
-            VirtualFirmwareServerConfig{quint16(serverPort), server.value(QLatin1String("tool")).toString()};
+        // The tool file is named relative to this file's folder.
+        const QString toolFile = server.value(QLatin1String("toolFile")).toString();
+        result.firmwareServer = VirtualFirmwareServerConfig{
+            quint16(serverPort), server.value(QLatin1String("tool")).toString(),
+            toolFile.isEmpty() ? QString() : QFileInfo(path).absoluteDir().absoluteFilePath(toolFile)};
     }
     QStringList names, addresses;
     int index = 0;

@@ -1,4 +1,5 @@
 #pragma once
+#include "VirtualFirmwareFaults.h"
 #include "VirtualPrinterConfig.h"
 
 #include <QByteArray>
@@ -31,6 +32,7 @@ struct VirtualDeviceFaults
     bool wrongCommunity = false;   // the agent knows only wrongCommunityName
     bool malformedTxt = false;     // the make, model and an empty-key entry of every TXT record are broken
     bool busyUsb = false;          // the USB device is claimed by another program
+    VirtualFirmwareFaults firmware;   // how the firmware server treats the device's requests
 
     static inline const QString wrongCommunityName = QStringLiteral("qn-wrong-community");
 };
@@ -73,6 +75,7 @@ struct VirtualFirmwareServerConfig
 {
     quint16 port = 0;   // 0: a free port
     QString tool;       // empty: the answers offer nothing
+    QString toolFile;   // the file served at the tool address's path, absolute; empty: none
 };
 
 // A whole configuration file.

@@ -10,6 +10,7 @@
 #include "VirtualUsbServer.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QSocketNotifier>
 #include <QStringList>
 #include <csignal>
@@ -145,7 +146,19 @@ int main(int argc, char **argv)
 
     std::unique_ptr<VirtualFirmwareServer> firmwareServer;
     if (file->firmwareServer) {
-        firmwareServer = std::make_unique<VirtualFirmwareServer>(file->firmwareServer->tool);
+        std::vector<VirtualFirmwareDevice> firmwareDevices;
+        for (const VirtualDeviceConfig &device : file->devices) {
+            QStringList parts;
+            for (const VirtualFirmwarePart &part : device.firmwareParts)
+                parts.append(part.id + QLatin1Char(' ') + part.version);
+            firmwareDevices.push_back({device.model, device.spec, parts, device.faults.firmware});
+        }
+        const QString &toolFile = file->firmwareServer->toolFile;
+        if (!toolFile.isEmpty() && !QFileInfo(toolFile).isFile())
+            std::fprintf(stderr, "qn-virtual-device: no tool file %s yet; the tool address answers 404\n",
+                         qPrintable(toolFile));
+        firmwareServer = std::make_unique<VirtualFirmwareServer>(file->firmwareServer->tool, toolFile,
+                                                                 std::move(firmwareDevices), say);
         const QString failure = firmwareServer->start(file->firmwareServer->port);
         if (!failure.isEmpty()) {
             std::fprintf(stderr, "qn-virtual-device: %s\n", qPrintable(failure));

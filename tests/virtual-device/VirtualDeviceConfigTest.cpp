@@ -3,6 +3,7 @@
 #include "VirtualDnssdAnnouncer.h"
 #include "VirtualSnmpAgent.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -53,16 +54,21 @@ TEST(VirtualDeviceConfig, TakesTheNetworkDeviceWithItsDefaults)
 TEST(VirtualDeviceConfig, KeepsUsbOnlyDevicesAndTheirFaults)
 {
     QString error;
-    const auto file = readText(R"({"firmwareServer": {"tool": "http://127.0.0.1:8/t.dmg"}, "devices": [
+    const auto file =
+        readText(R"({"firmwareServer": {"tool": "http://127.0.0.1:8/t.dmg", "toolFile": "tools/t.dmg"},
+        "devices": [
         {"name": "old", "manufacturer": "Fabrikam", "product": "Inkwell 200", "serial": "X", "pjl": {"firmware": ["A"]}},
-        {"make": "Norvale", "model": "NV-110", "faults": {"busyUsb": true},
+        {"make": "Norvale", "model": "NV-110", "faults": {"busyUsb": true, "firmwareDelayMs": 250, "firmwareBroken": "cutTool"},
          "firmware": {"parts": [{"id": "MAIN", "version": "3.00"}]}}]})",
-                               error);
+                 error);
     ASSERT_TRUE(file) << error.toStdString();
     ASSERT_EQ(file->devices.size(), 2u);
     ASSERT_TRUE(file->firmwareServer);
     EXPECT_EQ(file->firmwareServer->port, 0);
     EXPECT_EQ(file->firmwareServer->tool, "http://127.0.0.1:8/t.dmg");
+    // Beside the configuration file, which readText removes again.
+    EXPECT_TRUE(file->firmwareServer->toolFile.endsWith("/tools/t.dmg"));
+    EXPECT_TRUE(QFileInfo(file->firmwareServer->toolFile).isAbsolute());
     const auto &old = file->devices[0];
     ASSERT_TRUE(old.usb);
     EXPECT_EQ(old.make, "Fabrikam");
@@ -70,11 +76,15 @@ TEST(VirtualDeviceConfig, KeepsUsbOnlyDevicesAndTheirFaults)
     EXPECT_EQ(old.usb->pjl.firmware, QStringList{"A"});
     EXPECT_FALSE(old.usb->held);
     EXPECT_FALSE(old.network);
+    EXPECT_EQ(old.faults.firmware.delayMs, 0);
+    EXPECT_EQ(old.faults.firmware.broken, VirtualFirmwareFaults::Broken::None);
     const auto &usb = file->devices[1];
     ASSERT_TRUE(usb.usb);
     EXPECT_EQ(usb.usb->name, "device1");
     EXPECT_EQ(usb.usb->manufacturer, "Norvale");
     EXPECT_TRUE(usb.usb->held);
+    EXPECT_EQ(usb.faults.firmware.delayMs, 250);
+    EXPECT_EQ(usb.faults.firmware.broken, VirtualFirmwareFaults::Broken::CutTool);
     EXPECT_EQ(usb.usb->pjl.firmware,
               (QStringList{R"(MODEL="NV-110")", R"(FIRMID="MAIN")", R"(FIRMVER="3.00")"}));
 }
@@ -112,6 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"devices": [{"network": {"address": "127.0.0.5"}}, {"network": {"address": "127.0.0.5"}}]})",
             "taken"},
         BadCase{R"({"devices": [{"faults": {"noSnmpReply": "yes"}}]})", "noSnmpReply"},
+        BadCase{R"({"devices": [{"faults": {"firmwareDelayMs": "long"}}]})", "firmwareDelayMs"},
+        BadCase{R"({"devices": [{"faults": {"firmwareBroken": "melted"}}]})", "firmwareBroken"},
         BadCase{R"({"snmpPort": 80, "devices": []})", "snmpPort"},
         BadCase{R"({"firmwareServer": {"port": 80}, "devices": []})", "firmwareServer"},
         BadCase{R"({"firmwareServer": "http://127.0.0.1", "devices": []})", "firmwareServer"},
