@@ -175,8 +175,9 @@ TEST_P(FirmwareFaults, BreakTheAnswerOrTheToolOfTheirDeviceOnly)
     const auto tool = getTool();
     EXPECT_EQ(tool && tool->status == 200 && QByteArray::fromStdString(tool->body) == toolBytes,
               fault.toolIntact);
-    if (tool && fault.broken == VirtualFirmwareFaults::Broken::CorruptTool)
+    if (tool && fault.broken == VirtualFirmwareFaults::Broken::CorruptTool) {
         EXPECT_EQ(tool->body.size(), size_t(toolBytes.size()));   // complete, but changed
+    }
 
     const auto sound = post(requestFor("NV-2450DW", "1.00"));
     ASSERT_TRUE(sound);
