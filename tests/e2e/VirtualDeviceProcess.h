@@ -47,6 +47,15 @@ public:
         return true;
     }
 
+    // A control line on the program's standard input ("attach NAME"); true once it reports it done.
+    bool control(const QByteArray &line)
+    {
+        const QByteArray done = line + ": done";
+        const int before = int(output.count(done));
+        process.write(line + '\n');
+        return waitForOutput(done, before + 1);
+    }
+
     // The port of the first agent's progress line ("NAME: snmp ADDRESS:PORT pid PID").
     QString snmpPort() const
     {
