@@ -13,7 +13,6 @@
 set -euo pipefail
 
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-ROOT="$(dirname "$HERE")"
 
 if [ "${1:-}" = --private ]; then
     private=1
@@ -24,7 +23,10 @@ fi
 BUILD_DIR="$(cd "${1:?usage: demo.sh BUILD_DIR}" && pwd)"
 APP="$BUILD_DIR/media/sample/Ondara.app/Ondara"
 DEVICE="$BUILD_DIR/virtual-device/qn-virtual-device"
-CONFIG="$ROOT/media/sample/virtual-devices.json"
+# The build lays media/sample/virtual-devices.json beside the firmware tool image it makes, signed
+# with the build's demo key.
+CONFIG="$BUILD_DIR/media/virtual-devices.json"
+DEMO_KEYRING="$BUILD_DIR/media/firmware-tool/demo-keyring.gpg"
 
 if [ "$private" -eq 0 ] && ! avahi-daemon --check 2>/dev/null; then
     if [ "$(id -u)" -ne 0 ]; then
@@ -38,10 +40,15 @@ fi
 
 STATE="$(mktemp -d)"
 PIDS=()
+LEADERS=()     # of process groups ended as a whole: xvfb-run with its server and Ondara
 MADE_DIRS=()   # mount points the demo had to create under /run, removed again at the end
 
 stop_all() {
     local i
+    for ((i = ${#LEADERS[@]} - 1; i >= 0; i--)); do
+        kill -TERM -- "-${LEADERS[i]}" 2>/dev/null || true
+    done
+    LEADERS=()
     for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do
         kill -TERM "${PIDS[i]}" 2>/dev/null || true
     done
@@ -179,7 +186,8 @@ start_virtual_device() {
     export QN_SNMP_PORT QN_USB_VIRTUAL_BUS="$STATE/usb.sock"
     # The firmware check asks the device program's update server.
     QN_K_QN_FIRM_UPDATE_CHECK_CONTROLLER_SERVER_URL=$(sed -n 's/^qn-virtual-device: firmware server //p' "$STATE/device.log")
-    export QN_K_QN_FIRM_UPDATE_CHECK_CONTROLLER_SERVER_URL
+    # The tool it offers is signed with the demo key, not the maker's.
+    export QN_K_QN_FIRM_UPDATE_CHECK_CONTROLLER_SERVER_URL QN_FIRM_UPDATE_SIGNING_KEYRING="$DEMO_KEYRING"
 }
 
 run_ondara() {
@@ -202,7 +210,9 @@ run_ondara() {
         echo "No display: Ondara runs on a virtual X display (xvfb-run). A picture of its screen after"
         echo "${delay}s is saved to $shot; view it with any image viewer (display $shot), or run"
         echo "./run demo from a desktop session (or ssh -X) to use the assistant."
-        xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
+        # A process group of its own, so that stopping the demo ends Ondara and the X server too
+        # (xvfb-run alone leaves them behind); its temporary folder goes with the demo's.
+        TMPDIR="$STATE" setsid xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
             shot="$1" delay="$2"
             shift 2
             "$@" & pid=$!
@@ -210,6 +220,7 @@ run_ondara() {
             import -window root "$shot" && echo "Saved $shot"
             wait "$pid"' demo "$shot" "$delay" "${session[@]}" "$APP" &
         PIDS+=($!)
+        LEADERS+=($!)
     fi
     wait "${PIDS[-1]}" || true
 }
