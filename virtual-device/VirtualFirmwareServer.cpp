@@ -45,6 +45,23 @@ std::optional<RequestIdentity> identityOf(const QByteArray &request)
     return identity;
 }
 
+// The faults of the device the request names, the first of its model when none matches its
+// specification and parts too; none for a model of no device.
+VirtualFirmwareFaults faultsFor(const std::vector<VirtualFirmwareDevice> &devices,
+                                const RequestIdentity &identity)
+{
+    const VirtualFirmwareDevice *sameModel = nullptr;
+    for (const VirtualFirmwareDevice &device : devices) {
+        if (device.model != identity.model)
+            continue;
+        if (device.spec == identity.spec && device.parts == identity.parts)
+            return device.faults;
+        if (!sameModel)
+            sameModel = &device;
+    }
+    return sameModel ? sameModel->faults : VirtualFirmwareFaults{};
+}
+
 }   // namespace
 
 VirtualFirmwareServer::VirtualFirmwareServer(QString toolAddress, QString toolFile,
@@ -69,15 +86,15 @@ VirtualFirmwareServer::VirtualFirmwareServer(QString toolAddress, QString toolFi
             response.status = 400;
             return;
         }
-        const VirtualFirmwareFaults faults = faultsFor(body);
+        const RequestIdentity identity = *identityOf(body);   // a document with a model
+        const VirtualFirmwareFaults faults = faultsFor(this->devices, identity);
         {
             // The tool download carries no model: it takes the faults of the latest request.
             const std::lock_guard guard(lock);
             toolFaults = faults;
         }
         if (this->say)
-            this->say(
-                QStringLiteral("qn-virtual-device: firmware request for %1").arg(identityOf(body)->model));
+            this->say(QStringLiteral("qn-virtual-device: firmware request for %1").arg(identity.model));
         if (!holdBack(faults.delayMs))
             return;
         if (faults.broken == VirtualFirmwareFaults::Broken::ServerError)
@@ -136,23 +153,6 @@ bool VirtualFirmwareServer::holdBack(int milliseconds)
 QString VirtualFirmwareServer::url() const
 {
     return QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(QLatin1String(noticePath));
-}
-
-VirtualFirmwareFaults VirtualFirmwareServer::faultsFor(const QByteArray &request) const
-{
-    const std::optional<RequestIdentity> identity = identityOf(request);
-    if (!identity)
-        return {};
-    const VirtualFirmwareDevice *sameModel = nullptr;
-    for (const VirtualFirmwareDevice &device : devices) {
-        if (device.model != identity->model)
-            continue;
-        if (device.spec == identity->spec && device.parts == identity->parts)
-            return device.faults;
-        if (!sameModel)
-            sameModel = &device;
-    }
-    return sameModel ? sameModel->faults : VirtualFirmwareFaults{};
 }
 
 void VirtualFirmwareServer::serveTool(httplib::Response &response)

@@ -43,9 +43,6 @@ public:
     static QByteArray answer(const QByteArray &request, const QString &toolAddress);
 
 private:
-    // The faults of the device the request document names, the first of its model when none
-    // matches its specification and parts too; none for a model of no device.
-    VirtualFirmwareFaults faultsFor(const QByteArray &request) const;
     // Waits, unless the server stops first; false when it stopped.
     bool holdBack(int milliseconds);
     void serveTool(httplib::Response &response);
