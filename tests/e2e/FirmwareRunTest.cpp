@@ -13,6 +13,9 @@
 #include "ui_AppStoreView.h"
 #include "ui_ChooseDeviceView.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -55,25 +58,30 @@ QByteArray deviceName(int index)
     return "nv2450-" + QByteArray(cases[index].name);
 }
 
+// Every case's printer, detached until its case attaches it.
 QByteArray configuration(const QString &toolFile)
 {
-    QByteArray devices;
+    QJsonArray devices;
     for (int i = 0; i < int(std::size(cases)); ++i) {
-        const QByteArray n = QByteArray::number(i);
-        devices += QByteArray(i > 0 ? ",\n" : "") + R"({"name": ")" + deviceName(i) +
-                   R"(", "make": "Norvale", "model": "NV-2450DW", "serial": "E7N8800)" + n +
-                   R"(", "attached": false,
-            "vendorID": "0x0D2B", "productID": "0x0101", "locationID": "0x1430000)" +
-                   n + R"(",
-            "deviceID": "MFG:Norvale;MDL:NV-2450DW;CMD:PJL,PCL;SN:E7N8800)" +
-                   n + R"(;",
-            "firmware": {"spec": "NV2450DW-EU", "parts": [{"id": "MAIN", "version": "1.0)" +
-                   n + R"("}]},
-            "faults": )" +
-                   cases[i].faults + "}";
+        const QString n = QString::number(i);
+        const QString serial = QStringLiteral("E7N8800") + n;
+        devices.append(QJsonObject{
+            {"name", QString::fromLatin1(deviceName(i))},
+            {"make", "Norvale"},
+            {"model", "NV-2450DW"},
+            {"serial", serial},
+            {"attached", false},
+            {"vendorID", "0x0D2B"},
+            {"productID", "0x0101"},
+            {"locationID", QStringLiteral("0x1430000") + n},
+            {"deviceID", QStringLiteral("MFG:Norvale;MDL:NV-2450DW;CMD:PJL,PCL;SN:%1;").arg(serial)},
+            {"firmware",
+             QJsonObject{{"spec", "NV2450DW-EU"},
+                         {"parts", QJsonArray{QJsonObject{{"id", "MAIN"}, {"version", "1.0" + n}}}}}},
+            {"faults", QJsonDocument::fromJson(cases[i].faults).object()}});
     }
-    return R"({"firmwareServer": {"tool": "/tools/NV-2450DW-firmware.dmg", "toolFile": ")" +
-           toolFile.toUtf8() + R"("}, "devices": [)" + devices + "]}";
+    const QJsonObject server{{"tool", "/tools/NV-2450DW-firmware.dmg"}, {"toolFile", toolFile}};
+    return QJsonDocument(QJsonObject{{"firmwareServer", server}, {"devices", devices}}).toJson();
 }
 
 VirtualDeviceProcess *device = nullptr;
