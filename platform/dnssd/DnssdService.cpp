@@ -33,6 +33,13 @@ QString numericAddress(const AvahiAddress *address)
     return QString();
 }
 
+// The address family an attempt asks for: IPv4 first (what the device exchanges use); the retries
+// take any family, so a device with IPv6 only still resolves.
+AvahiProtocol addressFamily(int attempt)
+{
+    return attempt % 2 == 1 ? AVAHI_PROTO_INET : AVAHI_PROTO_UNSPEC;
+}
+
 // The address an A or AAAA record holds; empty for a record of another size.
 QString recordAddress(uint16_t type, const void *rdata, size_t size)
 {
@@ -202,9 +209,7 @@ void DnssdService::attempt()
     const QByteArray typeBytes = dnssdWithoutFinalDot(serviceType).toUtf8();
     const QByteArray domainBytes = dnssdWithoutFinalDot(serviceDomain).toUtf8();
     // Any interface: a service still announced elsewhere resolves after one of its announcements went.
-    // An IPv4 address first (what the device exchanges use); the retries take any family, so a
-    // device with IPv6 only still resolves.
-    const AvahiProtocol family = attempts % 2 == 1 ? AVAHI_PROTO_INET : AVAHI_PROTO_UNSPEC;
+    const AvahiProtocol family = addressFamily(attempts);
     if (client)
         resolver = avahi_service_resolver_new(client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC,
                                               nameBytes.constData(), typeBytes.constData(),
@@ -223,7 +228,12 @@ void DnssdService::found(AvahiClient *client, const char *hostName, quint16 port
     pending = {QString::fromUtf8(hostName ? hostName : ""), port, DnssdTxtRecord::fromStringList(txtList),
                address.isEmpty() ? QStringList() : QStringList{address}};
     const QByteArray host = pending.host.toUtf8();
-    for (const uint16_t type : {uint16_t(AVAHI_DNS_TYPE_A), uint16_t(AVAHI_DNS_TYPE_AAAA)}) {
+    // The families the attempt asked for. Each record browser costs the daemon a query and two
+    // round trips, so none is made for a family nobody asked for.
+    std::vector<uint16_t> types{AVAHI_DNS_TYPE_A};
+    if (addressFamily(attempts) == AVAHI_PROTO_UNSPEC)
+        types.push_back(AVAHI_DNS_TYPE_AAAA);
+    for (const uint16_t type : types) {
         AvahiRecordBrowser *browser =
             host.isEmpty() ? nullptr
                            : avahi_record_browser_new(client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC,

@@ -47,7 +47,8 @@ public:
     quint16 port() const { return servicePort; }
     const DnssdTxtRecord &txtRecord() const { return txt; }
     // Numeric addresses (inet_ntop form) of the service's host: the resolver's first, then the
-    // host's other A and AAAA records in the order they were found.
+    // host's other addresses of the families the resolution asked for (IPv4 on the first attempt,
+    // both on the retries), in the order they were found.
     QStringList addresses() const { return addressList; }
     // Fills the resolved data directly, for services that did not come from the network.
     void setResolved(const QString &hostName, quint16 port, const DnssdTxtRecord &txtRecord,
