@@ -200,8 +200,12 @@ std::optional<VirtualNetworkConfig> networkFromJson(const QJsonObject &object,
 // A group is a network device with one address to count up from, its members all inside 127/8.
 bool checkGroup(const QJsonObject &object, const VirtualDeviceConfig &device, QString &error)
 {
-    if (!device.network || object.value(QLatin1String("usb")).toBool(false)) {
-        error = QStringLiteral("a device group (\"repeat\") needs a \"network\" side and no USB side");
+    if (!device.network) {
+        error = QStringLiteral("a device group (\"repeat\") needs a \"network\" side");
+        return false;
+    }
+    if (object.value(QLatin1String("usb")).toBool(false)) {
+        error = QStringLiteral("a device group (\"repeat\") cannot be on USB");
         return false;
     }
     if (device.network->addresses.size() != 1) {

@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{R"({"devices": [{"repeat": "3", "network": {"address": "127.0.1.1"}}]})", "whole number"},
         BadCase{R"({"devices": [{"repeat": 3}]})", "needs a \"network\" side"},
         BadCase{R"({"devices": [{"repeat": 3, "usb": true, "network": {"address": "127.0.1.1"}}]})",
-                "no USB side"},
+                "cannot be on USB"},
         BadCase{R"({"devices": [{"repeat": 3, "network": {"addresses": ["127.0.1.1", "127.0.2.1"]}}]})",
                 "takes one \"address\""},
         BadCase{R"({"devices": [{"repeat": 3, "network": {"address": "127.0.1.255"}}]})",
