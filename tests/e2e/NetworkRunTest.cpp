@@ -92,6 +92,8 @@ protected:
             if (connection->chooseDeviceType() == connectionType)
                 break;
         }
+        if (connectionType != ConnectionWirelessLAN)
+            saveScreen(QStringLiteral("ConnectionTypeView-chosen"));
         clickNext();
         ASSERT_EQ(gConnectionType, connectionType);
         ASSERT_TRUE(screen<ChooseDeviceView>());
@@ -240,7 +242,6 @@ TEST_F(NetworkRun, ListsOnlyTheWiredDeviceOverWiredLanAndRunsToCompletion)
     };
     ASSERT_EQ(value(QStringLiteral("127.0.88.21"), SnmpObjects::productResearch), QStringLiteral("0"));
     ASSERT_NO_FATAL_FAILURE(toDeviceScreen(true, ConnectionWiredLAN));
-    saveScreen(QStringLiteral("ConnectionTypeView-wired"));
 
     auto *devices = screen<ChooseDeviceView>();
     ASSERT_TRUE(waitFor([&] { return devices->deviceArrayControllerCnt() > 0; }, 10000));
@@ -253,20 +254,21 @@ TEST_F(NetworkRun, ListsOnlyTheWiredDeviceOverWiredLanAndRunsToCompletion)
     EXPECT_EQ(rows->index(0, 1).data().toString(), QStringLiteral("Network"));
     EXPECT_EQ(rows->index(0, 2).data().toString(), QStringLiteral("127.0.88.21"));
     devices->controls().deviceListView->selectRow(0);
-    saveScreen(QStringLiteral("ChooseDeviceView-wired"));
+    saveScreen(QStringLiteral("ChooseDeviceView"));
     clickNext();
 
     auto *store = screen<AppStoreView>();
     ASSERT_TRUE(store);
+    saveScreen(QStringLiteral("AppStoreView"));
     QTest::mouseClick(store->controls().appStoreButton, Qt::LeftButton);
     clickNext();
     ASSERT_TRUE(screen<KOCLogSettingView>());
     ASSERT_TRUE(
         waitFor([&] { return QFileInfo::exists(installerArguments()) && delegate->window()->isVisible(); }));
-    saveScreen(QStringLiteral("KOCLogSettingView-wired"));
+    saveScreen(QStringLiteral("KOCLogSettingView"));
     clickNext();
     ASSERT_TRUE(screen<SetupCompleteView>());
-    saveScreen(QStringLiteral("SetupCompleteView-wired"));
+    saveScreen(QStringLiteral("SetupCompleteView"));
     clickNext();
     EXPECT_EQ(terminated, QList<int>{0});
     EXPECT_EQ(value(QStringLiteral("127.0.88.21"), SnmpObjects::productResearch), QStringLiteral("1"));
@@ -292,10 +294,10 @@ TEST_F(NetworkRun, ListsADeviceThatAnswersOnlyOnItsSecondAddressUnderItsFirst)
     EXPECT_EQ(rows->index(0, 0).data().toString(), QStringLiteral("Norvale NV-2450DW Dual"));
     EXPECT_EQ(rows->index(0, 2).data().toString(), QStringLiteral("127.0.88.31"));
     devices->controls().deviceListView->selectRow(0);
-    saveScreen(QStringLiteral("ChooseDeviceView-second-address"));
+    saveScreen(QStringLiteral("ChooseDeviceView"));
     clickNext();
     ASSERT_TRUE(screen<AppStoreView>());
-    saveScreen(QStringLiteral("AppStoreView-second-address"));
+    saveScreen(QStringLiteral("AppStoreView"));
 }
 
 struct NotFoundCase
