@@ -58,6 +58,8 @@ public:
     void startResolve(std::function<void(DnssdService &)> done);
     void cancelResolve();
     bool isResolving() const { return resolving; }
+    // The resolver has answered and the host's further addresses are being collected.
+    bool isCollectingAddresses() const { return !addressBrowsers.empty(); }
     // Resolver runs since the last startResolve (the first try included).
     int resolveAttempts() const { return attempts; }
 

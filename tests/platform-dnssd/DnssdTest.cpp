@@ -148,6 +148,21 @@ TEST_F(Dnssd, ReportsEveryAddressOfTheHostOnce)
     EXPECT_LT(clock.elapsed(), 250);
     EXPECT_EQ(service->hostName(), QStringLiteral("twin-host.local"));
     EXPECT_EQ(service->addresses(), (QStringList{"127.0.0.51", "127.0.0.52"}));
+
+    // Cancelled or destroyed while the addresses are collected: nothing is reported.
+    bool reported = false;
+    service->startResolve([&](DnssdService &) { reported = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service->isCollectingAddresses(); }, 5000));
+    service->cancelResolve();
+    EXPECT_FALSE(service->isResolving());
+    EXPECT_FALSE(service->isCollectingAddresses());
+    auto other = std::make_unique<DnssdService>(service->name(), service->type(), service->domain());
+    other->startResolve([&](DnssdService &) { reported = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other->isCollectingAddresses(); }, 5000));
+    other.reset();
+    QTest::qWait(300);
+    EXPECT_FALSE(reported);
+    EXPECT_EQ(service->addresses(), (QStringList{"127.0.0.51", "127.0.0.52"}));   // the last result stays
 }
 
 TEST_F(Dnssd, KeepsUTF8NamesAndLabelsAtTheLimitIntact)
