@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <avahi-client/lookup.h>
+#include <avahi-common/defs.h>
 #include <avahi-common/error.h>
 
 #include <algorithm>
@@ -16,6 +17,9 @@ DnssdService::RetryPolicy currentPolicy;
 // The daemon limits the objects of one client (1024 by default); stay well below it.
 constexpr int kFinishedResolverLimit = 256;
 int finishedResolvers = 0;
+
+// The longest wait for the host's further addresses: the cache answers within milliseconds.
+constexpr std::chrono::milliseconds kAddressWait{250};
 
 QString numericAddress(const AvahiAddress *address)
 {
@@ -29,7 +33,51 @@ QString numericAddress(const AvahiAddress *address)
     return QString();
 }
 
+// The address family an attempt asks for: IPv4 first (what the device exchanges use); the retries
+// take any family, so a device with IPv6 only still resolves.
+AvahiProtocol addressFamily(int attempt)
+{
+    return attempt % 2 == 1 ? AVAHI_PROTO_INET : AVAHI_PROTO_UNSPEC;
+}
+
+// The address an A or AAAA record holds; empty for a record of another size.
+QString recordAddress(uint16_t type, const void *rdata, size_t size)
+{
+    char text[INET6_ADDRSTRLEN] = {};
+    if (type == AVAHI_DNS_TYPE_A && size == 4)
+        return QString::fromLatin1(inet_ntop(AF_INET, rdata, text, sizeof text));
+    if (type == AVAHI_DNS_TYPE_AAAA && size == 16)
+        return QString::fromLatin1(inet_ntop(AF_INET6, rdata, text, sizeof text));
+    return QString();
+}
+
 }   // namespace
+
+// The record browser callback, with avahi's exact signature, handing each address to its service.
+struct DnssdAddressEvents
+{
+    static void event(AvahiRecordBrowser *browser, AvahiIfIndex, AvahiProtocol, AvahiBrowserEvent event,
+                      const char *, uint16_t, uint16_t type, const void *rdata, size_t size,
+                      AvahiLookupResultFlags, void *userdata)
+    {
+        auto *service = static_cast<DnssdService *>(userdata);
+        const auto &open = service->addressBrowsers;
+        if (std::find(open.begin(), open.end(), browser) == open.end())
+            return;
+        switch (event) {
+        case AVAHI_BROWSER_NEW:
+            service->addressFound(recordAddress(type, rdata, size));
+            break;
+        case AVAHI_BROWSER_REMOVE:
+            break;
+        case AVAHI_BROWSER_CACHE_EXHAUSTED:
+        case AVAHI_BROWSER_ALL_FOR_NOW:
+        case AVAHI_BROWSER_FAILURE:
+            service->addressBrowserDone(browser);
+            break;
+        }
+    }
+};
 
 // The resolver callback, with avahi's exact signature, handing the result to its service.
 struct DnssdResolverEvents
@@ -43,7 +91,8 @@ struct DnssdResolverEvents
         if (resolver != service->resolver)
             return;
         if (event == AVAHI_RESOLVER_FOUND)
-            service->found(hostName, port, txt, numericAddress(address));
+            service->found(avahi_service_resolver_get_client(resolver), hostName, port, txt,
+                           numericAddress(address));
         else
             service->failed();
     }
@@ -76,10 +125,13 @@ DnssdService::DnssdService(const QString &name, const QString &type, const QStri
 {
     retryTimer.setSingleShot(true);
     QObject::connect(&retryTimer, &QTimer::timeout, [this] { attempt(); });
+    addressTimer.setSingleShot(true);
+    QObject::connect(&addressTimer, &QTimer::timeout, [this] { finishResolve(); });
 }
 
 DnssdService::~DnssdService()
 {
+    freeAddressBrowsers();
     freeResolver();
 }
 
@@ -105,6 +157,7 @@ void DnssdService::startResolve(std::function<void(DnssdService &)> done)
 void DnssdService::cancelResolve()
 {
     retryTimer.stop();
+    freeAddressBrowsers();
     freeResolver();
     resolving = false;
     onResolved = nullptr;
@@ -122,6 +175,18 @@ void DnssdService::freeResolver()
         finishedResolver = nullptr;
         --finishedResolvers;
         DnssdClient::instance().release();
+    }
+}
+
+void DnssdService::freeAddressBrowsers()
+{
+    addressTimer.stop();
+    for (auto *list : {&addressBrowsers, &doneBrowsers}) {
+        for (AvahiRecordBrowser *browser : *list) {
+            avahi_record_browser_free(browser);
+            DnssdClient::instance().release();
+        }
+        list->clear();
     }
 }
 
@@ -144,9 +209,7 @@ void DnssdService::attempt()
     const QByteArray typeBytes = dnssdWithoutFinalDot(serviceType).toUtf8();
     const QByteArray domainBytes = dnssdWithoutFinalDot(serviceDomain).toUtf8();
     // Any interface: a service still announced elsewhere resolves after one of its announcements went.
-    // An IPv4 address first (what the device exchanges use); the retries take any family, so a
-    // device with IPv6 only still resolves.
-    const AvahiProtocol family = attempts % 2 == 1 ? AVAHI_PROTO_INET : AVAHI_PROTO_UNSPEC;
+    const AvahiProtocol family = addressFamily(attempts);
     if (client)
         resolver = avahi_service_resolver_new(client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC,
                                               nameBytes.constData(), typeBytes.constData(),
@@ -158,11 +221,55 @@ void DnssdService::attempt()
         failed();
 }
 
-void DnssdService::found(const char *hostName, quint16 port, AvahiStringList *txtList, const QString &address)
+void DnssdService::found(AvahiClient *client, const char *hostName, quint16 port, AvahiStringList *txtList,
+                         const QString &address)
 {
     keepResolver();
-    setResolved(QString::fromUtf8(hostName ? hostName : ""), port, DnssdTxtRecord::fromStringList(txtList),
-                address.isEmpty() ? QStringList() : QStringList{address});
+    pending = {QString::fromUtf8(hostName ? hostName : ""), port, DnssdTxtRecord::fromStringList(txtList),
+               address.isEmpty() ? QStringList() : QStringList{address}};
+    const QByteArray host = pending.host.toUtf8();
+    // The families the attempt asked for. Each record browser costs the daemon a query and two
+    // round trips, so none is made for a family nobody asked for.
+    std::vector<uint16_t> types{AVAHI_DNS_TYPE_A};
+    if (addressFamily(attempts) == AVAHI_PROTO_UNSPEC)
+        types.push_back(AVAHI_DNS_TYPE_AAAA);
+    for (const uint16_t type : types) {
+        AvahiRecordBrowser *browser =
+            host.isEmpty() ? nullptr
+                           : avahi_record_browser_new(client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC,
+                                                      host.constData(), AVAHI_DNS_CLASS_IN, type,
+                                                      AvahiLookupFlags(0), &DnssdAddressEvents::event, this);
+        if (browser) {
+            DnssdClient::instance().retain();
+            addressBrowsers.push_back(browser);
+        }
+    }
+    if (addressBrowsers.empty())
+        finishResolve();
+    else
+        addressTimer.start(kAddressWait);
+}
+
+void DnssdService::addressFound(const QString &address)
+{
+    if (!address.isEmpty() && !pending.addresses.contains(address))
+        pending.addresses.append(address);
+}
+
+// Freed at the end with the others: freeing is a round trip to the daemon, not done per event.
+void DnssdService::addressBrowserDone(AvahiRecordBrowser *browser)
+{
+    addressBrowsers.erase(std::find(addressBrowsers.begin(), addressBrowsers.end(), browser));
+    doneBrowsers.push_back(browser);
+    if (addressBrowsers.empty())
+        finishResolve();
+}
+
+void DnssdService::finishResolve()
+{
+    freeAddressBrowsers();
+    setResolved(pending.host, pending.port, pending.txt, pending.addresses);
+    pending = {};
     resolving = false;
     auto done = std::move(onResolved);
     onResolved = nullptr;

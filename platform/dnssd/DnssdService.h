@@ -8,8 +8,11 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <vector>
 
 typedef struct AvahiServiceResolver AvahiServiceResolver;
+typedef struct AvahiRecordBrowser AvahiRecordBrowser;
+typedef struct AvahiClient AvahiClient;
 
 // One DNS-SD service instance as a browser reported it, plus what its resolution found. Type and
 // domain carry their trailing dot ("_ipp._tcp.", "local."), as the device URIs and table keys use
@@ -43,7 +46,9 @@ public:
     QString hostName() const { return host; }
     quint16 port() const { return servicePort; }
     const DnssdTxtRecord &txtRecord() const { return txt; }
-    // Numeric addresses (inet_ntop form), in the order they were found.
+    // Numeric addresses (inet_ntop form) of the service's host: the resolver's first, then the
+    // host's other addresses of the families the resolution asked for (IPv4 on the first attempt,
+    // both on the retries), in the order they were found.
     QStringList addresses() const { return addressList; }
     // Fills the resolved data directly, for services that did not come from the network.
     void setResolved(const QString &hostName, quint16 port, const DnssdTxtRecord &txtRecord,
@@ -53,16 +58,24 @@ public:
     void startResolve(std::function<void(DnssdService &)> done);
     void cancelResolve();
     bool isResolving() const { return resolving; }
+    // The resolver has answered and the host's further addresses are being collected.
+    bool isCollectingAddresses() const { return !addressBrowsers.empty(); }
     // Resolver runs since the last startResolve (the first try included).
     int resolveAttempts() const { return attempts; }
 
 private:
     friend struct DnssdResolverEvents;
+    friend struct DnssdAddressEvents;
     void attempt();
-    void found(const char *hostName, quint16 port, AvahiStringList *txtList, const QString &address);
+    void found(AvahiClient *client, const char *hostName, quint16 port, AvahiStringList *txtList,
+               const QString &address);
+    void addressFound(const QString &address);
+    void addressBrowserDone(AvahiRecordBrowser *browser);
+    void finishResolve();
     void failed();
     void freeResolver();
     void keepResolver();
+    void freeAddressBrowsers();
 
     QString serviceName;
     QString serviceType;
@@ -81,6 +94,20 @@ private:
     AvahiServiceResolver *finishedResolver = nullptr;
     std::function<void(DnssdService &)> onResolved;
     QTimer retryTimer;
+
+    // After the resolver's result, the host's A and AAAA records are collected until the cache has
+    // given them all, or for a short while at most; then the resolution is reported.
+    struct Found
+    {
+        QString host;
+        quint16 port = 0;
+        DnssdTxtRecord txt;
+        QStringList addresses;
+    };
+    Found pending;
+    std::vector<AvahiRecordBrowser *> addressBrowsers;   // still collecting
+    std::vector<AvahiRecordBrowser *> doneBrowsers;      // finished, freed with the rest at the end
+    QTimer addressTimer;
     bool resolving = false;
     int attempts = 0;
 };

@@ -15,6 +15,7 @@
 #include "ui_ChooseDeviceView.h"
 #include "ui_KOCLogSettingView.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
 #include <QTest>
@@ -45,9 +46,20 @@ QByteArray wirelessDevice(const QString &address, const QByteArray &model,
                            "settings": {"productResearch": 0, "operationHistory": 0, "cloudService": 0}}})";
 }
 
-QByteArray configWith(const QByteArray &device)
+// A device of the searched model at `addresses` (a JSON array), announcing its printer service as
+// "Norvale NV-2450DW NAME".
+QByteArray modelDevice(const QByteArray &name, const QByteArray &serial, const QByteArray &addresses,
+                       const QByteArray &activeIF, const QByteArray &faults = "{}")
 {
-    return R"({"snmpPort": 16881, "devices": [)" + device + "]}";
+    return R"({"name": ")" + name + R"(", "make": "Norvale", "model": "NV-2450DW", "serial": ")" + serial +
+           R"(", "network": {"addresses": )" + addresses + R"(, "activeIF": ")" + activeIF +
+           R"(", "instanceName": "Norvale NV-2450DW )" + name +
+           R"(", "services": [{"type": "_pdl-datastream._tcp", "port": 9100}]}, "faults": )" + faults + "}";
+}
+
+QByteArray configWith(const QByteArray &devices)
+{
+    return R"({"snmpPort": 16881, "devices": [)" + devices + "]}";
 }
 
 class NetworkRun : public WizardTest
@@ -61,23 +73,29 @@ protected:
         screenFolder = QStringLiteral("tests/e2e/screens/");
     }
 
-    // Starts the device process with one network device and points the assistant at its agent.
-    void startDevice(const QByteArray &device)
+    // Starts the device process with `count` network devices and points the assistant at their agents.
+    void startDevice(const QByteArray &devices, int count = 1)
     {
-        const QString failure = process.start(configWith(device), "dnssd \"", 1);
+        const QString failure = process.start(configWith(devices), "dnssd \"", count);
         ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
         ASSERT_FALSE(process.snmpPort().isEmpty()) << process.output.toStdString();
         snmpPort = std::make_unique<TestSupport::ScopedEnv>("QN_SNMP_PORT", process.snmpPort());
     }
 
-    void toDeviceScreen(bool allowUsage)
+    void toDeviceScreen(bool allowUsage, int connectionType = ConnectionWirelessLAN)
     {
         ASSERT_NO_FATAL_FAILURE(toConnectionType(allowUsage));
         auto *connection = screen<ConnectionTypeView>();
         ASSERT_TRUE(connection);
-        connection->setChooseButton(0, 0);
+        for (int row = 0; row < connection->IFTypeRadioButtonMatrix().buttons().size(); ++row) {
+            connection->setChooseButton(row, 0);
+            if (connection->chooseDeviceType() == connectionType)
+                break;
+        }
+        if (connectionType != ConnectionWirelessLAN)
+            saveScreen(QStringLiteral("ConnectionTypeView-chosen"));
         clickNext();
-        ASSERT_EQ(gConnectionType, ConnectionWirelessLAN);
+        ASSERT_EQ(gConnectionType, connectionType);
         ASSERT_TRUE(screen<ChooseDeviceView>());
         saveScreen(QStringLiteral("ChooseDeviceView-searching"));
     }
@@ -209,6 +227,77 @@ TEST_F(NetworkRun, SetsUpADeviceOfAnotherBrandWithTheOemCommunity)
     EXPECT_EQ(value(SnmpObjects::cloudService), QStringLiteral("0"));
     clickNext();
     EXPECT_EQ(terminated, QList<int>{0});
+}
+
+// Wired LAN chosen: of a wired and a wireless device of the model only the wired one is listed,
+// and the run goes through to the completion screen with the settings written into that device.
+TEST_F(NetworkRun, ListsOnlyTheWiredDeviceOverWiredLanAndRunsToCompletion)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        startDevice(modelDevice("Office", "E7N880021", R"(["127.0.88.21"])", "wired") + ", " +
+                        modelDevice("Studio", "E7N880022", R"(["127.0.88.22"])", "wireless"),
+                    2));
+    const auto value = [&](const QString &address, const QString &oid) {
+        return process.get(address, oid, QStringLiteral("moorland"));
+    };
+    ASSERT_EQ(value(QStringLiteral("127.0.88.21"), SnmpObjects::productResearch), QStringLiteral("0"));
+    ASSERT_NO_FATAL_FAILURE(toDeviceScreen(true, ConnectionWiredLAN));
+
+    auto *devices = screen<ChooseDeviceView>();
+    ASSERT_TRUE(waitFor([&] { return devices->deviceArrayControllerCnt() > 0; }, 10000));
+    // Both devices are resolved together; give the wireless one its turn before the wait ends.
+    QTest::qWait(500);
+    runSearchWait(1);
+    ASSERT_EQ(devices->deviceArrayControllerCnt(), 1);
+    const QAbstractItemModel *rows = devices->controls().deviceListView->model();
+    EXPECT_EQ(rows->index(0, 0).data().toString(), QStringLiteral("Norvale NV-2450DW Office"));
+    EXPECT_EQ(rows->index(0, 1).data().toString(), QStringLiteral("Network"));
+    EXPECT_EQ(rows->index(0, 2).data().toString(), QStringLiteral("127.0.88.21"));
+    devices->controls().deviceListView->selectRow(0);
+    saveScreen(QStringLiteral("ChooseDeviceView"));
+    clickNext();
+
+    auto *store = screen<AppStoreView>();
+    ASSERT_TRUE(store);
+    saveScreen(QStringLiteral("AppStoreView"));
+    QTest::mouseClick(store->controls().appStoreButton, Qt::LeftButton);
+    clickNext();
+    ASSERT_TRUE(screen<KOCLogSettingView>());
+    ASSERT_TRUE(
+        waitFor([&] { return QFileInfo::exists(installerArguments()) && delegate->window()->isVisible(); }));
+    saveScreen(QStringLiteral("KOCLogSettingView"));
+    clickNext();
+    ASSERT_TRUE(screen<SetupCompleteView>());
+    saveScreen(QStringLiteral("SetupCompleteView"));
+    clickNext();
+    EXPECT_EQ(terminated, QList<int>{0});
+    EXPECT_EQ(value(QStringLiteral("127.0.88.21"), SnmpObjects::productResearch), QStringLiteral("1"));
+    EXPECT_EQ(value(QStringLiteral("127.0.88.22"), SnmpObjects::productResearch), QStringLiteral("0"));
+}
+
+// A device with two addresses whose first never answers SNMP: the interface check goes on to the
+// second, and the device is listed under its first address.
+TEST_F(NetworkRun, ListsADeviceThatAnswersOnlyOnItsSecondAddressUnderItsFirst)
+{
+    ASSERT_NO_FATAL_FAILURE(startDevice(modelDevice("Dual", "E7N880031", R"(["127.0.88.31", "127.0.88.32"])",
+                                                    "wireless", R"({"noSnmpReplyOn": ["127.0.88.31"]})")));
+    ASSERT_NO_FATAL_FAILURE(toDeviceScreen(true));
+    auto *devices = screen<ChooseDeviceView>();
+    QElapsedTimer clock;
+    clock.start();
+    // Three attempts of two exchanges at the silent address before the second one is asked.
+    ASSERT_TRUE(waitFor([&] { return devices->deviceArrayControllerCnt() > 0; }, 30000));
+    std::printf("listed %lld ms after the search started\n", qint64(clock.elapsed()));
+    runSearchWait(1);
+    ASSERT_EQ(devices->deviceArrayControllerCnt(), 1);
+    const QAbstractItemModel *rows = devices->controls().deviceListView->model();
+    EXPECT_EQ(rows->index(0, 0).data().toString(), QStringLiteral("Norvale NV-2450DW Dual"));
+    EXPECT_EQ(rows->index(0, 2).data().toString(), QStringLiteral("127.0.88.31"));
+    devices->controls().deviceListView->selectRow(0);
+    saveScreen(QStringLiteral("ChooseDeviceView"));
+    clickNext();
+    ASSERT_TRUE(screen<AppStoreView>());
+    saveScreen(QStringLiteral("AppStoreView"));
 }
 
 struct NotFoundCase

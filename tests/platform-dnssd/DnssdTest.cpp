@@ -3,7 +3,10 @@
 #include "DnssdClient.h"
 #include "DnssdService.h"
 
+#include <QElapsedTimer>
 #include <QTest>
+#include <avahi-client/publish.h>
+#include <avahi-common/error.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -81,6 +84,85 @@ TEST_F(Dnssd, BrowsesResolvesAndSeesWithdrawal)
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return seen.find(DnssdBrowser::Event::Removed, QStringLiteral("Lab Printer")) != nullptr; },
         10000));
+}
+
+// An entry group of this process: a service on a host of its own with several addresses.
+class HostPublisher
+{
+public:
+    ~HostPublisher()
+    {
+        if (group)
+            avahi_entry_group_free(group);
+    }
+
+    // Empty once the daemon has established every record, else why not.
+    QString publish(const QString &service, const QByteArray &host, const QStringList &addresses)
+    {
+        group = avahi_entry_group_new(
+            DnssdClient::instance().client(),
+            [](AvahiEntryGroup *, AvahiEntryGroupState state, void *self) {
+                static_cast<HostPublisher *>(self)->state = state;
+            },
+            this);
+        if (!group)
+            return QStringLiteral("no entry group");
+        for (const QString &text : addresses) {
+            AvahiAddress address{};
+            avahi_address_parse(text.toLatin1().constData(), AVAHI_PROTO_INET, &address);
+            if (const int result =
+                    avahi_entry_group_add_address(group, AVAHI_IF_UNSPEC, AVAHI_PROTO_INET,
+                                                  AvahiPublishFlags(0), host.constData(), &address))
+                return QString::fromUtf8(avahi_strerror(result));
+        }
+        if (const int result = avahi_entry_group_add_service(
+                group, AVAHI_IF_UNSPEC, AVAHI_PROTO_INET, AvahiPublishFlags(0), service.toUtf8().constData(),
+                "_ipp._tcp", nullptr, host.constData(), 631, nullptr))
+            return QString::fromUtf8(avahi_strerror(result));
+        avahi_entry_group_commit(group);
+        if (!QTest::qWaitFor([&] { return state == AVAHI_ENTRY_GROUP_ESTABLISHED; }, 10000))
+            return QStringLiteral("not established, state %1").arg(state);
+        return QString();
+    }
+
+private:
+    AvahiEntryGroup *group = nullptr;
+    AvahiEntryGroupState state = AVAHI_ENTRY_GROUP_UNCOMMITED;
+};
+
+TEST_F(Dnssd, ReportsEveryAddressOfTheHostOnce)
+{
+    Seen seen;
+    DnssdBrowser browser(QStringLiteral("_ipp._tcp."), QString(), seen.handler());
+    ASSERT_TRUE(browser.start());
+    HostPublisher publisher;
+    // avahi hands out the records of a name last added first: the resolver reports .51.
+    ASSERT_EQ(publisher.publish(QStringLiteral("Twin"), "twin-host.local", {"127.0.0.52", "127.0.0.51"}),
+              QString());
+    const DnssdServicePtr service = waitForAdd(seen, QStringLiteral("Twin"));
+    ASSERT_TRUE(service);
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(resolve(*service));
+    // Done once the cache is read to its end, well before the wait's bound of 250 ms.
+    EXPECT_LT(clock.elapsed(), 250);
+    EXPECT_EQ(service->hostName(), QStringLiteral("twin-host.local"));
+    EXPECT_EQ(service->addresses(), (QStringList{"127.0.0.51", "127.0.0.52"}));
+
+    // Cancelled or destroyed while the addresses are collected: nothing is reported.
+    bool reported = false;
+    service->startResolve([&](DnssdService &) { reported = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service->isCollectingAddresses(); }, 5000));
+    service->cancelResolve();
+    EXPECT_FALSE(service->isResolving());
+    EXPECT_FALSE(service->isCollectingAddresses());
+    auto other = std::make_unique<DnssdService>(service->name(), service->type(), service->domain());
+    other->startResolve([&](DnssdService &) { reported = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other->isCollectingAddresses(); }, 5000));
+    other.reset();
+    QTest::qWait(300);
+    EXPECT_FALSE(reported);
+    EXPECT_EQ(service->addresses(), (QStringList{"127.0.0.51", "127.0.0.52"}));   // the last result stays
 }
 
 TEST_F(Dnssd, KeepsUTF8NamesAndLabelsAtTheLimitIntact)

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
@@ -254,6 +255,31 @@ TEST_F(VirtualNetworkDevice, ServesTheSampleDevicesAndRemovesEverythingAtSigterm
     search.stopBrowsing();
 }
 
+// A group of 250 devices: one agent at all their addresses, each member announced on its own.
+TEST_F(VirtualNetworkDevice, ServesARepeatedGroupFromOneAgent)
+{
+    DeviceProcess device;
+    QElapsedTimer clock;
+    clock.start();
+    const QString failure = device.start(R"({"devices": [
+        {"name": "many", "make": "Norvale", "model": "NV-2450DW", "serial": "G", "repeat": 250,
+         "network": {"address": "127.0.1.1", "instanceName": "Many", "hostName": "many",
+                     "services": [{"type": "_pdl-datastream._tcp", "port": 9100}]}}]})",
+                                         250);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    RecordProperty("startMs", int(clock.elapsed()));
+    std::printf("250 devices announced %lld ms after the start\n", qint64(clock.elapsed()));
+    EXPECT_EQ(device.agentPids().size(), 1);
+    EXPECT_TRUE(device.output.contains("many-250: dnssd \"Many 250\" on many-250.local (127.0.1.250)\n"))
+        << device.output.constData();
+    for (const char *address : {"127.0.1.1", "127.0.1.117", "127.0.1.250"})
+        EXPECT_EQ(device.get(QLatin1String(address), {serialNumber}), "\"G\"") << address;
+    EXPECT_EQ(browse(QStringLiteral("_pdl-datastream._tcp"))
+                  .filter(QRegularExpression(QStringLiteral("^=;.*;Many\\\\032")))
+                  .size(),
+              250);
+}
+
 // One device per fault, started once.
 class VirtualNetworkDeviceFaults : public VirtualNetworkDevice
 {
@@ -277,8 +303,12 @@ protected:
              "network": {"address": "127.0.0.34", "instanceName": "Broken TXT",
                          "services": [{"type": "_pdl-datastream._tcp", "port": 9100, "txt": {"note": "Lab"}}]},
              "faults": {"malformedTxt": true}},
+            {"name": "twin", "make": "Norvale", "model": "NV-2450DW", "serial": "F5",
+             "network": {"addresses": ["127.0.0.35", "127.0.0.36"], "instanceName": "Twin",
+                         "services": [{"type": "_pdl-datastream._tcp", "port": 9100}]},
+             "faults": {"noSnmpReplyOn": ["127.0.0.35"]}},
             {"name": "busy", "make": "Norvale", "model": "NV-110", "productID": "0x0110", "faults": {"busyUsb": true}}]})",
-                                      4, true);
+                                      5, true);
     }
     static void TearDownTestSuite()
     {
@@ -346,6 +376,26 @@ TEST_F(VirtualNetworkDeviceFaults, MalformedTxtLeavesARecordWithoutMakeAndModel)
     EXPECT_EQ(record.value(QNDeviceKey::modelName).toString(), "");
     EXPECT_EQ(record.value(QNDeviceKey::location).toString(), "Lab");
     EXPECT_EQ(record.value(QNDeviceKey::ipAddressList).toStringList(), QStringList{"127.0.0.34"});
+    search.stopBrowsing();
+}
+
+TEST_F(VirtualNetworkDeviceFaults, TwoAddressesAreFoundInOrderAndOnlyTheSecondAnswers)
+{
+    EXPECT_TRUE(
+        faulty->output.contains("twin: dnssd \"Twin\" on NV-2450DW-F5.local (127.0.0.35, 127.0.0.36)\n"))
+        << faulty->output.constData();
+    EXPECT_TRUE(
+        faulty->get(QStringLiteral("127.0.0.35"), {activeIF}, QStringLiteral("moorland"), QStringLiteral("1"))
+            .contains(QLatin1String("Timeout")));
+    EXPECT_EQ(faulty->get(QStringLiteral("127.0.0.36"), {activeIF}), "1");
+
+    QNBonjourSearch search({QStringLiteral("_pdl-datastream._tcp.")});
+    DeviceRecorder recorder;
+    search.addQNDeviceObserver(&recorder);
+    search.startBrowsing();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.devices.contains(QStringLiteral("Twin")); }, 10000));
+    EXPECT_EQ(recorder.devices.value(QStringLiteral("Twin")).value(QNDeviceKey::ipAddressList).toStringList(),
+              (QStringList{"127.0.0.35", "127.0.0.36"}));
     search.stopBrowsing();
 }
 
