@@ -5,11 +5,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <cmath>
 
 namespace {
 
 // The assistant reads sixteen firmware strings over SNMP.
 constexpr int kFirmwareStrings = 16;
+// The largest device group one entry may stand for.
+constexpr int kMaxRepeat = 1000;
 
 // The TXT keys that carry make and model for a service type, as browsers read them.
 std::pair<QByteArray, QByteArray> makeAndModelKeys(const QString &type)
@@ -81,18 +84,76 @@ QString hostLabel(const QString &text)
     return label;
 }
 
+// A loopback address in its canonical form, as the agent's arguments take it; empty when it is none.
+QString loopbackAddress(const QJsonValue &value)
+{
+    const QHostAddress address(value.toString());
+    if (address.protocol() != QAbstractSocket::IPv4Protocol || !address.isLoopback())
+        return QString();
+    return address.toString();
+}
+
+// The address `offset` places after `first`, counting over the host numbers 1..254 of each
+// 127.a.b block and carrying into b (and a); empty past 127.255.255.254.
+QString countedAddress(quint32 first, int offset)
+{
+    const quint32 position = (first & 0xFF) - 1 + quint32(offset);
+    const quint32 block = (first >> 8) + position / 254;
+    if (block >> 16 != 127)
+        return QString();
+    return QHostAddress((block << 8) | (position % 254 + 1)).toString();
+}
+
+// "address" (one) or "addresses" (several, the first reported first), all loopback and distinct.
+bool readAddresses(const QJsonObject &object, QStringList &addresses, QString &error)
+{
+    const QJsonValue one = object.value(QLatin1String("address"));
+    const QJsonValue several = object.value(QLatin1String("addresses"));
+    if (!one.isUndefined() && !several.isUndefined()) {
+        error = QStringLiteral("give either \"address\" or \"addresses\", not both");
+        return false;
+    }
+    if (several.isUndefined()) {
+        addresses = {loopbackAddress(one)};
+        if (addresses[0].isEmpty()) {
+            error = QStringLiteral("\"address\" must be a loopback address 127.x.y.z, not \"%1\"")
+                        .arg(one.toString());
+            return false;
+        }
+        return true;
+    }
+    if (!several.isArray() || several.toArray().isEmpty()) {
+        error = QStringLiteral("\"addresses\" must be a non-empty array of loopback addresses");
+        return false;
+    }
+    for (const QJsonValue &value : several.toArray()) {
+        const QString address = loopbackAddress(value);
+        if (address.isEmpty()) {
+            error = QStringLiteral("\"addresses\" holds \"%1\", which is no loopback address 127.x.y.z")
+                        .arg(value.toString());
+            return false;
+        }
+        if (addresses.contains(address)) {
+            error = QStringLiteral("\"addresses\" holds %1 twice").arg(address);
+            return false;
+        }
+        addresses.append(address);
+    }
+    return true;
+}
+
+// DNS labels and instance names are at most 63 bytes long.
+bool fitsLabel(const QString &label)
+{
+    return label.toUtf8().size() <= 63;
+}
+
 std::optional<VirtualNetworkConfig> networkFromJson(const QJsonObject &object,
                                                     const VirtualDeviceConfig &device, QString &error)
 {
     VirtualNetworkConfig network;
-    network.address = object.value(QLatin1String("address")).toString();
-    const QHostAddress address(network.address);
-    if (address.protocol() != QAbstractSocket::IPv4Protocol || !address.isLoopback()) {
-        error = QStringLiteral("\"address\" must be a loopback address 127.x.y.z, not \"%1\"")
-                    .arg(network.address);
+    if (!readAddresses(object, network.addresses, error))
         return std::nullopt;
-    }
-    network.address = address.toString();   // the canonical form, as the agent's configuration takes it
     network.hostName = object.value(QLatin1String("hostName"))
                            .toString(hostLabel(device.model + QLatin1Char('-') + device.serial));
     if (network.hostName.isEmpty() || network.hostName.contains(QLatin1Char('.'))) {
@@ -136,7 +197,69 @@ std::optional<VirtualNetworkConfig> networkFromJson(const QJsonObject &object,
     return network;
 }
 
+// A group is a network device with one address to count up from, its members all inside 127/8.
+bool checkGroup(const QJsonObject &object, const VirtualDeviceConfig &device, QString &error)
+{
+    if (!device.network || object.value(QLatin1String("usb")).toBool(false)) {
+        error = QStringLiteral("a device group (\"repeat\") needs a \"network\" side and no USB side");
+        return false;
+    }
+    if (device.network->addresses.size() != 1) {
+        error = QStringLiteral("a device group (\"repeat\") takes one \"address\" to count up from");
+        return false;
+    }
+    const QString &first = device.network->addresses[0];
+    const quint32 hostNumber = QHostAddress(first).toIPv4Address() & 0xFF;
+    if (hostNumber == 0 || hostNumber == 255) {
+        error =
+            QStringLiteral("a device group cannot start at %1, an address ending in .0 or .255").arg(first);
+        return false;
+    }
+    if (countedAddress(QHostAddress(first).toIPv4Address(), device.repeat - 1).isEmpty()) {
+        error = QStringLiteral("a group of %1 devices from %2 does not fit into 127.0.0.0/8")
+                    .arg(device.repeat)
+                    .arg(first);
+        return false;
+    }
+    return true;
+}
+
 }   // namespace
+
+std::vector<VirtualDeviceConfig> VirtualDeviceConfig::members() const
+{
+    if (repeat <= 1 || !network)
+        return {*this};
+    const quint32 first = QHostAddress(network->addresses.value(0)).toIPv4Address();
+    std::vector<VirtualDeviceConfig> group;
+    group.reserve(size_t(repeat));
+    for (int number = 1; number <= repeat; ++number) {
+        VirtualDeviceConfig member = *this;
+        member.repeat = 1;
+        const QString suffix = QString::number(number);
+        member.name += QLatin1Char('-') + suffix;
+        if (!serial.isEmpty())
+            member.serial += QLatin1Char('-') + suffix;
+        member.network->instanceName += QLatin1Char(' ') + suffix;
+        member.network->hostName += QLatin1Char('-') + suffix;
+        member.network->addresses = {countedAddress(first, number - 1)};
+        group.push_back(std::move(member));
+    }
+    return group;
+}
+
+QStringList VirtualDeviceConfig::allAddresses() const
+{
+    if (!network)
+        return {};
+    if (repeat <= 1)
+        return network->addresses;
+    const quint32 first = QHostAddress(network->addresses.value(0)).toIPv4Address();
+    QStringList addresses;
+    for (int offset = 0; offset < repeat; ++offset)
+        addresses.append(countedAddress(first, offset));
+    return addresses;
+}
 
 QStringList VirtualDeviceConfig::firmwareLines() const
 {
@@ -185,11 +308,51 @@ std::optional<VirtualDeviceConfig> VirtualDeviceConfig::fromJson(const QJsonObje
     device.faults.malformedTxt = faults.value(QLatin1String("malformedTxt")).toBool(false);
     device.faults.busyUsb = faults.value(QLatin1String("busyUsb")).toBool(false);
 
+    const QJsonValue repeat = object.value(QLatin1String("repeat"));
+    if (!repeat.isUndefined()) {
+        const double count = repeat.toDouble(0);
+        if (!repeat.isDouble() || count != std::floor(count) || count < 1 || count > kMaxRepeat) {
+            error = QStringLiteral("\"repeat\" must be a whole number of 1..%1").arg(kMaxRepeat);
+            return std::nullopt;
+        }
+        device.repeat = int(count);
+    }
+
     const bool hasNetwork = object.contains(QLatin1String("network"));
     if (hasNetwork) {
         device.network = networkFromJson(object.value(QLatin1String("network")).toObject(), device, error);
         if (!device.network)
             return std::nullopt;
+    }
+    if (device.repeat > 1 && !checkGroup(object, device, error))
+        return std::nullopt;
+    if (device.network) {
+        // The last member carries the longest number.
+        const VirtualNetworkConfig longest = *device.members().back().network;
+        if (!fitsLabel(longest.hostName) || !fitsLabel(longest.instanceName)) {
+            error = QStringLiteral("the host name \"%1\" or the instance name \"%2\" is longer than 63 bytes")
+                        .arg(longest.hostName, longest.instanceName);
+            return std::nullopt;
+        }
+    }
+    const QJsonValue silent = faults.value(QLatin1String("noSnmpReplyOn"));
+    if (!silent.isUndefined()) {
+        if (!silent.isArray()) {
+            error = QStringLiteral("the fault \"noSnmpReplyOn\" is not an array of addresses");
+            return std::nullopt;
+        }
+        const QStringList addresses = device.allAddresses();
+        for (const QJsonValue &value : silent.toArray()) {
+            const QString address = loopbackAddress(value);
+            if (address.isEmpty() || !addresses.contains(address)) {
+                error =
+                    QStringLiteral(
+                        "the fault \"noSnmpReplyOn\" names \"%1\", which is none of the device's addresses")
+                        .arg(value.toString());
+                return std::nullopt;
+            }
+            device.faults.noSnmpReplyOn.append(address);
+        }
     }
     if (object.value(QLatin1String("usb")).toBool(!hasNetwork)) {
         // The USB side takes the identity unless it names its own descriptors and PJL replies.
@@ -258,14 +421,24 @@ std::optional<VirtualDeviceFile> VirtualDeviceFile::read(const QString &path, QS
             device->name = QStringLiteral("device%1").arg(index);
         if (device->usb)
             device->usb->name = device->name;
-        if (names.contains(device->name) ||
-            (device->network && addresses.contains(device->network->address))) {
-            error = QStringLiteral("device %1: its name or address is taken by another device").arg(index);
-            return std::nullopt;
+        for (const VirtualDeviceConfig &member : device->members()) {
+            if (names.contains(member.name)) {
+                error = QStringLiteral("device %1: the name \"%2\" is taken by another device")
+                            .arg(index)
+                            .arg(member.name);
+                return std::nullopt;
+            }
+            names.append(member.name);
         }
-        names.append(device->name);
-        if (device->network)
-            addresses.append(device->network->address);
+        for (const QString &address : device->allAddresses()) {
+            if (addresses.contains(address)) {
+                error = QStringLiteral("device %1: the address %2 is taken by another device")
+                            .arg(index)
+                            .arg(address);
+                return std::nullopt;
+            }
+            addresses.append(address);
+        }
         result.devices.push_back(std::move(*device));
         ++index;
     }

@@ -26,7 +26,8 @@ struct VirtualServiceConfig
 // What the device does wrong on purpose.
 struct VirtualDeviceFaults
 {
-    bool noSnmpReply = false;      // requests reach the device's address and are never answered
+    bool noSnmpReply = false;      // requests reach any of the device's addresses and are never answered
+    QStringList noSnmpReplyOn;     // the addresses where requests are never answered
     int snmpDelayMs = 0;           // every reply is held back this long
     bool wrongCommunity = false;   // the agent knows only wrongCommunityName
     bool malformedTxt = false;     // the make, model and an empty-key entry of every TXT record are broken
@@ -35,13 +36,13 @@ struct VirtualDeviceFaults
     static inline const QString wrongCommunityName = QStringLiteral("qn-wrong-community");
 };
 
-// The network side of a device: its own loopback address and host name, its services, its agent.
+// The network side of a device: its own loopback addresses and host name, its services, its agent.
 struct VirtualNetworkConfig
 {
-    QString address;        // 127.0.0.x
-    QString hostName;       // without ".local"
-    QString instanceName;   // the services' instance name
-    int activeIF = 1;       // 1 wired, 2 wireless
+    QStringList addresses;   // 127.x.y.z, at least one; resolvers report the first one first
+    QString hostName;        // without ".local"
+    QString instanceName;    // the services' instance name
+    int activeIF = 1;        // 1 wired, 2 wireless
     std::vector<VirtualServiceConfig> services;
     QStringList communities;   // read-write communities of the agent
     int productResearch = 0;
@@ -61,6 +62,14 @@ struct VirtualDeviceConfig
     std::optional<VirtualPrinterConfig> usb;
     std::optional<VirtualNetworkConfig> network;
     VirtualDeviceFaults faults;
+    // A group of this many network devices: see members().
+    int repeat = 1;
+
+    // The devices this entry stands for: itself, or for a group NAME-1..NAME-N at addresses counting
+    // up from the first, with numbered instance names, host names and serials.
+    std::vector<VirtualDeviceConfig> members() const;
+    // The network addresses of every member, in member order.
+    QStringList allAddresses() const;
 
     // The firmware description lines: MODEL, SPEC, then FIRMID and FIRMVER per part, each value quoted.
     QStringList firmwareLines() const;

@@ -148,10 +148,16 @@ int VirtualDnssdAnnouncer::addRecordsOnce(bool &hostTaken)
 {
     const AvahiIfIndex interface = loopbackInterface();
     const QByteArray host = (hostName + QStringLiteral(".local")).toUtf8();
-    AvahiAddress address{};
-    avahi_address_parse(device.network->address.toLatin1().constData(), AVAHI_PROTO_INET, &address);
-    int result = avahi_entry_group_add_address(group, interface, AVAHI_PROTO_INET, AvahiPublishFlags(0),
+    // One A record per address under the one host name. avahi hands out the records of a name
+    // last added first, so the first address is added last and resolvers report it first.
+    int result = 0;
+    const QStringList &addresses = device.network->addresses;
+    for (auto it = addresses.crbegin(); it != addresses.crend() && result >= 0; ++it) {
+        AvahiAddress address{};
+        avahi_address_parse(it->toLatin1().constData(), AVAHI_PROTO_INET, &address);
+        result = avahi_entry_group_add_address(group, interface, AVAHI_PROTO_INET, AvahiPublishFlags(0),
                                                host.constData(), &address);
+    }
     hostTaken = result == AVAHI_ERR_COLLISION;
     for (const VirtualServiceConfig &service : device.network->services) {
         if (result < 0)

@@ -8,7 +8,7 @@
 #include <functional>
 
 // Announces one device's services through an avahi entry group, under a host name of the
-// device's own that resolves to the device's address, on the loopback interface only. Follows the
+// device's own that resolves to each of the device's addresses, on the loopback interface only. Follows the
 // daemon: the group is made again when the daemon comes back, and renamed on a name conflict.
 // Main thread.
 class VirtualDnssdAnnouncer

@@ -1,29 +1,39 @@
 #include "VirtualNetworkDevice.h"
 
 VirtualNetworkDevice::VirtualNetworkDevice(const VirtualDeviceConfig &device, Report report)
-    : device(device), report(std::move(report)), agent(device),
-      announcer(device, [this](const QString &instanceName, const QString &hostName) {
-          this->report(QStringLiteral("%1: dnssd \"%2\" on %3.local (%4)")
-                           .arg(this->device.name, instanceName, hostName, this->device.network->address));
-      })
-{}
+    : device(device), report(std::move(report)), agent(device)
+{
+    for (const VirtualDeviceConfig &member : device.members()) {
+        const QString name = member.name;
+        const QString addresses = member.network->addresses.join(QStringLiteral(", "));
+        announcers.push_back(std::make_unique<VirtualDnssdAnnouncer>(
+            member, [this, name, addresses](const QString &instanceName, const QString &hostName) {
+                this->report(QStringLiteral("%1: dnssd \"%2\" on %3.local (%4)")
+                                 .arg(name, instanceName, hostName, addresses));
+            }));
+    }
+}
 
 QString VirtualNetworkDevice::start(quint16 snmpPort)
 {
     const QString failure = agent.start(snmpPort);
     if (!failure.isEmpty())
         return QStringLiteral("%1: %2").arg(device.name, failure);
-    report(QStringLiteral("%1: snmp %2:%3 pid %4")
-               .arg(device.name, device.network->address)
-               .arg(snmpPort)
+    QStringList endpoints;
+    for (const QString &address : device.allAddresses())
+        endpoints.append(QStringLiteral("%1:%2").arg(address).arg(snmpPort));
+    report(QStringLiteral("%1: snmp %2 pid %3")
+               .arg(device.name, endpoints.join(QLatin1Char(',')))
                .arg(agent.pid()));
     if (!device.network->services.empty())
-        announcer.start();
+        for (auto &announcer : announcers)
+            announcer->start();
     return QString();
 }
 
 void VirtualNetworkDevice::stop()
 {
-    announcer.stop();
+    for (auto &announcer : announcers)
+        announcer->stop();
     agent.stop();
 }

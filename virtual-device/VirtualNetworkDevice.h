@@ -5,9 +5,12 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
+#include <vector>
 
-// The network presence of one device: its SNMP agent at its own loopback address and its DNS-SD
-// announcements. Main thread; stopping (or destroying) removes both.
+// The network presence of one device, or of every member of a device group: one SNMP agent at all
+// their loopback addresses and each member's DNS-SD announcements. Main thread; stopping (or
+// destroying) removes both.
 class VirtualNetworkDevice
 {
 public:
@@ -26,5 +29,5 @@ private:
     const VirtualDeviceConfig device;
     Report report;
     VirtualSnmpAgent agent;
-    VirtualDnssdAnnouncer announcer;
+    std::vector<std::unique_ptr<VirtualDnssdAnnouncer>> announcers;   // one per member
 };

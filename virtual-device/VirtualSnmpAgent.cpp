@@ -41,10 +41,10 @@ VirtualSnmpAgent::~VirtualSnmpAgent()
     stop();
 }
 
-QString VirtualSnmpAgent::configuration(const VirtualDeviceConfig &device, quint16 listenPort)
+QString VirtualSnmpAgent::configuration(const VirtualDeviceConfig &device)
 {
     const VirtualNetworkConfig &network = *device.network;
-    QString text = QStringLiteral("agentaddress udp:%1:%2\n").arg(network.address).arg(listenPort);
+    QString text;
     const QStringList communities = device.faults.wrongCommunity
                                         ? QStringList{VirtualDeviceFaults::wrongCommunityName}
                                         : network.communities;
@@ -78,31 +78,54 @@ QString VirtualSnmpAgent::start(quint16 port)
     folder = std::make_unique<QTemporaryDir>();
     if (!folder->isValid())
         return QStringLiteral("no temporary folder");
-    const QHostAddress address(device.network->address);
-    const bool relayed = device.faults.noSnmpReply || device.faults.snmpDelayMs > 0;
-    if (!relayed)
-        return startAgent(port);
-    // The agent's port may be taken between the look and snmpd's bind: try a few.
+    const QStringList addresses = device.allAddresses();
+    const auto silent = [&](const QString &address) {
+        return device.faults.noSnmpReply || device.faults.noSnmpReplyOn.contains(address);
+    };
+    const auto relayed = [&](const QString &address) {
+        return silent(address) || device.faults.snmpDelayMs > 0;
+    };
+    const auto endpoint = [](const QString &address, quint16 at) {
+        return QStringLiteral("udp:%1:%2").arg(address).arg(at);
+    };
+    // The agent's ports behind the relays may be taken between the look and snmpd's bind: try a few.
     QString failure;
-    quint16 agentPort = 0;
+    std::vector<quint16> agentPorts;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        agentPort = freePort(address);
-        failure =
-            agentPort ? startAgent(agentPort) : QStringLiteral("no free port at %1").arg(address.toString());
+        QStringList endpoints;
+        agentPorts.clear();
+        for (const QString &address : addresses) {
+            const quint16 agentPort = relayed(address) ? freePort(QHostAddress(address)) : port;
+            if (agentPort == 0) {
+                failure = QStringLiteral("no free port at %1").arg(address);
+                break;
+            }
+            agentPorts.push_back(agentPort);
+            endpoints.append(endpoint(address, agentPort));
+        }
+        if (agentPorts.size() == size_t(addresses.size()))
+            failure = startAgent(endpoints);
         if (failure.isEmpty())
             break;
     }
     if (!failure.isEmpty())
         return failure;
-    relay = std::make_unique<VirtualSnmpRelay>(address, agentPort,
-                                               device.faults.noSnmpReply ? -1 : device.faults.snmpDelayMs);
-    failure = relay->listen(port);
-    if (!failure.isEmpty())
-        stop();
-    return failure;
+    for (qsizetype i = 0; i < addresses.size(); ++i) {
+        if (!relayed(addresses[i]))
+            continue;
+        relays.push_back(
+            std::make_unique<VirtualSnmpRelay>(QHostAddress(addresses[i]), agentPorts[size_t(i)],
+                                               silent(addresses[i]) ? -1 : device.faults.snmpDelayMs));
+        failure = relays.back()->listen(port);
+        if (!failure.isEmpty()) {
+            stop();
+            return failure;
+        }
+    }
+    return QString();
 }
 
-QString VirtualSnmpAgent::startAgent(quint16 listenPort)
+QString VirtualSnmpAgent::startAgent(const QStringList &endpoints)
 {
     // snmpd lives in sbin, which an ordinary user's PATH often lacks.
     QString program = QStandardPaths::findExecutable(QStringLiteral("snmpd"));
@@ -112,7 +135,7 @@ QString VirtualSnmpAgent::startAgent(quint16 listenPort)
     if (program.isEmpty())
         return QStringLiteral("snmpd is not installed");
     QFile file(folder->filePath(QStringLiteral("snmpd.conf")));
-    const QByteArray text = configuration(device, listenPort).toUtf8();
+    const QByteArray text = configuration(device).toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
         return QStringLiteral("cannot write %1").arg(file.fileName());
     file.close();
@@ -137,7 +160,7 @@ QString VirtualSnmpAgent::startAgent(quint16 listenPort)
     process.start(program, {QStringLiteral("-f"), QStringLiteral("-C"), QStringLiteral("-c"), file.fileName(),
                             QStringLiteral("-I"), QStringLiteral("-smux"), QStringLiteral("-Lf"),
                             folder->filePath(QStringLiteral("snmpd.log")), QStringLiteral("-p"),
-                            folder->filePath(QStringLiteral("snmpd.pid"))});
+                            folder->filePath(QStringLiteral("snmpd.pid")), endpoints.join(QLatin1Char(','))});
     if (!process.waitForStarted(5000))
         return QStringLiteral("cannot start snmpd: %1").arg(process.errorString());
     agentPid = process.processId();
@@ -149,10 +172,8 @@ QString VirtualSnmpAgent::startAgent(quint16 listenPort)
         if (process.state() == QProcess::NotRunning || process.waitForFinished(20))
             break;
     }
-    const QString why = QStringLiteral("snmpd did not start at %1:%2: %3")
-                            .arg(device.network->address)
-                            .arg(listenPort)
-                            .arg(log().trimmed());
+    const QString why = QStringLiteral("snmpd did not start at %1: %2")
+                            .arg(endpoints.join(QLatin1Char(',')), log().trimmed());
     stopAgent();
     return why;
 }
@@ -171,7 +192,7 @@ void VirtualSnmpAgent::stopAgent()
 
 void VirtualSnmpAgent::stop()
 {
-    relay.reset();
+    relays.clear();
     stopAgent();
     folder.reset();
 }

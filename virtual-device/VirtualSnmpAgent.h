@@ -6,10 +6,12 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
+#include <vector>
 
-// The device's SNMP agent: net-snmp's snmpd with a configuration written for this device, serving
-// the maker's objects at the device's address. The late and silent faults put a relay at that
-// address and the agent behind it on a free port. Main thread.
+// The device's SNMP agent: one net-snmp snmpd with a configuration written for this device, serving
+// the maker's objects at every address of the device (of every member of a group). The late and
+// silent faults put a relay at the addresses concerned and the agent behind each on a free port.
+// Main thread.
 class VirtualSnmpAgent
 {
 public:
@@ -18,17 +20,20 @@ public:
     VirtualSnmpAgent(const VirtualSnmpAgent &) = delete;
     VirtualSnmpAgent &operator=(const VirtualSnmpAgent &) = delete;
 
-    // Starts serving at the device's address and `port`; empty on success, else why not.
+    // Starts serving at the device's addresses and `port`; empty on success, else why not.
     QString start(quint16 port);
     // Ends snmpd by its PID and removes its folder.
     void stop();
     qint64 pid() const { return agentPid; }
 
-    // The snmpd configuration for `device`, listening on `listenPort`.
-    static QString configuration(const VirtualDeviceConfig &device, quint16 listenPort);
+    // The snmpd configuration for `device`: communities and objects. The addresses go on snmpd's
+    // command line, which takes any number of them (its agentaddress setting is cut at about 2500
+    // characters).
+    static QString configuration(const VirtualDeviceConfig &device);
 
 private:
-    QString startAgent(quint16 listenPort);
+    // Starts snmpd listening at `endpoints` ("udp:ADDRESS:PORT").
+    QString startAgent(const QStringList &endpoints);
     void stopAgent();
     QString log() const;
 
@@ -36,5 +41,5 @@ private:
     std::unique_ptr<QTemporaryDir> folder;
     QProcess process;
     qint64 agentPid = 0;
-    std::unique_ptr<VirtualSnmpRelay> relay;
+    std::vector<std::unique_ptr<VirtualSnmpRelay>> relays;
 };

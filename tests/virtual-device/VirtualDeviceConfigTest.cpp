@@ -83,6 +83,7 @@ struct BadCase
 {
     const char *json;
     const char *message;
+    friend void PrintTo(const BadCase &c, std::ostream *os) { *os << c.json; }
 };
 
 class VirtualDeviceConfigErrors : public ::testing::TestWithParam<BadCase>
@@ -115,16 +116,154 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{R"({"snmpPort": 80, "devices": []})", "snmpPort"},
         BadCase{R"({"firmwareServer": {"port": 80}, "devices": []})", "firmwareServer"},
         BadCase{R"({"firmwareServer": "http://127.0.0.1", "devices": []})", "firmwareServer"},
-        BadCase{R"({"devices": [{"firmware": {"parts": [{}, {}, {}, {}, {}, {}, {}, {}]}}]})", "16 lines"}));
+        BadCase{R"({"devices": [{"firmware": {"parts": [{}, {}, {}, {}, {}, {}, {}, {}]}}]})", "16 lines"},
+        BadCase{R"({"devices": [{"network": {"address": "127.0.0.5", "addresses": ["127.0.0.6"]}}]})",
+                "not both"},
+        BadCase{R"({"devices": [{"network": {"addresses": []}}]})", "non-empty array"},
+        BadCase{R"({"devices": [{"network": {"addresses": ["127.0.0.5", "10.0.0.5"]}}]})",
+                "holds \"10.0.0.5\", which is no loopback address"},
+        BadCase{R"({"devices": [{"network": {"addresses": ["127.0.0.5", "127.0.0.5"]}}]})",
+                "127.0.0.5 twice"},
+        BadCase{
+            R"({"devices": [{"network": {"addresses": ["127.0.0.5", "127.0.0.6"]}, "faults": {"noSnmpReplyOn": ["127.0.0.7"]}}]})",
+            "names \"127.0.0.7\", which is none of the device's addresses"},
+        BadCase{
+            R"({"devices": [{"network": {"address": "127.0.0.5"}, "faults": {"noSnmpReplyOn": "127.0.0.5"}}]})",
+            "not an array"},
+        BadCase{R"({"devices": [{"repeat": 0, "network": {"address": "127.0.1.1"}}]})",
+                "whole number of 1..1000"},
+        BadCase{R"({"devices": [{"repeat": 1001, "network": {"address": "127.0.1.1"}}]})", "whole number"},
+        BadCase{R"({"devices": [{"repeat": 2.5, "network": {"address": "127.0.1.1"}}]})", "whole number"},
+        BadCase{R"({"devices": [{"repeat": "3", "network": {"address": "127.0.1.1"}}]})", "whole number"},
+        BadCase{R"({"devices": [{"repeat": 3}]})", "needs a \"network\" side"},
+        BadCase{R"({"devices": [{"repeat": 3, "usb": true, "network": {"address": "127.0.1.1"}}]})",
+                "no USB side"},
+        BadCase{R"({"devices": [{"repeat": 3, "network": {"addresses": ["127.0.1.1", "127.0.2.1"]}}]})",
+                "takes one \"address\""},
+        BadCase{R"({"devices": [{"repeat": 3, "network": {"address": "127.0.1.255"}}]})",
+                "cannot start at 127.0.1.255"},
+        BadCase{R"({"devices": [{"repeat": 3, "network": {"address": "127.0.1.0"}}]})",
+                "cannot start at 127.0.1.0"},
+        BadCase{R"({"devices": [{"repeat": 1000, "network": {"address": "127.255.254.1"}}]})",
+                "a group of 1000 devices from 127.255.254.1 does not fit"},
+        BadCase{
+            R"({"devices": [{"repeat": 3, "network": {"address": "127.0.1.1"}}, {"network": {"address": "127.0.1.3"}}]})",
+            "device 1: the address 127.0.1.3 is taken"},
+        BadCase{
+            R"({"devices": [{"name": "nv", "repeat": 2, "network": {"address": "127.0.1.1"}}, {"name": "nv-2", "network": {"address": "127.0.2.1"}}]})",
+            "device 1: the name \"nv-2\" is taken"},
+        BadCase{
+            R"({"devices": [{"repeat": 10, "network": {"address": "127.0.1.1", "hostName": "h234567890123456789012345678901234567890123456789012345678901"}}]})",
+            "host name \"h234567890123456789012345678901234567890123456789012345678901-10\""}));
+
+// What one device entry stands for: its members, their addresses and names, and the silent addresses.
+struct MemberCase
+{
+    const char *name;
+    const char *extra;     // further keys of the device entry
+    const char *network;   // its "network" object
+    QStringList addresses;
+    QStringList silent;
+    const char *lastName, *lastInstance, *lastHost, *lastSerial;
+    friend void PrintTo(const MemberCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class VirtualDeviceMembers : public ::testing::TestWithParam<MemberCase>
+{};
+
+TEST_P(VirtualDeviceMembers, CountAddressesAndNamesUp)
+{
+    const MemberCase &c = GetParam();
+    QString error;
+    const auto file = readText(
+        QByteArray(
+            R"({"devices": [{"name": "nv", "make": "Norvale", "model": "NV-2450DW", "serial": "S1", )") +
+            c.extra + R"("network": )" + c.network + "}]}",
+        error);
+    ASSERT_TRUE(file) << error.toStdString();
+    const VirtualDeviceConfig &device = file->devices.at(0);
+    EXPECT_EQ(device.allAddresses(), c.addresses);
+    EXPECT_EQ(device.faults.noSnmpReplyOn, c.silent);
+    const std::vector<VirtualDeviceConfig> members = device.members();
+    ASSERT_EQ(members.size(), size_t(device.repeat));
+    QStringList memberAddresses;
+    for (const VirtualDeviceConfig &member : members)
+        memberAddresses += member.network->addresses;
+    EXPECT_EQ(memberAddresses, c.addresses);
+    EXPECT_EQ(members.back().name, c.lastName);
+    EXPECT_EQ(members.back().network->instanceName, c.lastInstance);
+    EXPECT_EQ(members.back().network->hostName, c.lastHost);
+    EXPECT_EQ(members.back().serial, c.lastSerial);
+    EXPECT_EQ(members.back().repeat, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, VirtualDeviceMembers,
+    ::testing::Values(
+        MemberCase{"OneAddress",
+                   "",
+                   R"({"address": "127.0.88.13"})",
+                   {"127.0.88.13"},
+                   {},
+                   "nv",
+                   "Norvale NV-2450DW",
+                   "NV-2450DW-S1",
+                   "S1"},
+        MemberCase{"TwoAddressesTheFirstSilent",
+                   R"("faults": {"noSnmpReplyOn": ["127.0.88.13"]}, )",
+                   R"({"addresses": ["127.0.88.13", "127.0.88.14"]})",
+                   {"127.0.88.13", "127.0.88.14"},
+                   {"127.0.88.13"},
+                   "nv",
+                   "Norvale NV-2450DW",
+                   "NV-2450DW-S1",
+                   "S1"},
+        MemberCase{"RepeatOnce",
+                   R"("repeat": 1, )",
+                   R"({"address": "127.0.1.1"})",
+                   {"127.0.1.1"},
+                   {},
+                   "nv",
+                   "Norvale NV-2450DW",
+                   "NV-2450DW-S1",
+                   "S1"},
+        MemberCase{"Group",
+                   R"("repeat": 3, )",
+                   R"({"address": "127.0.1.1", "instanceName": "Lab", "hostName": "lab"})",
+                   {"127.0.1.1", "127.0.1.2", "127.0.1.3"},
+                   {},
+                   "nv-3",
+                   "Lab 3",
+                   "lab-3",
+                   "S1-3"},
+        // .255 and .0 are skipped: the count carries into the third byte, and on into the second.
+        MemberCase{"GroupCarries",
+                   R"("repeat": 3, "faults": {"noSnmpReplyOn": ["127.0.2.1"]}, )",
+                   R"({"address": "127.0.1.253"})",
+                   {"127.0.1.253", "127.0.1.254", "127.0.2.1"},
+                   {"127.0.2.1"},
+                   "nv-3",
+                   "Norvale NV-2450DW 3",
+                   "NV-2450DW-S1-3",
+                   "S1-3"},
+        MemberCase{"GroupCarriesIntoTheSecondByte",
+                   R"("repeat": 2, )",
+                   R"({"address": "127.0.255.254"})",
+                   {"127.0.255.254", "127.1.0.1"},
+                   {},
+                   "nv-2",
+                   "Norvale NV-2450DW 2",
+                   "NV-2450DW-S1-2",
+                   "S1-2"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(VirtualDeviceConfig, WritesAnAgentThatKeepsTheSettingsWritable)
 {
     QString error;
     auto file = readText(networkDevice, error);
     ASSERT_TRUE(file) << error.toStdString();
-    const QString text = VirtualSnmpAgent::configuration(file->devices[0], 161);
-    EXPECT_TRUE(text.startsWith("agentaddress udp:127.0.0.21:161\nrwcommunity moorland 127.0.0.0/8\n"))
-        << text.toStdString();
+    const QString text = VirtualSnmpAgent::configuration(file->devices[0]);
+    EXPECT_TRUE(text.startsWith("rwcommunity moorland 127.0.0.0/8\n")) << text.toStdString();
     EXPECT_TRUE(text.contains("override .1.3.6.1.4.1.9417.2.4.4.1240.1.2.0 integer 2\n"));
     EXPECT_TRUE(text.contains("override -rw .1.3.6.1.4.1.9417.2.4.3.9417.5.44.3.1.5.1 integer 1\n"));
     EXPECT_TRUE(text.contains("override -rw .1.3.6.1.4.1.9417.2.4.3.9417.5.44.4.0 integer 0\n"));
@@ -136,7 +275,7 @@ TEST(VirtualDeviceConfig, WritesAnAgentThatKeepsTheSettingsWritable)
     EXPECT_TRUE(text.contains("override .1.3.6.1.4.1.9417.2.4.3.99.3.1.6.1.2.16 octet_str \"\"\n"));
 
     file->devices[0].faults.wrongCommunity = true;
-    const QString wrong = VirtualSnmpAgent::configuration(file->devices[0], 161);
+    const QString wrong = VirtualSnmpAgent::configuration(file->devices[0]);
     EXPECT_TRUE(wrong.contains("rwcommunity qn-wrong-community "));
     EXPECT_FALSE(wrong.contains("moorland"));
 }

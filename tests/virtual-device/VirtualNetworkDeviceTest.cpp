@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
@@ -252,6 +253,31 @@ TEST_F(VirtualNetworkDevice, ServesTheSampleDevicesAndRemovesEverythingAtSigterm
     EXPECT_TRUE(browse(QStringLiteral("_pdl-datastream._tcp")).isEmpty());
     EXPECT_FALSE(QFile::exists(device.usbSocket()));
     search.stopBrowsing();
+}
+
+// A group of 250 devices: one agent at all their addresses, each member announced on its own.
+TEST_F(VirtualNetworkDevice, ServesARepeatedGroupFromOneAgent)
+{
+    DeviceProcess device;
+    QElapsedTimer clock;
+    clock.start();
+    const QString failure = device.start(R"({"devices": [
+        {"name": "many", "make": "Norvale", "model": "NV-2450DW", "serial": "G", "repeat": 250,
+         "network": {"address": "127.0.1.1", "instanceName": "Many", "hostName": "many",
+                     "services": [{"type": "_pdl-datastream._tcp", "port": 9100}]}}]})",
+                                         250);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    RecordProperty("startMs", int(clock.elapsed()));
+    std::printf("250 devices announced %lld ms after the start\n", qint64(clock.elapsed()));
+    EXPECT_EQ(device.agentPids().size(), 1);
+    EXPECT_TRUE(device.output.contains("many-250: dnssd \"Many 250\" on many-250.local (127.0.1.250)\n"))
+        << device.output.constData();
+    for (const char *address : {"127.0.1.1", "127.0.1.117", "127.0.1.250"})
+        EXPECT_EQ(device.get(QLatin1String(address), {serialNumber}), "\"G\"") << address;
+    EXPECT_EQ(browse(QStringLiteral("_pdl-datastream._tcp"))
+                  .filter(QRegularExpression(QStringLiteral("^=;.*;Many\\\\032")))
+                  .size(),
+              250);
 }
 
 // One device per fault, started once.
