@@ -1,12 +1,11 @@
 // How long the Ondara program on the sample medium takes from its start to its first screen shown,
 // and its peak memory by then. The real program runs offscreen as a child process with its "Debug"
 // setting on; the moment is its trace line "Screen shown: ..." on stderr. The child is then ended
-// by its PID and its peak resident size and processor time read from wait4. Its folders are private, its
-// analytics and firmware server addresses point at a closed loopback port, and as root it runs in a network
-// namespace of its own, so nothing of it reaches a network.
+// by its PID, and wait4 gives its peak resident size and processor time. Its folders are private,
+// its analytics and firmware server addresses point at a closed loopback port, and as root it runs
+// in a network namespace of its own, so nothing of it reaches a network.
 #include "Settings.h"
 
-#include <QByteArray>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -15,8 +14,6 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
