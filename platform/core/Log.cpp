@@ -7,7 +7,26 @@
 
 namespace {
 const char *logIdent = "qn-setup";
+
+bool debugOn()
+{
+    return Settings::instance().boolean(QStringLiteral("Debug"), false);
 }
+
+void write(int priority, const QString &message)
+{
+    static bool opened = false;
+    if (!opened) {
+        openlog(logIdent, LOG_PID, LOG_USER);
+        opened = true;
+    }
+    const QByteArray text = message.toUtf8();
+    syslog(priority, "%s", text.constData());
+    if (debugOn())
+        std::fprintf(stderr, "%s\n", text.constData());
+}
+
+}   // namespace
 
 void qnLogSetIdent(const char *ident)
 {
@@ -17,13 +36,11 @@ void qnLogSetIdent(const char *ident)
 
 void qnLog(const QString &message)
 {
-    static bool opened = false;
-    if (!opened) {
-        openlog(logIdent, LOG_PID, LOG_USER);
-        opened = true;
-    }
-    const QByteArray text = message.toUtf8();
-    syslog(LOG_NOTICE, "%s", text.constData());
-    if (Settings::instance().boolean(QStringLiteral("Debug"), false))
-        std::fprintf(stderr, "%s\n", text.constData());
+    write(LOG_NOTICE, message);
+}
+
+void qnLogDebug(const QString &message)
+{
+    if (debugOn())
+        write(LOG_DEBUG, message);
 }

@@ -182,6 +182,11 @@ bool OndaraOSXAppDelegate::eventFilter(QObject *watched, QEvent *event)
         event->ignore();
         return true;
     }
+    // The type first: while the window is destroyed its events come here after mCurrentView is gone.
+    if (event->type() == QEvent::Paint && !mCurrentViewPainted && watched == mCurrentView) {
+        mCurrentViewPainted = true;
+        qnLogDebug(QStringLiteral("Screen shown: %1").arg(QLatin1String(watched->metaObject()->className())));
+    }
     return QObject::eventFilter(watched, event);
 }
 
@@ -260,6 +265,8 @@ void OndaraOSXAppDelegate::replaceMainView(QWidget *view)
     }
     view->setParent(ui->mainView);
     layout->addWidget(view);
+    view->installEventFilter(this);
+    mCurrentViewPainted = false;
     view->show();
     mCurrentView = view;
 }

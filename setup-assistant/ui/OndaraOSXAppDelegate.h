@@ -122,6 +122,7 @@ private:
     std::unique_ptr<QWidget> mMobileDownloadWindow;
     QWidget *mobileDownloadView = nullptr;
     QPointer<QWidget> mCurrentView;
+    bool mCurrentViewPainted = false;   // for the debug trace of the screens shown
     QPointer<QMessageBox> mAlert;
     bool mCanWindowClose = true;
 

@@ -1,0 +1,291 @@
+// How soon the assistant's device screen lists the network devices: from Next on the connection
+// type screen (wireless LAN, the sample medium's NV-2450DW chosen) to the first row of the list,
+// and to the last, with 1 and with 250 devices of qn-virtual-device announced through a private
+// avahi-daemon, their agents on loopback addresses. The assistant runs in this process, offscreen,
+// as the program drives it; a manual clock holds the search wait open so the search goes on until
+// every device is listed.
+#include "AssistantState.h"
+#include "AvahiFixture.h"
+#include "Bundle.h"
+#include "ChooseDeviceView.h"
+#include "Clock.h"
+#include "ConnectionTypeView.h"
+#include "CurrentLocale.h"
+#include "Localization.h"
+#include "LogAgreementView.h"
+#include "ModelListView.h"
+#include "OndaraOSXAppDelegate.h"
+#include "Settings.h"
+#include "ui_ChooseDeviceView.h"
+#include "ui_LogAgreementView.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QHostAddress>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <sys/prctl.h>
+#include <thread>
+
+namespace {
+
+AvahiFixture *avahi = nullptr;
+
+// The offscreen platform cannot raise a window, and says so every time the assistant brings
+// itself to the front; other messages go on as usual.
+QtMessageHandler usualHandler = nullptr;
+void quietHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message != QLatin1String("This plugin does not support raise()"))
+        usualHandler(type, context, message);
+}
+
+// qn-virtual-device with `count` wireless NV-2450DW devices, each at its own address from
+// 127.0.97.1 on and all served by one agent, ended by its PID when the object goes.
+class VirtualDevices
+{
+public:
+    explicit VirtualDevices(int count) : count(count) {}
+    ~VirtualDevices()
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.terminate();
+        if (!process.waitForFinished(30000)) {
+            process.kill();
+            process.waitForFinished(3000);
+        }
+    }
+
+    // Empty once every device is announced, else why not.
+    QString start()
+    {
+        QFile file(folder.filePath(QStringLiteral("devices.json")));
+        if (!file.open(QIODevice::WriteOnly) || file.write(config()) < 0)
+            return QStringLiteral("cannot write the configuration");
+        file.close();
+        // Should the benchmark die, the device program still ends and removes what it started.
+        process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QStringLiteral(QN_VIRTUAL_DEVICE_PROGRAM),
+                      {QStringLiteral("--config"), file.fileName()});
+        if (!process.waitForStarted(5000))
+            return QStringLiteral("cannot start qn-virtual-device");
+        QElapsedTimer waited;
+        waited.start();
+        while (output.count("dnssd \"") < count) {
+            if (waited.elapsed() > 120000 || process.state() == QProcess::NotRunning)
+                return QStringLiteral("the devices did not come up: ") + QString::fromUtf8(output);
+            process.waitForReadyRead(50);
+            output += process.readAll();
+        }
+        return QString();
+    }
+
+    // The agents' port, from the progress line "NAME: snmp ADDRESS:PORT pid PID".
+    QString snmpPort() const
+    {
+        for (const QByteArray &line : output.split('\n'))
+            if (const qsizetype at = line.indexOf(": snmp "); at >= 0) {
+                const QByteArray endpoint = line.mid(at + 7, line.indexOf(' ', at + 7) - at - 7);
+                return QString::fromLatin1(endpoint.mid(endpoint.lastIndexOf(':') + 1));
+            }
+        return QString();
+    }
+
+    const int count;
+
+private:
+    // One entry standing for the whole group, served by one snmpd.
+    QByteArray config() const
+    {
+        return R"({"snmpPort": 16897, "devices": [{"name": "bench", "make": "Norvale", "model": "NV-2450DW",
+            "serial": "E7N970000", "repeat": )" +
+               QByteArray::number(count) + R"(,
+            "network": {"address": "127.0.97.1", "activeIF": "wireless", "hostName": "nv-bench",
+                        "instanceName": "Norvale NV-2450DW",
+                        "services": [{"type": "_pdl-datastream._tcp", "port": 9100}]}}]})";
+    }
+
+    QTemporaryDir folder;
+    QProcess process;
+    QByteArray output;
+};
+
+std::unique_ptr<VirtualDevices> devices;
+
+// The devices of this count, started when another count (or none) runs.
+QString useDevices(int count)
+{
+    if (devices && devices->count == count)
+        return QString();
+    devices.reset();
+    devices = std::make_unique<VirtualDevices>(count);
+    const QString failure = devices->start();
+    if (failure.isEmpty())
+        qputenv("QN_SNMP_PORT", devices->snmpPort().toLatin1());
+    return failure;
+}
+
+void clickNext(OndaraOSXAppDelegate &delegate)
+{
+    delegate.rightMostButton()->click();
+    QCoreApplication::processEvents();
+}
+
+// The assistant from its start to the connection type screen with wireless LAN chosen.
+std::unique_ptr<OndaraOSXAppDelegate> toConnectionType()
+{
+    auto delegate = std::make_unique<OndaraOSXAppDelegate>();
+    if (!delegate->applicationWillFinishLaunching())
+        return nullptr;
+    delegate->applicationDidFinishLaunching();
+    auto *agreement = qobject_cast<LogAgreementView *>(delegate->currentView());
+    if (!agreement)
+        return nullptr;
+    agreement->controls().agreeCheckBoxButton->click();
+    agreement->controls().logCheckBoxButton->setChecked(false);
+    clickNext(*delegate);
+    auto *models = qobject_cast<ModelListView *>(delegate->currentView());
+    if (!models)
+        return nullptr;
+    models->setChoosedModel(QStringLiteral("Norvale NV-2450DW"));
+    clickNext(*delegate);
+    auto *connection = qobject_cast<ConnectionTypeView *>(delegate->currentView());
+    if (!connection)
+        return nullptr;
+    connection->setChooseButton(0, 0);
+    return delegate;
+}
+
+void BM_DeviceScreenRows(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    if (const QString failure = useDevices(count); !failure.isEmpty()) {
+        state.SkipWithError(qPrintable(failure));
+        return;
+    }
+    for (auto _ : state) {
+        std::unique_ptr<OndaraOSXAppDelegate> delegate = toConnectionType();
+        if (!delegate) {
+            state.SkipWithError("the assistant did not reach the connection type screen");
+            break;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        clickNext(*delegate);
+        auto *screen = qobject_cast<ChooseDeviceView *>(delegate->currentView());
+        if (!screen || gConnectionType != ConnectionWirelessLAN) {
+            state.SkipWithError("Next did not lead to the wireless LAN device screen");
+            break;
+        }
+        // The list is set anew for every device found.
+        std::optional<qint64> first, all;
+        QEventLoop loop;
+        const auto note = [&] {
+            const int rows = screen->deviceArrayControllerCnt();
+            if (rows > 0 && !first)
+                first = clock.nsecsElapsed();
+            if (rows >= count && !all) {
+                all = clock.nsecsElapsed();
+                loop.quit();
+            }
+        };
+        QObject::connect(screen->controls().deviceListView->model(), &QAbstractItemModel::modelReset, &loop,
+                         note);
+        note();
+        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+        if (!all)
+            loop.exec();
+        const int rows = screen->deviceArrayControllerCnt();
+        delegate.reset();
+        if (!all || rows != count) {
+            std::fprintf(stderr, "%d of %d rows listed\n", rows, count);
+            state.SkipWithError("not every device was listed");
+            break;
+        }
+        state.SetIterationTime(*first / 1e9);
+        state.counters["all_rows_ms"] = *all / 1e6;
+    }
+}
+BENCHMARK(BM_DeviceScreenRows)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_DeviceScreenRows)
+    ->Arg(250)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The assistant's surroundings as the program has them on the sample medium, with its folders
+// private and its analytics and firmware server addresses on a closed loopback port.
+void prepareAssistant(const QTemporaryDir &folder)
+{
+    Bundle::setMainBundlePath(QStringLiteral(QN_SAMPLE_BUNDLE));
+    const Bundle bundle = Bundle::main();
+    Settings::instance().load(bundle.resource(QStringLiteral("URLSetting"), QStringLiteral("plist")));
+    CurrentLocale::set(QLocale(QLocale::English, QLocale::UnitedStates));
+    Localization::load(bundle.resourcePath(), QStringLiteral("Ondara"), CurrentLocale::get());
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost);
+        closedPort = probe.serverPort();
+    }
+    const QByteArray closed = "http://127.0.0.1:" + QByteArray::number(closedPort);
+    const auto setting = [](const char *key, const QByteArray &value) {
+        qputenv(Settings::environmentName(QLatin1String(key)).toLatin1().constData(), value);
+    };
+    setting("kKFBaseURLDeployPath", closed + "/collect");
+    setting("kKFBaseURLDevelopmentPath", closed + "/collect");
+    setting("kQNFirmUpdateCheckControllerServerURL", closed + "/notice");
+    const QByteArray path = folder.path().toLocal8Bit();
+    qputenv("QN_SYSTEM_CACHE_FOLDER", path + "/cache");
+    qputenv("QN_INSTALLER_COMMAND", "true");
+    qputenv("XDG_DATA_HOME", path + "/data");
+    qputenv("XDG_CONFIG_HOME", path + "/config");
+}
+
+}   // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    usualHandler = qInstallMessageHandler(quietHandler);
+    benchmark::Initialize(&argc, argv);
+    benchmark::AddCustomContext("cores", std::to_string(std::thread::hardware_concurrency()));
+    QTemporaryDir folder;
+    prepareAssistant(folder);
+    ManualClock clock;
+    Clock::setCurrent(&clock);
+    avahi = new AvahiFixture;
+    const QString failure = avahi->start();
+    if (!failure.isEmpty()) {
+        std::fprintf(stderr, "qn_bench_device_screen: no private avahi-daemon: %s\n", qPrintable(failure));
+        delete avahi;
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    devices.reset();
+    delete avahi;
+    Clock::setCurrent(nullptr);
+    return 0;
+}
