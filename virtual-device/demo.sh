@@ -167,9 +167,11 @@ PY
     echo "Analytics go to $url (recorded while the demo runs)"
 }
 
-# True once every network device of the file has announced itself.
+# True once every network device of the file (each member of a group) has announced itself.
 devices_announced() {
-    [ "$(grep -c ': dnssd "' "$STATE/device.log")" -ge "$(grep -c '"network"' "$CONFIG")" ]
+    local count
+    count=$(sed -n 's/^qn-virtual-device: \([0-9]*\) network device(s)$/\1/p' "$STATE/device.log")
+    [ -n "$count" ] && [ "$(grep -c ': dnssd "' "$STATE/device.log")" -ge "$count" ]
 }
 
 start_virtual_device() {
@@ -182,7 +184,7 @@ start_virtual_device() {
     fi
     sed 's/^/  /' "$STATE/device.log"
     # The agents' port: 161 as root, otherwise the file's high port; Ondara takes it as SnmpPort.
-    QN_SNMP_PORT=$(sed -n 's/^[^:]*: snmp [0-9.]*:\([0-9]*\) .*/\1/p' "$STATE/device.log" | head -n 1)
+    QN_SNMP_PORT=$(sed -n 's/^[^:]*: snmp [0-9.]*:\([0-9]*\)[ ,].*/\1/p' "$STATE/device.log" | head -n 1)
     export QN_SNMP_PORT QN_USB_VIRTUAL_BUS="$STATE/usb.sock"
     # The firmware check asks the device program's update server.
     QN_K_QN_FIRM_UPDATE_CHECK_CONTROLLER_SERVER_URL=$(sed -n 's/^qn-virtual-device: firmware server //p' "$STATE/device.log")

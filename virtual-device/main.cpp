@@ -128,6 +128,7 @@ int main(int argc, char **argv)
     // As root the agents take the standard port; otherwise the configured high port.
     const quint16 snmpPort = geteuid() == 0 ? 161 : file->snmpPort;
     std::vector<std::unique_ptr<VirtualNetworkDevice>> networkDevices;
+    int networkDeviceCount = 0;   // a group counts with all its members
     for (const VirtualDeviceConfig &device : file->devices) {
         if (!device.network)
             continue;
@@ -140,9 +141,10 @@ int main(int argc, char **argv)
             return 1;
         }
         networkDevices.push_back(std::move(networkDevice));
+        networkDeviceCount += device.repeat;
     }
-    if (!networkDevices.empty())
-        say(QStringLiteral("qn-virtual-device: %1 network device(s)").arg(networkDevices.size()));
+    if (networkDeviceCount > 0)
+        say(QStringLiteral("qn-virtual-device: %1 network device(s)").arg(networkDeviceCount));
 
     std::unique_ptr<VirtualFirmwareServer> firmwareServer;
     if (file->firmwareServer) {
