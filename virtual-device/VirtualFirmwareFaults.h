@@ -19,7 +19,7 @@ struct VirtualFirmwareFaults
     Broken broken = Broken::None;
 };
 
-// A device as the firmware server tells it apart: by the model, specification and firmware parts
+// A device as the firmware server tells it apart: by the model, SPEC code and firmware parts
 // its request document names.
 struct VirtualFirmwareDevice
 {

@@ -46,7 +46,7 @@ std::optional<RequestIdentity> identityOf(const QByteArray &request)
 }
 
 // The faults of the device the request names, the first of its model when none matches its
-// specification and parts too; none for a model of no device.
+// SPEC code and parts too; none for a model of no device.
 VirtualFirmwareFaults faultsFor(const std::vector<VirtualFirmwareDevice> &devices,
                                 const RequestIdentity &identity)
 {
