@@ -27,12 +27,12 @@ struct VirtualServiceConfig
 // What the device does wrong on purpose.
 struct VirtualDeviceFaults
 {
-    bool noSnmpReply = false;      // requests reach any of the device's addresses and are never answered
-    QStringList noSnmpReplyOn;     // the addresses where requests are never answered
-    int snmpDelayMs = 0;           // every reply is held back this long
-    bool wrongCommunity = false;   // the agent knows only wrongCommunityName
-    bool malformedTxt = false;     // the make, model and an empty-key entry of every TXT record are broken
-    bool busyUsb = false;          // the USB device is claimed by another program
+    bool noSnmpReply = false;         // requests reach any of the device's addresses and are never answered
+    QStringList noSnmpReplyOn;        // the addresses where requests are never answered
+    int snmpDelayMs = 0;              // every reply is held back this long
+    bool wrongCommunity = false;      // the agent knows only wrongCommunityName
+    bool malformedTxt = false;        // the make, model and an empty-key entry of every TXT record are broken
+    bool busyUsb = false;             // the USB device is claimed by another program
     VirtualFirmwareFaults firmware;   // how the firmware server treats the device's requests
 
     static inline const QString wrongCommunityName = QStringLiteral("qn-wrong-community");

@@ -5,7 +5,7 @@
 namespace {
 std::unique_ptr<AvahiFixture> avahi;
 QString why = QStringLiteral("the avahi environment was not set up");
-} // namespace
+}   // namespace
 
 void AvahiEnvironment::SetUp()
 {
