@@ -17,6 +17,9 @@ DnssdService::RetryPolicy currentPolicy;
 // The daemon limits the objects of one client (1024 by default); stay well below it.
 constexpr int kFinishedResolverLimit = 256;
 int finishedResolvers = 0;
+// Address browsers that have delivered, kept like finished resolvers (two per service at most).
+constexpr int kDoneBrowserLimit = 2 * kFinishedResolverLimit;
+int doneBrowserCount = 0;
 
 // The longest wait for the host's further addresses: the cache answers within milliseconds.
 constexpr std::chrono::milliseconds kAddressWait{250};
@@ -181,6 +184,7 @@ void DnssdService::freeResolver()
 void DnssdService::freeAddressBrowsers()
 {
     addressTimer.stop();
+    doneBrowserCount -= int(doneBrowsers.size());
     for (auto *list : {&addressBrowsers, &doneBrowsers}) {
         for (AvahiRecordBrowser *browser : *list) {
             avahi_record_browser_free(browser);
@@ -188,6 +192,18 @@ void DnssdService::freeAddressBrowsers()
         }
         list->clear();
     }
+}
+
+void DnssdService::keepAddressBrowsers()
+{
+    addressTimer.stop();
+    if (doneBrowserCount + int(addressBrowsers.size()) > kDoneBrowserLimit) {
+        freeAddressBrowsers();
+        return;
+    }
+    doneBrowserCount += int(addressBrowsers.size());
+    doneBrowsers.insert(doneBrowsers.end(), addressBrowsers.begin(), addressBrowsers.end());
+    addressBrowsers.clear();
 }
 
 void DnssdService::keepResolver()
@@ -256,18 +272,19 @@ void DnssdService::addressFound(const QString &address)
         pending.addresses.append(address);
 }
 
-// Freed at the end with the others: freeing is a round trip to the daemon, not done per event.
+// Kept with the others: freeing is a round trip to the daemon, not done per event.
 void DnssdService::addressBrowserDone(AvahiRecordBrowser *browser)
 {
     addressBrowsers.erase(std::find(addressBrowsers.begin(), addressBrowsers.end(), browser));
     doneBrowsers.push_back(browser);
+    ++doneBrowserCount;
     if (addressBrowsers.empty())
         finishResolve();
 }
 
 void DnssdService::finishResolve()
 {
-    freeAddressBrowsers();
+    keepAddressBrowsers();
     setResolved(pending.host, pending.port, pending.txt, pending.addresses);
     pending = {};
     resolving = false;

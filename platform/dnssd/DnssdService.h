@@ -76,6 +76,7 @@ private:
     void freeResolver();
     void keepResolver();
     void freeAddressBrowsers();
+    void keepAddressBrowsers();
 
     QString serviceName;
     QString serviceType;
@@ -106,7 +107,9 @@ private:
     };
     Found pending;
     std::vector<AvahiRecordBrowser *> addressBrowsers;   // still collecting
-    std::vector<AvahiRecordBrowser *> doneBrowsers;      // finished, freed with the rest at the end
+    // Finished; their later events are ignored. Freed when the resolution is cancelled or started
+    // anew, or at once beyond a bound, since freeing one is a round trip to the daemon.
+    std::vector<AvahiRecordBrowser *> doneBrowsers;
     QTimer addressTimer;
     bool resolving = false;
     int attempts = 0;
