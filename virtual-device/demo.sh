@@ -198,6 +198,12 @@ run_ondara() {
     export QN_INSTALLER_COMMAND="${QN_INSTALLER_COMMAND:-echo The installer would now open}"
     export QN_SYSTEM_CACHE_FOLDER="${QN_SYSTEM_CACHE_FOLDER:-$STATE/cache}"
     echo "== Ondara on the sample medium (close its window or press Ctrl-C to end)"
+    # A display reached over TCP (ssh -X gives localhost:10.0) lies outside the demo's own network
+    # namespace; the virtual display is used instead.
+    if [ "$private" -eq 1 ] && [ -n "${DISPLAY:-}" ] && [[ "$DISPLAY" != :* && "$DISPLAY" != unix:* ]]; then
+        echo "The display $DISPLAY is reached over the network, which the demo's namespace cannot do."
+        unset DISPLAY
+    fi
     if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
         "$APP" &
         PIDS+=($!)
@@ -209,18 +215,31 @@ run_ondara() {
             mkdir -m 700 "$STATE/runtime"
             export XDG_RUNTIME_DIR="$STATE/runtime"
         fi
+        # The virtual display is shared over VNC on a Unix socket in the demo's own folder (mode
+        # 0700): only this account can connect, no TCP port is opened, and no password is needed.
+        local vnc="$STATE/vnc.sock"
         echo "No display: Ondara runs on a virtual X display (xvfb-run). A picture of its screen after"
-        echo "${delay}s is saved to $shot; view it with any image viewer (display $shot), or run"
-        echo "./run demo from a desktop session (or ssh -X) to use the assistant."
+        echo "${delay}s is saved to $shot (display $shot)."
+        if command -v x11vnc >/dev/null; then
+            echo "To see and use the assistant live, connect a VNC viewer to the socket $vnc,"
+            echo "from another computer for instance with"
+            echo "  ssh -L 5900:$vnc $(id -un)@$(hostname)    and then    vncviewer localhost:5900"
+        fi
         # A process group of its own, so that stopping the demo ends Ondara and the X server too
         # (xvfb-run alone leaves them behind); its temporary folder goes with the demo's.
         TMPDIR="$STATE" setsid xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
-            shot="$1" delay="$2"
-            shift 2
+            shot="$1" delay="$2" vnc="$3"
+            shift 3
             "$@" & pid=$!
+            viewer=
+            if command -v x11vnc >/dev/null; then
+                x11vnc -display "$DISPLAY" -unixsock "$vnc" -rfbport 0 -no6 -localhost -nopw \
+                    -forever -shared -quiet >/dev/null 2>&1 & viewer=$!
+            fi
             sleep "$delay"
             import -window root "$shot" && echo "Saved $shot"
-            wait "$pid"' demo "$shot" "$delay" "${session[@]}" "$APP" &
+            wait "$pid"
+            [ -z "$viewer" ] || kill "$viewer"' demo "$shot" "$delay" "$vnc" "${session[@]}" "$APP" &
         PIDS+=($!)
         LEADERS+=($!)
     fi
