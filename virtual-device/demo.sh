@@ -193,9 +193,17 @@ start_virtual_device() {
 }
 
 run_ondara() {
-    # The driver package goes to a command that only names it; set QN_INSTALLER_COMMAND to use the
-    # real installer. The package information lives in a folder of the demo's own.
-    export QN_INSTALLER_COMMAND="${QN_INSTALLER_COMMAND:-echo The installer would now open}"
+    # The packages (driver and firmware tool) go to a command that only says what it would install,
+    # shown here as it happens; set QN_INSTALLER_COMMAND to use the real installer. A copy in the
+    # demo's folder, since the setting splits its value at spaces. The package information lives
+    # in a folder of the demo's own.
+    if [ -z "${QN_INSTALLER_COMMAND:-}" ]; then
+        install -m 755 "$HERE/demo-installer.sh" "$STATE/installer"
+        export QN_INSTALLER_COMMAND="$STATE/installer" QN_DEMO_INSTALLER_LOG="$STATE/installer.log"
+        : >"$QN_DEMO_INSTALLER_LOG"
+        tail -n 0 -F "$QN_DEMO_INSTALLER_LOG" 2>/dev/null &
+        PIDS+=($!)
+    fi
     export QN_SYSTEM_CACHE_FOLDER="${QN_SYSTEM_CACHE_FOLDER:-$STATE/cache}"
     echo "== Ondara on the sample medium (close its window or press Ctrl-C to end)"
     # A display reached over TCP (ssh -X gives localhost:10.0) lies outside the demo's own network
