@@ -5,6 +5,7 @@
 #include <QThread>
 #include <csignal>
 #include <cstdio>
+#include <sys/prctl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -51,6 +52,9 @@ enable-reflector=no
 // go to files; the script waits for them so the launcher lives as long as the daemon.
 const char *launchScript = R"SH(set -e
 D="$1"
+# SIGTERM comes only when the test program died without stopping the fixture (the launcher's
+# parent-death signal): end what was started here, so no daemon outlives the test.
+trap 'for f in "$D/avahi.pid" "$D/peer.pid" "$D/bus.pid"; do [ -f "$f" ] && kill "$(cat "$f")" 2>/dev/null; done; exit 1' TERM
 ip link set lo up
 if [ "$2" = 1 ]; then
     ip link add vA type veth peer name vB
@@ -126,6 +130,7 @@ QString AvahiFixture::start(const Options &options)
               << path << QString::number(options.secondInterface ? 1 : 0);
     launcher = std::make_unique<QProcess>();
     launcher->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    launcher->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     launcher->start(QStringLiteral("unshare"), arguments);
     if (!launcher->waitForStarted(5000))
         return QStringLiteral("cannot run unshare");
@@ -188,6 +193,7 @@ QString AvahiFixture::restartDaemon()
     restarted->setStandardInputFile(QProcess::nullDevice());
     restarted->setStandardOutputFile(path + QStringLiteral("/avahi.log"));
     restarted->setProcessChannelMode(QProcess::MergedChannels);
+    restarted->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     restarted->start(QStringLiteral("nsenter"),
                      {QStringLiteral("-t"), QString::number(launcher->processId()), QStringLiteral("-n"),
                       QStringLiteral("-m"), QStringLiteral("avahi-daemon"), QStringLiteral("-f"),
