@@ -58,7 +58,7 @@ public:
     }
 
     // False once the daemon turned out to lack the interface, or without a bus.
-    bool available() const { return usable; }
+    bool available() const { return usable && bus.isConnected(); }
 
     void open(DnssdHostAddresses *owner, uint16_t type)
     {
