@@ -62,9 +62,9 @@ public:
 
     void open(DnssdHostAddresses *owner, uint16_t type)
     {
-        QDBusMessage prepare = QDBusMessage::createMethodCall(
-            avahiService, QStringLiteral("/"), QStringLiteral("org.freedesktop.Avahi.Server2"),
-            QStringLiteral("RecordBrowserPrepare"));
+        QDBusMessage prepare = QDBusMessage::createMethodCall(avahiService, QStringLiteral("/"),
+                                                              QStringLiteral("org.freedesktop.Avahi.Server2"),
+                                                              QStringLiteral("RecordBrowserPrepare"));
         prepare << qint32(AVAHI_IF_UNSPEC) << qint32(AVAHI_PROTO_UNSPEC) << QString::fromUtf8(owner->host)
                 << QVariant::fromValue(quint16(AVAHI_DNS_CLASS_IN)) << QVariant::fromValue(quint16(type))
                 << QVariant::fromValue(quint32(0));
@@ -103,7 +103,8 @@ private slots:
         if (member == QLatin1String("ItemNew")) {
             const QVariantList arguments = message.arguments();
             const QByteArray rdata = arguments.value(5).toByteArray();
-            owner->addressFound(uint16_t(arguments.value(4).toUInt()), rdata.constData(), size_t(rdata.size()));
+            owner->addressFound(uint16_t(arguments.value(4).toUInt()), rdata.constData(),
+                                size_t(rdata.size()));
         } else if (member == QLatin1String("CacheExhausted") || member == QLatin1String("AllForNow") ||
                    member == QLatin1String("Failure")) {
             free(it->first);
@@ -123,9 +124,8 @@ private:
 
     DnssdRecordBrowsers() : bus(QDBusConnection::systemBus())
     {
-        usable = bus.isConnected() &&
-                 bus.connect(QString(), QString(), browserInterface, QString(), this,
-                             SLOT(signalled(QDBusMessage)));
+        usable = bus.isConnected() && bus.connect(QString(), QString(), browserInterface, QString(), this,
+                                                  SLOT(signalled(QDBusMessage)));
     }
 
     void prepared(quint64 ticket, const QDBusPendingCall &call)
@@ -152,14 +152,15 @@ private:
         }
         running[key] = it->second;
         pending.erase(it);
-        bus.send(QDBusMessage::createMethodCall(key.first, key.second, browserInterface,
-                                                QStringLiteral("Start")));
+        bus.send(
+            QDBusMessage::createMethodCall(key.first, key.second, browserInterface, QStringLiteral("Start")));
     }
 
     // Sent without waiting for the reply.
     void free(const Key &key)
     {
-        bus.send(QDBusMessage::createMethodCall(key.first, key.second, browserInterface, QStringLiteral("Free")));
+        bus.send(
+            QDBusMessage::createMethodCall(key.first, key.second, browserInterface, QStringLiteral("Free")));
     }
 
     QDBusConnection bus;

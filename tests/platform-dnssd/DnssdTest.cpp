@@ -171,7 +171,8 @@ TEST_F(Dnssd, ReportsEveryAddressOfTheHostOnce)
 TEST_F(Dnssd, AHostAddressCollectionEndedEarlyIsLeftAlone)
 {
     HostPublisher publisher;
-    ASSERT_EQ(publisher.publish(QStringLiteral("Pair"), "pair-host.local", {"127.0.0.62", "127.0.0.61"}), QString());
+    ASSERT_EQ(publisher.publish(QStringLiteral("Pair"), "pair-host.local", {"127.0.0.62", "127.0.0.61"}),
+              QString());
     const QString host = QStringLiteral("pair-host.local");
     bool lateReport = false;
     auto cancelled = std::make_unique<DnssdHostAddresses>(host, QString(), true);
