@@ -17,12 +17,6 @@ DnssdService::RetryPolicy currentPolicy;
 // The daemon limits the objects of one client (1024 by default); stay well below it.
 constexpr int kFinishedResolverLimit = 256;
 int finishedResolvers = 0;
-// Address browsers that have delivered, kept like finished resolvers (two per service at most).
-constexpr int kDoneBrowserLimit = 2 * kFinishedResolverLimit;
-int doneBrowserCount = 0;
-
-// The longest wait for the host's further addresses: the cache answers within milliseconds.
-constexpr std::chrono::milliseconds kAddressWait{250};
 
 QString numericAddress(const AvahiAddress *address)
 {
@@ -43,44 +37,7 @@ AvahiProtocol addressFamily(int attempt)
     return attempt % 2 == 1 ? AVAHI_PROTO_INET : AVAHI_PROTO_UNSPEC;
 }
 
-// The address an A or AAAA record holds; empty for a record of another size.
-QString recordAddress(uint16_t type, const void *rdata, size_t size)
-{
-    char text[INET6_ADDRSTRLEN] = {};
-    if (type == AVAHI_DNS_TYPE_A && size == 4)
-        return QString::fromLatin1(inet_ntop(AF_INET, rdata, text, sizeof text));
-    if (type == AVAHI_DNS_TYPE_AAAA && size == 16)
-        return QString::fromLatin1(inet_ntop(AF_INET6, rdata, text, sizeof text));
-    return QString();
-}
-
 }   // namespace
-
-// The record browser callback, with avahi's exact signature, handing each address to its service.
-struct DnssdAddressEvents
-{
-    static void event(AvahiRecordBrowser *browser, AvahiIfIndex, AvahiProtocol, AvahiBrowserEvent event,
-                      const char *, uint16_t, uint16_t type, const void *rdata, size_t size,
-                      AvahiLookupResultFlags, void *userdata)
-    {
-        auto *service = static_cast<DnssdService *>(userdata);
-        const auto &open = service->addressBrowsers;
-        if (std::find(open.begin(), open.end(), browser) == open.end())
-            return;
-        switch (event) {
-        case AVAHI_BROWSER_NEW:
-            service->addressFound(recordAddress(type, rdata, size));
-            break;
-        case AVAHI_BROWSER_REMOVE:
-            break;
-        case AVAHI_BROWSER_CACHE_EXHAUSTED:
-        case AVAHI_BROWSER_ALL_FOR_NOW:
-        case AVAHI_BROWSER_FAILURE:
-            service->addressBrowserDone(browser);
-            break;
-        }
-    }
-};
 
 // The resolver callback, with avahi's exact signature, handing the result to its service.
 struct DnssdResolverEvents
@@ -94,8 +51,7 @@ struct DnssdResolverEvents
         if (resolver != service->resolver)
             return;
         if (event == AVAHI_RESOLVER_FOUND)
-            service->found(avahi_service_resolver_get_client(resolver), hostName, port, txt,
-                           numericAddress(address));
+            service->found(hostName, port, txt, numericAddress(address));
         else
             service->failed();
     }
@@ -128,13 +84,11 @@ DnssdService::DnssdService(const QString &name, const QString &type, const QStri
 {
     retryTimer.setSingleShot(true);
     QObject::connect(&retryTimer, &QTimer::timeout, [this] { attempt(); });
-    addressTimer.setSingleShot(true);
-    QObject::connect(&addressTimer, &QTimer::timeout, [this] { finishResolve(); });
 }
 
 DnssdService::~DnssdService()
 {
-    freeAddressBrowsers();
+    hostAddresses.reset();
     freeResolver();
 }
 
@@ -160,7 +114,7 @@ void DnssdService::startResolve(std::function<void(DnssdService &)> done)
 void DnssdService::cancelResolve()
 {
     retryTimer.stop();
-    freeAddressBrowsers();
+    hostAddresses.reset();
     freeResolver();
     resolving = false;
     onResolved = nullptr;
@@ -179,31 +133,6 @@ void DnssdService::freeResolver()
         --finishedResolvers;
         DnssdClient::instance().release();
     }
-}
-
-void DnssdService::freeAddressBrowsers()
-{
-    addressTimer.stop();
-    doneBrowserCount -= int(doneBrowsers.size());
-    for (auto *list : {&addressBrowsers, &doneBrowsers}) {
-        for (AvahiRecordBrowser *browser : *list) {
-            avahi_record_browser_free(browser);
-            DnssdClient::instance().release();
-        }
-        list->clear();
-    }
-}
-
-void DnssdService::keepAddressBrowsers()
-{
-    addressTimer.stop();
-    if (doneBrowserCount + int(addressBrowsers.size()) > kDoneBrowserLimit) {
-        freeAddressBrowsers();
-        return;
-    }
-    doneBrowserCount += int(addressBrowsers.size());
-    doneBrowsers.insert(doneBrowsers.end(), addressBrowsers.begin(), addressBrowsers.end());
-    addressBrowsers.clear();
 }
 
 void DnssdService::keepResolver()
@@ -237,55 +166,18 @@ void DnssdService::attempt()
         failed();
 }
 
-void DnssdService::found(AvahiClient *client, const char *hostName, quint16 port, AvahiStringList *txtList,
-                         const QString &address)
+void DnssdService::found(const char *hostName, quint16 port, AvahiStringList *txtList, const QString &address)
 {
     keepResolver();
-    pending = {QString::fromUtf8(hostName ? hostName : ""), port, DnssdTxtRecord::fromStringList(txtList),
-               address.isEmpty() ? QStringList() : QStringList{address}};
-    const QByteArray host = pending.host.toUtf8();
-    // The families the attempt asked for. Each record browser costs the daemon a query and two
-    // round trips, so none is made for a family nobody asked for.
-    std::vector<uint16_t> types{AVAHI_DNS_TYPE_A};
-    if (addressFamily(attempts) == AVAHI_PROTO_UNSPEC)
-        types.push_back(AVAHI_DNS_TYPE_AAAA);
-    for (const uint16_t type : types) {
-        AvahiRecordBrowser *browser =
-            host.isEmpty() ? nullptr
-                           : avahi_record_browser_new(client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC,
-                                                      host.constData(), AVAHI_DNS_CLASS_IN, type,
-                                                      AvahiLookupFlags(0), &DnssdAddressEvents::event, this);
-        if (browser) {
-            DnssdClient::instance().retain();
-            addressBrowsers.push_back(browser);
-        }
-    }
-    if (addressBrowsers.empty())
-        finishResolve();
-    else
-        addressTimer.start(kAddressWait);
+    pending = {QString::fromUtf8(hostName ? hostName : ""), port, DnssdTxtRecord::fromStringList(txtList)};
+    hostAddresses = std::make_unique<DnssdHostAddresses>(pending.host, address,
+                                                         addressFamily(attempts) == AVAHI_PROTO_UNSPEC);
+    hostAddresses->start([this](const QStringList &addresses) { finishResolve(addresses); });
 }
 
-void DnssdService::addressFound(const QString &address)
+void DnssdService::finishResolve(const QStringList &addresses)
 {
-    if (!address.isEmpty() && !pending.addresses.contains(address))
-        pending.addresses.append(address);
-}
-
-// Kept with the others: freeing is a round trip to the daemon, not done per event.
-void DnssdService::addressBrowserDone(AvahiRecordBrowser *browser)
-{
-    addressBrowsers.erase(std::find(addressBrowsers.begin(), addressBrowsers.end(), browser));
-    doneBrowsers.push_back(browser);
-    ++doneBrowserCount;
-    if (addressBrowsers.empty())
-        finishResolve();
-}
-
-void DnssdService::finishResolve()
-{
-    keepAddressBrowsers();
-    setResolved(pending.host, pending.port, pending.txt, pending.addresses);
+    setResolved(pending.host, pending.port, pending.txt, addresses);
     pending = {};
     resolving = false;
     auto done = std::move(onResolved);

@@ -1,4 +1,5 @@
 #pragma once
+#include "DnssdHostAddresses.h"
 #include "DnssdTxtRecord.h"
 
 #include <QString>
@@ -8,10 +9,8 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <vector>
 
 typedef struct AvahiServiceResolver AvahiServiceResolver;
-typedef struct AvahiRecordBrowser AvahiRecordBrowser;
 typedef struct AvahiClient AvahiClient;
 
 // One DNS-SD service instance as a browser reported it, plus what its resolution found. Type and
@@ -59,24 +58,18 @@ public:
     void cancelResolve();
     bool isResolving() const { return resolving; }
     // The resolver has answered and the host's further addresses are being collected.
-    bool isCollectingAddresses() const { return !addressBrowsers.empty(); }
+    bool isCollectingAddresses() const { return hostAddresses && hostAddresses->isCollecting(); }
     // Resolver runs since the last startResolve (the first try included).
     int resolveAttempts() const { return attempts; }
 
 private:
     friend struct DnssdResolverEvents;
-    friend struct DnssdAddressEvents;
     void attempt();
-    void found(AvahiClient *client, const char *hostName, quint16 port, AvahiStringList *txtList,
-               const QString &address);
-    void addressFound(const QString &address);
-    void addressBrowserDone(AvahiRecordBrowser *browser);
-    void finishResolve();
+    void found(const char *hostName, quint16 port, AvahiStringList *txtList, const QString &address);
+    void finishResolve(const QStringList &addresses);
     void failed();
     void freeResolver();
     void keepResolver();
-    void freeAddressBrowsers();
-    void keepAddressBrowsers();
 
     QString serviceName;
     QString serviceType;
@@ -96,21 +89,16 @@ private:
     std::function<void(DnssdService &)> onResolved;
     QTimer retryTimer;
 
-    // After the resolver's result, the host's A and AAAA records are collected until the cache has
-    // given them all, or for a short while at most; then the resolution is reported.
+    // After the resolver's result, the host's addresses are collected; then the resolution is
+    // reported. Kept until the resolution is cancelled or started anew.
     struct Found
     {
         QString host;
         quint16 port = 0;
         DnssdTxtRecord txt;
-        QStringList addresses;
     };
     Found pending;
-    std::vector<AvahiRecordBrowser *> addressBrowsers;   // still collecting
-    // Finished; their later events are ignored. Freed when the resolution is cancelled or started
-    // anew, or at once beyond a bound, since freeing one is a round trip to the daemon.
-    std::vector<AvahiRecordBrowser *> doneBrowsers;
-    QTimer addressTimer;
+    std::unique_ptr<DnssdHostAddresses> hostAddresses;
     bool resolving = false;
     int attempts = 0;
 };

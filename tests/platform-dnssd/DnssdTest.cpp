@@ -1,6 +1,7 @@
 #include "AvahiEnvironment.h"
 #include "DnssdBrowser.h"
 #include "DnssdClient.h"
+#include "DnssdHostAddresses.h"
 #include "DnssdService.h"
 
 #include <QElapsedTimer>
@@ -163,6 +164,33 @@ TEST_F(Dnssd, ReportsEveryAddressOfTheHostOnce)
     QTest::qWait(300);
     EXPECT_FALSE(reported);
     EXPECT_EQ(service->addresses(), (QStringList{"127.0.0.51", "127.0.0.52"}));   // the last result stays
+}
+
+// The daemon's answers come through the event loop: a collection ended before its browsers were
+// made gets their answers late, and must neither report nor be touched by them.
+TEST_F(Dnssd, AHostAddressCollectionEndedEarlyIsLeftAlone)
+{
+    HostPublisher publisher;
+    ASSERT_EQ(publisher.publish(QStringLiteral("Pair"), "pair-host.local", {"127.0.0.62", "127.0.0.61"}),
+              QString());
+    const QString host = QStringLiteral("pair-host.local");
+    bool lateReport = false;
+    auto cancelled = std::make_unique<DnssdHostAddresses>(host, QString(), true);
+    cancelled->start([&](const QStringList &) { lateReport = true; });
+    EXPECT_TRUE(cancelled->isCollecting());
+    cancelled.reset();
+
+    // Destroyed from inside its report, as a service resolved anew from its callback is.
+    QStringList addresses;
+    auto collector = std::make_unique<DnssdHostAddresses>(host, QStringLiteral("127.0.0.62"), true);
+    collector->start([&](const QStringList &found) {
+        addresses = found;
+        collector.reset();
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !collector; }, 5000));
+    EXPECT_EQ(addresses, (QStringList{"127.0.0.62", "127.0.0.61"}));
+    QTest::qWait(300);
+    EXPECT_FALSE(lateReport);
 }
 
 TEST_F(Dnssd, KeepsUTF8NamesAndLabelsAtTheLimitIntact)

@@ -1,0 +1,54 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+typedef struct AvahiRecordBrowser AvahiRecordBrowser;
+
+// Collects the addresses of a resolved service's host: the resolver's address first, then the
+// host's other A records (and AAAA records when asked for) in the order they are found, each once,
+// until the daemon's cache has given them all or a short while at most; then reports them once.
+// The record browsers are made over the daemon's D-Bus interface that starts them at once; a
+// daemon without it gets avahi-client's browsers, which it starts only after a delay. Destroying
+// the collector cancels it: nothing is reported afterwards. Lives on the main thread.
+class DnssdHostAddresses
+{
+public:
+    using Done = std::function<void(const QStringList &addresses)>;
+
+    DnssdHostAddresses(const QString &hostName, const QString &firstAddress, bool withIPv6);
+    ~DnssdHostAddresses();
+    DnssdHostAddresses(const DnssdHostAddresses &) = delete;
+    DnssdHostAddresses &operator=(const DnssdHostAddresses &) = delete;
+
+    // Runs `done` once, possibly before returning; the collector may be destroyed inside `done`.
+    void start(Done done);
+    bool isCollecting() const { return bool(onDone); }
+
+private:
+    friend class DnssdRecordBrowsers;
+    friend struct DnssdAddressEvents;
+    void addressFound(uint16_t type, const void *rdata, size_t size);
+    // One browser has given what the cache holds (or failed); the last one ends the collection.
+    void browserDone();
+    // Where the daemon's D-Bus browsers cannot be had: avahi-client's. False if none could be made.
+    bool startAvahiBrowser(uint16_t type);
+    void finish();
+    void keepAvahiBrowsers();
+    void freeAvahiBrowsers();
+
+    QByteArray host;
+    bool ipv6;
+    QStringList found;
+    Done onDone;
+    int openBrowsers = 0;
+    QTimer bound;
+    std::vector<AvahiRecordBrowser *> avahiOpen;
+    // Finished; their later events are ignored. Freed with the collector (or at once beyond a
+    // bound), since freeing one is a round trip to the daemon.
+    std::vector<AvahiRecordBrowser *> avahiDone;
+};
