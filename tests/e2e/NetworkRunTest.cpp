@@ -11,7 +11,6 @@
 #include "SetupCompleteView.h"
 #include "SnmpPeers.h"
 #include "VirtualDeviceProcess.h"
-#include "ui_AppStoreView.h"
 #include "ui_ChooseDeviceView.h"
 #include "ui_KOCLogSettingView.h"
 
@@ -133,15 +132,7 @@ TEST_P(CompletionRun, FindsTheWirelessDeviceAndWritesProductResearchIntoIt)
     EXPECT_EQ(rows->index(0, 0).data().toString(), QStringLiteral("Norvale NV-2450DW Studio"));
     EXPECT_EQ(rows->index(0, 1).data().toString(), QStringLiteral("Network"));
     EXPECT_EQ(rows->index(0, 2).data().toString(), wirelessAddress);
-    devices->controls().deviceListView->selectRow(0);
-    saveScreen(QStringLiteral("ChooseDeviceView"));
-    clickNext();
-
-    auto *store = screen<AppStoreView>();
-    ASSERT_TRUE(store);
-    saveScreen(QStringLiteral("AppStoreView"));
-    QTest::mouseClick(store->controls().appStoreButton, Qt::LeftButton);
-    clickNext();
+    ASSERT_NO_FATAL_FAILURE(chooseFirstDeviceAndPassAppStore());
 
     // The device's programme was off: the assistant switches it on and shows its screen.
     auto *research = screen<KOCLogSettingView>();
@@ -211,15 +202,7 @@ TEST_F(NetworkRun, SetsUpADeviceOfAnotherBrandWithTheOemCommunity)
     runSearchWait(1);
     ASSERT_EQ(devices->deviceArrayControllerCnt(), 1);
     EXPECT_EQ(devices->controls().deviceListView->model()->index(0, 2).data().toString(), wirelessAddress);
-    devices->controls().deviceListView->selectRow(0);
-    saveScreen(QStringLiteral("ChooseDeviceView"));
-    clickNext();
-
-    auto *store = screen<AppStoreView>();
-    ASSERT_TRUE(store);
-    saveScreen(QStringLiteral("AppStoreView"));
-    QTest::mouseClick(store->controls().appStoreButton, Qt::LeftButton);
-    clickNext();
+    ASSERT_NO_FATAL_FAILURE(chooseFirstDeviceAndPassAppStore());
     ASSERT_TRUE(
         waitFor([&] { return screen<SetupCompleteView>() != nullptr && delegate->window()->isVisible(); }));
     saveScreen(QStringLiteral("SetupCompleteView"));
@@ -253,15 +236,7 @@ TEST_F(NetworkRun, ListsOnlyTheWiredDeviceOverWiredLanAndRunsToCompletion)
     EXPECT_EQ(rows->index(0, 0).data().toString(), QStringLiteral("Norvale NV-2450DW Office"));
     EXPECT_EQ(rows->index(0, 1).data().toString(), QStringLiteral("Network"));
     EXPECT_EQ(rows->index(0, 2).data().toString(), QStringLiteral("127.0.88.21"));
-    devices->controls().deviceListView->selectRow(0);
-    saveScreen(QStringLiteral("ChooseDeviceView"));
-    clickNext();
-
-    auto *store = screen<AppStoreView>();
-    ASSERT_TRUE(store);
-    saveScreen(QStringLiteral("AppStoreView"));
-    QTest::mouseClick(store->controls().appStoreButton, Qt::LeftButton);
-    clickNext();
+    ASSERT_NO_FATAL_FAILURE(chooseFirstDeviceAndPassAppStore());
     ASSERT_TRUE(screen<KOCLogSettingView>());
     ASSERT_TRUE(
         waitFor([&] { return QFileInfo::exists(installerArguments()) && delegate->window()->isVisible(); }));

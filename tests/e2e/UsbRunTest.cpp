@@ -1,16 +1,12 @@
 #include "WizardFixture.h"
 
-#include "AppStoreView.h"
 #include "AssistantState.h"
 #include "ChooseDeviceView.h"
 #include "ConnectionTypeView.h"
 #include "SetupCompleteView.h"
 #include "UsbBackend.h"
 #include "VirtualDeviceProcess.h"
-#include "ui_AppStoreView.h"
 #include "ui_ChooseDeviceView.h"
-
-#include <QTest>
 
 // A whole run of the assistant over USB against the virtual bus of qn-virtual-device as a child
 // process, started once for the program.
@@ -75,15 +71,7 @@ TEST_F(UsbRun, FindsThePrinterOnTheDevicesBusAndRunsToCompletion)
     const QAbstractItemModel *rows = devices->controls().deviceListView->model();
     EXPECT_EQ(rows->index(0, 0).data().toString(), QStringLiteral("Norvale NV-2450DW"));
     EXPECT_EQ(rows->index(0, 1).data().toString(), QStringLiteral("USB"));
-    devices->controls().deviceListView->selectRow(0);
-    saveScreen(QStringLiteral("ChooseDeviceView"));
-    clickNext();
-
-    auto *store = screen<AppStoreView>();
-    ASSERT_TRUE(store);
-    saveScreen(QStringLiteral("AppStoreView"));
-    QTest::mouseClick(store->controls().appStoreButton, Qt::LeftButton);
-    clickNext();
+    ASSERT_NO_FATAL_FAILURE(chooseFirstDeviceAndPassAppStore());
 
     // The driver package goes to the installer; then the completion screen.
     ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(installerArguments()); }));

@@ -1,7 +1,9 @@
 #include "WizardFixture.h"
 
+#include "AppStoreView.h"
 #include "AssistantState.h"
 #include "Bundle.h"
+#include "ChooseDeviceView.h"
 #include "ConnectionTypeView.h"
 #include "CurrentLocale.h"
 #include "LogAgreementView.h"
@@ -11,6 +13,8 @@
 #include "QNLogController.h"
 #include "Settings.h"
 #include "SystemVersion.h"
+#include "ui_AppStoreView.h"
+#include "ui_ChooseDeviceView.h"
 #include "ui_LogAgreementView.h"
 
 #include <QDesktopServices>
@@ -133,6 +137,21 @@ void WizardTest::clickNext()
     ASSERT_TRUE(delegate->rightMostButton()->isEnabled());
     QTest::mouseClick(delegate->rightMostButton(), Qt::LeftButton);
     QCoreApplication::processEvents();
+}
+
+void WizardTest::chooseFirstDeviceAndPassAppStore()
+{
+    auto *devices = screen<ChooseDeviceView>();
+    ASSERT_TRUE(devices);
+    devices->controls().deviceListView->selectRow(0);
+    saveScreen(QStringLiteral("ChooseDeviceView"));
+    clickNext();
+
+    auto *store = screen<AppStoreView>();
+    ASSERT_TRUE(store);
+    saveScreen(QStringLiteral("AppStoreView"));
+    QTest::mouseClick(store->controls().appStoreButton, Qt::LeftButton);
+    clickNext();
 }
 
 void WizardTest::saveScreen(const QString &screenName)

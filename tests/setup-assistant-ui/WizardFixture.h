@@ -44,6 +44,9 @@ protected:
     void toConnectionType(bool allowUsage = true);
     void clickNext();
     void saveScreen(const QString &name);
+    // On the device screen: chooses the first row, goes on, and passes the app store screen after
+    // its download button (pictures of both screens).
+    void chooseFirstDeviceAndPassAppStore();
     // Lets the device-search wait run its rounds: the clock moves a second at a time.
     void runSearchWait(int seconds);
     bool waitFor(const std::function<bool()> &condition, int milliseconds = 5000);
