@@ -16,25 +16,22 @@
 #include "ModelListView.h"
 #include "OndaraOSXAppDelegate.h"
 #include "Settings.h"
+#include "VirtualDeviceProcess.h"
 #include "ui_ChooseDeviceView.h"
 #include "ui_LogAgreementView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QHostAddress>
-#include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
-#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <optional>
-#include <sys/prctl.h>
 #include <thread>
 
 namespace {
@@ -51,75 +48,26 @@ void quietHandler(QtMsgType type, const QMessageLogContext &context, const QStri
 }
 
 // qn-virtual-device with `count` wireless NV-2450DW devices, each at its own address from
-// 127.0.97.1 on and all served by one agent, ended by its PID when the object goes.
-class VirtualDevices
+// 127.0.97.1 on and all served by one agent (one entry standing for the whole group).
+struct VirtualDevices
 {
-public:
     explicit VirtualDevices(int count) : count(count) {}
-    ~VirtualDevices()
-    {
-        if (process.state() == QProcess::NotRunning)
-            return;
-        process.terminate();
-        if (!process.waitForFinished(30000)) {
-            process.kill();
-            process.waitForFinished(3000);
-        }
-    }
 
     // Empty once every device is announced, else why not.
     QString start()
     {
-        QFile file(folder.filePath(QStringLiteral("devices.json")));
-        if (!file.open(QIODevice::WriteOnly) || file.write(config()) < 0)
-            return QStringLiteral("cannot write the configuration");
-        file.close();
-        // Should the benchmark die, the device program still ends and removes what it started.
-        process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(QStringLiteral(QN_VIRTUAL_DEVICE_PROGRAM),
-                      {QStringLiteral("--config"), file.fileName()});
-        if (!process.waitForStarted(5000))
-            return QStringLiteral("cannot start qn-virtual-device");
-        QElapsedTimer waited;
-        waited.start();
-        while (output.count("dnssd \"") < count) {
-            if (waited.elapsed() > 120000 || process.state() == QProcess::NotRunning)
-                return QStringLiteral("the devices did not come up: ") + QString::fromUtf8(output);
-            process.waitForReadyRead(50);
-            output += process.readAll();
-        }
-        return QString();
-    }
-
-    // The agents' port, from the progress line "NAME: snmp ADDRESS:PORT pid PID".
-    QString snmpPort() const
-    {
-        for (const QByteArray &line : output.split('\n'))
-            if (const qsizetype at = line.indexOf(": snmp "); at >= 0) {
-                const QByteArray endpoint = line.mid(at + 7, line.indexOf(' ', at + 7) - at - 7);
-                return QString::fromLatin1(endpoint.mid(endpoint.lastIndexOf(':') + 1));
-            }
-        return QString();
-    }
-
-    const int count;
-
-private:
-    // One entry standing for the whole group, served by one snmpd.
-    QByteArray config() const
-    {
-        return R"({"snmpPort": 16897, "devices": [{"name": "bench", "make": "Norvale", "model": "NV-2450DW",
-            "serial": "E7N970000", "repeat": )" +
-               QByteArray::number(count) + R"(,
+        return process.start(R"({"snmpPort": 16897, "devices": [{"name": "bench", "make": "Norvale",
+            "model": "NV-2450DW", "serial": "E7N970000", "repeat": )" +
+                                 QByteArray::number(count) + R"(,
             "network": {"address": "127.0.97.1", "activeIF": "wireless", "hostName": "nv-bench",
                         "instanceName": "Norvale NV-2450DW",
-                        "services": [{"type": "_pdl-datastream._tcp", "port": 9100}]}}]})";
+                        "services": [{"type": "_pdl-datastream._tcp", "port": 9100}]}}]})",
+                             "dnssd \"", count);
     }
+    QString snmpPort() const { return process.snmpPort(); }
 
-    QTemporaryDir folder;
-    QProcess process;
-    QByteArray output;
+    const int count;
+    VirtualDeviceProcess process;
 };
 
 std::unique_ptr<VirtualDevices> devices;

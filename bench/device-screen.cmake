@@ -1,7 +1,10 @@
 # The assistant's device screen listing 1 and 250 devices of qn-virtual-device: time to the first
 # row and to the last, against a private avahi-daemon.
 add_executable(qn_bench_device_screen ${CMAKE_CURRENT_LIST_DIR}/DeviceScreenBench.cpp)
-target_link_libraries(qn_bench_device_screen PRIVATE qn_setup_assistant_ui qn_avahi_fixture benchmark::benchmark)
+# The device program is run as the end-to-end tests run it.
+target_include_directories(qn_bench_device_screen PRIVATE ${PROJECT_SOURCE_DIR}/tests/e2e)
+target_link_libraries(qn_bench_device_screen PRIVATE qn_setup_assistant_ui qn_avahi_fixture qn_test_helpers
+    benchmark::benchmark)
 target_compile_definitions(qn_bench_device_screen PRIVATE
     QN_VIRTUAL_DEVICE_PROGRAM="$<TARGET_FILE:qn-virtual-device>"
     QN_SAMPLE_BUNDLE="${PROJECT_BINARY_DIR}/media/sample/Ondara.app")
