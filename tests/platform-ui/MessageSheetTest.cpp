@@ -1,12 +1,12 @@
 #include "MessageSheet.h"
-#include "Screens.h"
+#include "UiTestSupport.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
@@ -34,14 +34,10 @@ class MessageSheetTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        window = std::make_unique<QWidget>();
-        window->setWindowTitle(QStringLiteral("Set-up"));
-        auto *layout = new QVBoxLayout(window.get());
+        window = showWindow(QStringLiteral("Set-up"));
+        ASSERT_TRUE(window);
         field = new QLineEdit;
-        layout->addWidget(field);
-        window->resize(400, 300);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->layout()->addWidget(field);
     }
 
     std::unique_ptr<QWidget> window;
