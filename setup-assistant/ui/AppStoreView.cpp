@@ -47,7 +47,7 @@ void AppStoreView::appStoreButtonAction()
 
 void AppStoreView::launchDownload()
 {
-    openURL(mDownloadURL);
+    openURL(mDownloadURL, this);
 }
 
 void AppStoreView::sendLog()

@@ -1,8 +1,7 @@
 #pragma once
+#include "MessageSheet.h"
 #include "WizardView.h"
 
-#include <QMessageBox>
-#include <QPointer>
 #include <QVariantMap>
 #include <memory>
 
@@ -26,10 +25,10 @@ public:
     void sendLog() override {}
 
     Ui::KOCLogSettingView &controls() { return *ui; }
-    QMessageBox *sheet() const { return mSheet; }   // the customize sheet while it is open
+    QMessageBox *sheet() const { return mSheet.current(); }   // the customize sheet while it is open
 
 private:
     std::unique_ptr<Ui::KOCLogSettingView> ui;
     std::optional<QVariantMap> mQNDeviceInfo;
-    QPointer<QMessageBox> mSheet;
+    MessageSheet mSheet;
 };
