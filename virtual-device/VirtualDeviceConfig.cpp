@@ -443,6 +443,65 @@ std::optional<VirtualDeviceConfig> VirtualDeviceConfig::fromJson(const QJsonObje
     return device;
 }
 
+namespace {
+
+bool readSnmpPort(const QJsonObject &document, VirtualDeviceFile &result, QString &error)
+{
+    const QJsonValue port = document.value(QLatin1String("snmpPort"));
+    if (port.isUndefined())
+        return true;
+    if (port.toInt(0) < 1024 || port.toInt(0) > 65535) {
+        error = QStringLiteral("\"snmpPort\" must be a port of 1024..65535");
+        return false;
+    }
+    result.snmpPort = quint16(port.toInt());
+    return true;
+}
+
+// The tool file is named relative to the folder of the file at `path`.
+bool readFirmwareServer(const QJsonObject &document, const QString &path, VirtualDeviceFile &result,
+                        QString &error)
+{
+    const QJsonValue firmware = document.value(QLatin1String("firmwareServer"));
+    if (firmware.isUndefined())
+        return true;
+    const QJsonObject server = firmware.toObject();
+    const int serverPort = server.value(QLatin1String("port")).toInt(0);
+    if (!firmware.isObject() || serverPort < 0 || serverPort > 65535 ||
+        (serverPort > 0 && serverPort < 1024)) {
+        error = QStringLiteral("\"firmwareServer\" must be an object with a port of 1024..65535 or 0");
+        return false;
+    }
+    const QString toolFile = server.value(QLatin1String("toolFile")).toString();
+    result.firmwareServer = VirtualFirmwareServerConfig{
+        quint16(serverPort), server.value(QLatin1String("tool")).toString(),
+        toolFile.isEmpty() ? QString() : QFileInfo(path).absoluteDir().absoluteFilePath(toolFile)};
+    return true;
+}
+
+// Takes the names and addresses of the device's members; false when another device holds one.
+bool claimNamesAndAddresses(const VirtualDeviceConfig &device, QStringList &names, QStringList &addresses,
+                            QString &error)
+{
+    for (const VirtualDeviceConfig &member : device.members()) {
+        if (names.contains(member.name)) {
+            error = QStringLiteral("the name \"%1\" is taken by another device").arg(member.name);
+            return false;
+        }
+        names.append(member.name);
+    }
+    for (const QString &address : device.allAddresses()) {
+        if (addresses.contains(address)) {
+            error = QStringLiteral("the address %1 is taken by another device").arg(address);
+            return false;
+        }
+        addresses.append(address);
+    }
+    return true;
+}
+
+}   // namespace
+
 std::optional<VirtualDeviceFile> VirtualDeviceFile::read(const QString &path, QString &error)
 {
     QFile file(path);
@@ -457,58 +516,22 @@ std::optional<VirtualDeviceFile> VirtualDeviceFile::read(const QString &path, QS
         return std::nullopt;
     }
     VirtualDeviceFile result;
-    const QJsonValue port = document.object().value(QLatin1String("snmpPort"));
-    if (!port.isUndefined()) {
-        if (port.toInt(0) < 1024 || port.toInt(0) > 65535) {
-            error = QStringLiteral("\"snmpPort\" must be a port of 1024..65535");
-            return std::nullopt;
-        }
-        result.snmpPort = quint16(port.toInt());
-    }
-    const QJsonValue firmware = document.object().value(QLatin1String("firmwareServer"));
-    if (!firmware.isUndefined()) {
-        const QJsonObject server = firmware.toObject();
-        const int serverPort = server.value(QLatin1String("port")).toInt(0);
-        if (!firmware.isObject() || serverPort < 0 || serverPort > 65535 ||
-            (serverPort > 0 && serverPort < 1024)) {
-            error = QStringLiteral("\"firmwareServer\" must be an object with a port of 1024..65535 or 0");
-            return std::nullopt;
-        }
-        // The tool file is named relative to this file's folder.
-        const QString toolFile = server.value(QLatin1String("toolFile")).toString();
-        result.firmwareServer = VirtualFirmwareServerConfig{
-            quint16(serverPort), server.value(QLatin1String("tool")).toString(),
-            toolFile.isEmpty() ? QString() : QFileInfo(path).absoluteDir().absoluteFilePath(toolFile)};
-    }
+    if (!readSnmpPort(document.object(), result, error) ||
+        !readFirmwareServer(document.object(), path, result, error))
+        return std::nullopt;
     QStringList names, addresses;
     int index = 0;
     for (const QJsonValue &value : document.object().value(QLatin1String("devices")).toArray()) {
         auto device = VirtualDeviceConfig::fromJson(value.toObject(), error);
-        if (!device) {
+        if (device) {
+            if (device->name.isEmpty())
+                device->name = QStringLiteral("device%1").arg(index);
+            if (device->usb)
+                device->usb->name = device->name;
+        }
+        if (!device || !claimNamesAndAddresses(*device, names, addresses, error)) {
             error = QStringLiteral("device %1: %2").arg(index).arg(error);
             return std::nullopt;
-        }
-        if (device->name.isEmpty())
-            device->name = QStringLiteral("device%1").arg(index);
-        if (device->usb)
-            device->usb->name = device->name;
-        for (const VirtualDeviceConfig &member : device->members()) {
-            if (names.contains(member.name)) {
-                error = QStringLiteral("device %1: the name \"%2\" is taken by another device")
-                            .arg(index)
-                            .arg(member.name);
-                return std::nullopt;
-            }
-            names.append(member.name);
-        }
-        for (const QString &address : device->allAddresses()) {
-            if (addresses.contains(address)) {
-                error = QStringLiteral("device %1: the address %2 is taken by another device")
-                            .arg(index)
-                            .arg(address);
-                return std::nullopt;
-            }
-            addresses.append(address);
         }
         result.devices.push_back(std::move(*device));
         ++index;
