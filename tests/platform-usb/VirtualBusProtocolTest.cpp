@@ -1,5 +1,6 @@
 #include "VirtualBusProtocol.h"
 #include "VirtualBusBackend.h"
+#include "VirtualUsbServer.h"
 
 #include <QCborArray>
 #include <QTemporaryDir>
@@ -268,6 +269,59 @@ TEST(VirtualBusClientTransfers, ReportAMalformedReplyAsAnError)
     uint8_t value = 7;
     EXPECT_EQ(handle->configurationValue(value), kIOReturnError);
     EXPECT_EQ(value, 7);
+}
+
+struct ServerCase
+{
+    const char *what;
+    QCborMap request;
+    IOReturn status;
+};
+
+TEST(VirtualBusServer, AnswersMalformedAndUnknownRequestsWithoutServingThem)
+{
+    VirtualUsbBus bus;
+    VirtualPrinterConfig printer;
+    printer.name = QStringLiteral("printer");
+    printer.interfaces = {UsbInterfaceInfo{0, 0, 7, 1, 2, {{0x01, 2, 512, 0}, {0x82, 2, 512, 0}}}};
+    bus.add(printer);
+    VirtualUsbServer server(bus);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("usb.sock"));
+    QString error;
+    ASSERT_TRUE(server.start(path, error)) << qPrintable(error);
+    VirtualBusBackend client(path);
+    IOReturn status = kIOReturnError;
+    auto handle = client.open(client.devices().at(0).identity, status);
+    ASSERT_TRUE(handle);
+    // clang-format off
+    const ServerCase cases[] = {
+        {"no operation",            map({{"handle", 1}}),                                 kIOReturnUnsupported},
+        {"an unknown operation",    map({{"op", "teleport"}}),                            kIOReturnUnsupported},
+        {"a negative identity",     map({{"op", "open"}, {"identity", -5}}),              kIOReturnBadArgument},
+        {"a handle as text",        map({{"op", "claim"}, {"handle", "1"}, {"interface", 0}}), kIOReturnBadArgument},
+        {"bulk data past the bound", map({{"op", "bulk"}, {"handle", 1}, {"endpoint", 1}, {"timeout", 0}, {"data", QByteArray(kMaxTransfer + 1, 'x')}}), kIOReturnBadArgument},
+        {"a handle never opened",   map({{"op", "configuration"}, {"handle", 99}}),       kIOReturnNoDevice},
+    };
+    // clang-format on
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.toLocal8Bit().constData(), sizeof address.sun_path - 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    for (const ServerCase &c : cases) {
+        QCborMap request = c.request;
+        setSequence(request, 1);
+        QCborMap answer;
+        StatusReply reply;
+        ASSERT_TRUE(writeFrame(fd, request) && readFrame(fd, answer)) << c.what;
+        ASSERT_TRUE(decode(answer, reply)) << c.what;
+        EXPECT_EQ(reply.status, c.status) << c.what;
+        EXPECT_EQ(sequenceOf(answer), 1) << c.what;
+    }
+    ::close(fd);
+    EXPECT_TRUE(bus.printer(QStringLiteral("printer"))->receivedOutput().isEmpty());
+    EXPECT_EQ(client.devices().size(), 1u);   // the connection still serves
 }
 
 }   // namespace
