@@ -1,15 +1,15 @@
 #pragma once
 #include "UsbBackend.h"
+#include "VirtualBusFrame.h"
 
 #include <QByteArray>
-#include <QByteArrayView>
 #include <QCborMap>
 #include <QString>
 #include <optional>
 
-// The virtual USB bus protocol. Each message is one frame: a 4-byte big-endian body length, then
-// the body, a CBOR map. A request carries "op" and "seq"; its reply carries the same "seq" and a
-// "status". The server pushes "arrived" and "left" events on a connection that sent "subscribe".
+// The virtual USB bus protocol. Each message is one frame (VirtualBusFrame.h) holding a CBOR map.
+// A request carries "op" and "seq"; its reply carries the same "seq" and a "status". The server
+// pushes "arrived" and "left" events on a connection that sent "subscribe".
 //
 // Requests and their reply fields:
 //   list                                         -> devices: [device]
@@ -30,33 +30,12 @@
 // a byte string or a list past its bound fails the whole message.
 namespace VirtualBus {
 
-constexpr qsizetype kMaxFrameBody = 1 << 20;
 // The most bytes one transfer moves, so that its request or reply fits in a frame.
 constexpr uint32_t kMaxTransfer = kMaxFrameBody / 2;
 constexpr qsizetype kMaxDevices = 1024;
 constexpr qsizetype kMaxInterfaces = 256;   // alternate settings of all interfaces together
 constexpr qsizetype kMaxEndpoints = 32;
 constexpr qsizetype kMaxNameLength = 256;
-
-QByteArray encodeFrame(const QCborMap &message);
-
-// Collects bytes from a stream and hands out complete frames. A frame that is too long or not a
-// CBOR map marks the stream as broken.
-class FrameReader
-{
-public:
-    void append(QByteArrayView bytes);
-    std::optional<QCborMap> next();
-    bool broken() const { return isBroken; }
-
-private:
-    QByteArray buffer;
-    bool isBroken = false;
-};
-
-// Blocking whole-frame I/O on a stream socket; false when the peer has gone or the frame is bad.
-bool writeFrame(int fd, const QCborMap &message);
-bool readFrame(int fd, QCborMap &message);
 
 enum class Op
 {
