@@ -245,6 +245,143 @@ bool checkGroup(const QJsonObject &object, const VirtualDeviceConfig &device, QS
     return true;
 }
 
+// Name, make, model and serial; make and model also under their USB names.
+void readIdentity(const QJsonObject &object, VirtualDeviceConfig &device)
+{
+    device.name = object.value(QLatin1String("name")).toString();
+    device.make =
+        object.value(QLatin1String("make")).toString(object.value(QLatin1String("manufacturer")).toString());
+    device.model =
+        object.value(QLatin1String("model")).toString(object.value(QLatin1String("product")).toString());
+    device.serial = object.value(QLatin1String("serial")).toString();
+}
+
+bool readFirmware(const QJsonObject &object, VirtualDeviceConfig &device, QString &error)
+{
+    const QJsonObject firmware = object.value(QLatin1String("firmware")).toObject();
+    device.spec = firmware.value(QLatin1String("spec")).toString();
+    for (const QJsonValue &value : firmware.value(QLatin1String("parts")).toArray())
+        device.firmwareParts.push_back(
+            {value[QLatin1String("id")].toString(), value[QLatin1String("version")].toString()});
+    if (device.firmwareLines().size() > kFirmwareStrings) {
+        error = QStringLiteral("the firmware description takes more than %1 lines").arg(kFirmwareStrings);
+        return false;
+    }
+    return true;
+}
+
+// The faults that need nothing else of the device; those naming its addresses come with them.
+bool readFaults(const QJsonObject &object, VirtualDeviceFaults &faults, QString &error)
+{
+    const QJsonObject section = object.value(QLatin1String("faults")).toObject();
+    for (const char *key :
+         {"noSnmpReply", "snmpDelayMs", "wrongCommunity", "malformedTxt", "busyUsb", "firmwareDelayMs"}) {
+        const QJsonValue value = section.value(QLatin1String(key));
+        if (!value.isUndefined() && !value.isBool() && !value.isDouble()) {
+            error =
+                QStringLiteral("the fault \"%1\" is neither a boolean nor a number").arg(QLatin1String(key));
+            return false;
+        }
+    }
+    faults.noSnmpReply = section.value(QLatin1String("noSnmpReply")).toBool(false);
+    faults.snmpDelayMs = qMax(0, section.value(QLatin1String("snmpDelayMs")).toInt(0));
+    faults.wrongCommunity = section.value(QLatin1String("wrongCommunity")).toBool(false);
+    faults.malformedTxt = section.value(QLatin1String("malformedTxt")).toBool(false);
+    faults.busyUsb = section.value(QLatin1String("busyUsb")).toBool(false);
+    faults.firmware.delayMs = qMax(0, section.value(QLatin1String("firmwareDelayMs")).toInt(0));
+    const std::optional<VirtualFirmwareFaults::Broken> broken =
+        firmwareBroken(section.value(QLatin1String("firmwareBroken")));
+    if (!broken) {
+        error = QStringLiteral("the fault \"firmwareBroken\" is none of \"serverError\", \"badAnswer\", "
+                               "\"cutTool\", \"corruptTool\"");
+        return false;
+    }
+    faults.firmware.broken = *broken;
+    return true;
+}
+
+bool readRepeat(const QJsonObject &object, VirtualDeviceConfig &device, QString &error)
+{
+    const QJsonValue repeat = object.value(QLatin1String("repeat"));
+    if (repeat.isUndefined())
+        return true;
+    const double count = repeat.toDouble(0);
+    if (!repeat.isDouble() || count != std::floor(count) || count < 1 || count > kMaxRepeat) {
+        error = QStringLiteral("\"repeat\" must be a whole number of 1..%1").arg(kMaxRepeat);
+        return false;
+    }
+    device.repeat = int(count);
+    return true;
+}
+
+// The network side, the group it may stand for, and the names of its last member checked.
+bool readNetwork(const QJsonObject &object, VirtualDeviceConfig &device, QString &error)
+{
+    if (object.contains(QLatin1String("network"))) {
+        device.network = networkFromJson(object.value(QLatin1String("network")).toObject(), device, error);
+        if (!device.network)
+            return false;
+    }
+    if (device.repeat > 1 && !checkGroup(object, device, error))
+        return false;
+    if (!device.network)
+        return true;
+    // The last member carries the longest number.
+    const VirtualNetworkConfig longest = *device.members().back().network;
+    if (!fitsLabel(longest.hostName) || !fitsLabel(longest.instanceName)) {
+        error = QStringLiteral("the host name \"%1\" or the instance name \"%2\" is longer than 63 bytes")
+                    .arg(longest.hostName, longest.instanceName);
+        return false;
+    }
+    return true;
+}
+
+// The fault "noSnmpReplyOn": addresses of the device (of any member of its group).
+bool readSilentAddresses(const QJsonObject &object, VirtualDeviceConfig &device, QString &error)
+{
+    const QJsonValue silent = object.value(QLatin1String("faults"))[QLatin1String("noSnmpReplyOn")];
+    if (silent.isUndefined())
+        return true;
+    if (!silent.isArray()) {
+        error = QStringLiteral("the fault \"noSnmpReplyOn\" is not an array of addresses");
+        return false;
+    }
+    const QStringList addresses = device.allAddresses();
+    for (const QJsonValue &value : silent.toArray()) {
+        const QString address = loopbackAddress(value);
+        if (address.isEmpty() || !addresses.contains(address)) {
+            error = QStringLiteral(
+                        "the fault \"noSnmpReplyOn\" names \"%1\", which is none of the device's addresses")
+                        .arg(value.toString());
+            return false;
+        }
+        device.faults.noSnmpReplyOn.append(address);
+    }
+    return true;
+}
+
+// The USB side, on by default for a device without a network side. It takes the identity, the
+// firmware parts and the busy fault unless it names its own descriptors, PJL replies and holding.
+bool readUsb(const QJsonObject &object, VirtualDeviceConfig &device, QString &error)
+{
+    if (!object.value(QLatin1String("usb")).toBool(!device.network))
+        return true;
+    QJsonObject usb = object;
+    if (!usb.contains(QLatin1String("manufacturer")))
+        usb.insert(QLatin1String("manufacturer"), device.make);
+    if (!usb.contains(QLatin1String("product")))
+        usb.insert(QLatin1String("product"), device.model);
+    if (device.faults.busyUsb)
+        usb.insert(QLatin1String("held"), true);
+    QJsonObject pjl = usb.value(QLatin1String("pjl")).toObject();
+    if (!pjl.contains(QLatin1String("firmware")) && !device.firmwareParts.empty()) {
+        pjl.insert(QLatin1String("firmware"), QJsonArray::fromStringList(device.firmwareLines()));
+        usb.insert(QLatin1String("pjl"), pjl);
+    }
+    device.usb = VirtualPrinterConfig::fromJson(usb, error);
+    return device.usb.has_value();
+}
+
 }   // namespace
 
 std::vector<VirtualDeviceConfig> VirtualDeviceConfig::members() const
@@ -298,113 +435,72 @@ QStringList VirtualDeviceConfig::firmwareLines() const
 std::optional<VirtualDeviceConfig> VirtualDeviceConfig::fromJson(const QJsonObject &object, QString &error)
 {
     VirtualDeviceConfig device;
-    device.name = object.value(QLatin1String("name")).toString();
-    device.make =
-        object.value(QLatin1String("make")).toString(object.value(QLatin1String("manufacturer")).toString());
-    device.model =
-        object.value(QLatin1String("model")).toString(object.value(QLatin1String("product")).toString());
-    device.serial = object.value(QLatin1String("serial")).toString();
-    const QJsonObject firmware = object.value(QLatin1String("firmware")).toObject();
-    device.spec = firmware.value(QLatin1String("spec")).toString();
-    for (const QJsonValue &value : firmware.value(QLatin1String("parts")).toArray())
-        device.firmwareParts.push_back(
-            {value[QLatin1String("id")].toString(), value[QLatin1String("version")].toString()});
-    if (device.firmwareLines().size() > kFirmwareStrings) {
-        error = QStringLiteral("the firmware description takes more than %1 lines").arg(kFirmwareStrings);
+    readIdentity(object, device);
+    if (!readFirmware(object, device, error) || !readFaults(object, device.faults, error) ||
+        !readRepeat(object, device, error) || !readNetwork(object, device, error) ||
+        !readSilentAddresses(object, device, error) || !readUsb(object, device, error))
         return std::nullopt;
-    }
-
-    for (const char *key :
-         {"noSnmpReply", "snmpDelayMs", "wrongCommunity", "malformedTxt", "busyUsb", "firmwareDelayMs"}) {
-        const QJsonValue value = object.value(QLatin1String("faults"))[QLatin1String(key)];
-        if (!value.isUndefined() && !value.isBool() && !value.isDouble()) {
-            error =
-                QStringLiteral("the fault \"%1\" is neither a boolean nor a number").arg(QLatin1String(key));
-            return std::nullopt;
-        }
-    }
-    const QJsonObject faults = object.value(QLatin1String("faults")).toObject();
-    device.faults.noSnmpReply = faults.value(QLatin1String("noSnmpReply")).toBool(false);
-    device.faults.snmpDelayMs = qMax(0, faults.value(QLatin1String("snmpDelayMs")).toInt(0));
-    device.faults.wrongCommunity = faults.value(QLatin1String("wrongCommunity")).toBool(false);
-    device.faults.malformedTxt = faults.value(QLatin1String("malformedTxt")).toBool(false);
-    device.faults.busyUsb = faults.value(QLatin1String("busyUsb")).toBool(false);
-    device.faults.firmware.delayMs = qMax(0, faults.value(QLatin1String("firmwareDelayMs")).toInt(0));
-    const std::optional<VirtualFirmwareFaults::Broken> broken =
-        firmwareBroken(faults.value(QLatin1String("firmwareBroken")));
-    if (!broken) {
-        error = QStringLiteral("the fault \"firmwareBroken\" is none of \"serverError\", \"badAnswer\", "
-                               "\"cutTool\", \"corruptTool\"");
-        return std::nullopt;
-    }
-    device.faults.firmware.broken = *broken;
-
-    const QJsonValue repeat = object.value(QLatin1String("repeat"));
-    if (!repeat.isUndefined()) {
-        const double count = repeat.toDouble(0);
-        if (!repeat.isDouble() || count != std::floor(count) || count < 1 || count > kMaxRepeat) {
-            error = QStringLiteral("\"repeat\" must be a whole number of 1..%1").arg(kMaxRepeat);
-            return std::nullopt;
-        }
-        device.repeat = int(count);
-    }
-
-    const bool hasNetwork = object.contains(QLatin1String("network"));
-    if (hasNetwork) {
-        device.network = networkFromJson(object.value(QLatin1String("network")).toObject(), device, error);
-        if (!device.network)
-            return std::nullopt;
-    }
-    if (device.repeat > 1 && !checkGroup(object, device, error))
-        return std::nullopt;
-    if (device.network) {
-        // The last member carries the longest number.
-        const VirtualNetworkConfig longest = *device.members().back().network;
-        if (!fitsLabel(longest.hostName) || !fitsLabel(longest.instanceName)) {
-            error = QStringLiteral("the host name \"%1\" or the instance name \"%2\" is longer than 63 bytes")
-                        .arg(longest.hostName, longest.instanceName);
-            return std::nullopt;
-        }
-    }
-    const QJsonValue silent = faults.value(QLatin1String("noSnmpReplyOn"));
-    if (!silent.isUndefined()) {
-        if (!silent.isArray()) {
-            error = QStringLiteral("the fault \"noSnmpReplyOn\" is not an array of addresses");
-            return std::nullopt;
-        }
-        const QStringList addresses = device.allAddresses();
-        for (const QJsonValue &value : silent.toArray()) {
-            const QString address = loopbackAddress(value);
-            if (address.isEmpty() || !addresses.contains(address)) {
-                error =
-                    QStringLiteral(
-                        "the fault \"noSnmpReplyOn\" names \"%1\", which is none of the device's addresses")
-                        .arg(value.toString());
-                return std::nullopt;
-            }
-            device.faults.noSnmpReplyOn.append(address);
-        }
-    }
-    if (object.value(QLatin1String("usb")).toBool(!hasNetwork)) {
-        // The USB side takes the identity unless it names its own descriptors and PJL replies.
-        QJsonObject usb = object;
-        if (!usb.contains(QLatin1String("manufacturer")))
-            usb.insert(QLatin1String("manufacturer"), device.make);
-        if (!usb.contains(QLatin1String("product")))
-            usb.insert(QLatin1String("product"), device.model);
-        if (device.faults.busyUsb)
-            usb.insert(QLatin1String("held"), true);
-        QJsonObject pjl = usb.value(QLatin1String("pjl")).toObject();
-        if (!pjl.contains(QLatin1String("firmware")) && !device.firmwareParts.empty()) {
-            pjl.insert(QLatin1String("firmware"), QJsonArray::fromStringList(device.firmwareLines()));
-            usb.insert(QLatin1String("pjl"), pjl);
-        }
-        device.usb = VirtualPrinterConfig::fromJson(usb, error);
-        if (!device.usb)
-            return std::nullopt;
-    }
     return device;
 }
+
+namespace {
+
+bool readSnmpPort(const QJsonObject &document, VirtualDeviceFile &result, QString &error)
+{
+    const QJsonValue port = document.value(QLatin1String("snmpPort"));
+    if (port.isUndefined())
+        return true;
+    if (port.toInt(0) < 1024 || port.toInt(0) > 65535) {
+        error = QStringLiteral("\"snmpPort\" must be a port of 1024..65535");
+        return false;
+    }
+    result.snmpPort = quint16(port.toInt());
+    return true;
+}
+
+// The tool file is named relative to the folder of the file at `path`.
+bool readFirmwareServer(const QJsonObject &document, const QString &path, VirtualDeviceFile &result,
+                        QString &error)
+{
+    const QJsonValue firmware = document.value(QLatin1String("firmwareServer"));
+    if (firmware.isUndefined())
+        return true;
+    const QJsonObject server = firmware.toObject();
+    const int serverPort = server.value(QLatin1String("port")).toInt(0);
+    if (!firmware.isObject() || serverPort < 0 || serverPort > 65535 ||
+        (serverPort > 0 && serverPort < 1024)) {
+        error = QStringLiteral("\"firmwareServer\" must be an object with a port of 1024..65535 or 0");
+        return false;
+    }
+    const QString toolFile = server.value(QLatin1String("toolFile")).toString();
+    result.firmwareServer = VirtualFirmwareServerConfig{
+        quint16(serverPort), server.value(QLatin1String("tool")).toString(),
+        toolFile.isEmpty() ? QString() : QFileInfo(path).absoluteDir().absoluteFilePath(toolFile)};
+    return true;
+}
+
+// Takes the names and addresses of the device's members; false when another device holds one.
+bool claimNamesAndAddresses(const VirtualDeviceConfig &device, QStringList &names, QStringList &addresses,
+                            QString &error)
+{
+    for (const VirtualDeviceConfig &member : device.members()) {
+        if (names.contains(member.name)) {
+            error = QStringLiteral("the name \"%1\" is taken by another device").arg(member.name);
+            return false;
+        }
+        names.append(member.name);
+    }
+    for (const QString &address : device.allAddresses()) {
+        if (addresses.contains(address)) {
+            error = QStringLiteral("the address %1 is taken by another device").arg(address);
+            return false;
+        }
+        addresses.append(address);
+    }
+    return true;
+}
+
+}   // namespace
 
 std::optional<VirtualDeviceFile> VirtualDeviceFile::read(const QString &path, QString &error)
 {
@@ -420,58 +516,22 @@ std::optional<VirtualDeviceFile> VirtualDeviceFile::read(const QString &path, QS
         return std::nullopt;
     }
     VirtualDeviceFile result;
-    const QJsonValue port = document.object().value(QLatin1String("snmpPort"));
-    if (!port.isUndefined()) {
-        if (port.toInt(0) < 1024 || port.toInt(0) > 65535) {
-            error = QStringLiteral("\"snmpPort\" must be a port of 1024..65535");
-            return std::nullopt;
-        }
-        result.snmpPort = quint16(port.toInt());
-    }
-    const QJsonValue firmware = document.object().value(QLatin1String("firmwareServer"));
-    if (!firmware.isUndefined()) {
-        const QJsonObject server = firmware.toObject();
-        const int serverPort = server.value(QLatin1String("port")).toInt(0);
-        if (!firmware.isObject() || serverPort < 0 || serverPort > 65535 ||
-            (serverPort > 0 && serverPort < 1024)) {
-            error = QStringLiteral("\"firmwareServer\" must be an object with a port of 1024..65535 or 0");
-            return std::nullopt;
-        }
-        // The tool file is named relative to this file's folder.
-        const QString toolFile = server.value(QLatin1String("toolFile")).toString();
-        result.firmwareServer = VirtualFirmwareServerConfig{
-            quint16(serverPort), server.value(QLatin1String("tool")).toString(),
-            toolFile.isEmpty() ? QString() : QFileInfo(path).absoluteDir().absoluteFilePath(toolFile)};
-    }
+    if (!readSnmpPort(document.object(), result, error) ||
+        !readFirmwareServer(document.object(), path, result, error))
+        return std::nullopt;
     QStringList names, addresses;
     int index = 0;
     for (const QJsonValue &value : document.object().value(QLatin1String("devices")).toArray()) {
         auto device = VirtualDeviceConfig::fromJson(value.toObject(), error);
-        if (!device) {
+        if (device) {
+            if (device->name.isEmpty())
+                device->name = QStringLiteral("device%1").arg(index);
+            if (device->usb)
+                device->usb->name = device->name;
+        }
+        if (!device || !claimNamesAndAddresses(*device, names, addresses, error)) {
             error = QStringLiteral("device %1: %2").arg(index).arg(error);
             return std::nullopt;
-        }
-        if (device->name.isEmpty())
-            device->name = QStringLiteral("device%1").arg(index);
-        if (device->usb)
-            device->usb->name = device->name;
-        for (const VirtualDeviceConfig &member : device->members()) {
-            if (names.contains(member.name)) {
-                error = QStringLiteral("device %1: the name \"%2\" is taken by another device")
-                            .arg(index)
-                            .arg(member.name);
-                return std::nullopt;
-            }
-            names.append(member.name);
-        }
-        for (const QString &address : device->allAddresses()) {
-            if (addresses.contains(address)) {
-                error = QStringLiteral("device %1: the address %2 is taken by another device")
-                            .arg(index)
-                            .arg(address);
-                return std::nullopt;
-            }
-            addresses.append(address);
         }
         result.devices.push_back(std::move(*device));
         ++index;

@@ -96,37 +96,33 @@ QStringList stringList(const QJsonValue &value)
     return list;
 }
 
-}   // namespace
-
-std::optional<VirtualPrinterConfig> VirtualPrinterConfig::fromJson(const QJsonObject &object, QString &error)
+// A number that, when given, overrides what the device would report itself.
+template <typename T>
+bool readOptionalNumber(const QJsonObject &object, const char *key, std::optional<T> &target, QString &error)
 {
-    VirtualPrinterConfig config;
-    config.name = object.value(QLatin1String("name")).toString();
-    config.attached = object.value(QLatin1String("attached")).toBool(true);
+    if (!object.contains(QLatin1String(key)))
+        return true;
+    T value = 0;
+    if (!readNumber(object, key, value, error))
+        return false;
+    target = value;
+    return true;
+}
+
+// The identity and the descriptors: IDs, location, strings and the IEEE 1284 ID.
+bool readDescriptors(const QJsonObject &object, VirtualPrinterConfig &config, QString &error)
+{
     config.manufacturer = object.value(QLatin1String("manufacturer")).toString();
     config.product = object.value(QLatin1String("product")).toString();
     config.serial = object.value(QLatin1String("serial")).toString();
-    config.held = object.value(QLatin1String("held")).toBool(false);
-    config.stalledRequests = stringList(object.value(QLatin1String("stall")));
     if (!readNumber(object, "vendorID", config.vendorID, error) ||
         !readNumber(object, "productID", config.productID, error) ||
         !readNumber(object, "locationID", config.locationID, error) ||
         !readNumber(object, "configurationValue", config.configurationValue, error) ||
         !readNumber(object, "currentAlternate", config.initialAlternate, error) ||
-        !readNumber(object, "bulkInChunk", config.bulkInChunk, error))
-        return std::nullopt;
-    if (object.contains(QLatin1String("serialIndex"))) {
-        uint8_t index = 0;
-        if (!readNumber(object, "serialIndex", index, error))
-            return std::nullopt;
-        config.serialIndex = index;
-    }
-    if (object.contains(QLatin1String("deviceIDLength"))) {
-        uint16_t length = 0;
-        if (!readNumber(object, "deviceIDLength", length, error))
-            return std::nullopt;
-        config.deviceIDLength = length;
-    }
+        !readOptionalNumber(object, "serialIndex", config.serialIndex, error) ||
+        !readOptionalNumber(object, "deviceIDLength", config.deviceIDLength, error))
+        return false;
     if (object.contains(QLatin1String("deviceID")))
         config.deviceID = object.value(QLatin1String("deviceID")).toString().toUtf8();
     else
@@ -138,20 +134,27 @@ std::optional<VirtualPrinterConfig> VirtualPrinterConfig::fromJson(const QJsonOb
         const uint index = it.key().toUInt(&ok, 0);
         if (!ok || index > 255) {
             error = QStringLiteral("\"rawStrings\" has a bad index %1").arg(it.key());
-            return std::nullopt;
+            return false;
         }
         config.rawStrings.insert(uint8_t(index), QByteArray::fromHex(it.value().toString().toLatin1()));
     }
+    return true;
+}
+
+// What the printer does wrong on purpose: held by another program, stalled requests, short
+// pieces on its pipes.
+bool readFaults(const QJsonObject &object, VirtualPrinterConfig &config, QString &error)
+{
+    config.held = object.value(QLatin1String("held")).toBool(false);
+    config.stalledRequests = stringList(object.value(QLatin1String("stall")));
     const QJsonObject shortWrite = object.value(QLatin1String("shortWrite")).toObject();
-    if (!readNumber(shortWrite, "bytes", config.shortWriteBytes, error) ||
-        !readNumber(shortWrite, "times", config.shortWrites, error))
-        return std::nullopt;
-    if (object.contains(QLatin1String("interfaces"))) {
-        if (!readInterfaces(object.value(QLatin1String("interfaces")).toArray(), config.interfaces, error))
-            return std::nullopt;
-    } else {
-        config.interfaces = defaultInterfaces();
-    }
+    return readNumber(object, "bulkInChunk", config.bulkInChunk, error) &&
+           readNumber(shortWrite, "bytes", config.shortWriteBytes, error) &&
+           readNumber(shortWrite, "times", config.shortWrites, error);
+}
+
+void readPjl(const QJsonObject &object, VirtualPrinterConfig &config)
+{
     const QJsonObject pjl = object.value(QLatin1String("pjl")).toObject();
     config.pjl.silent = pjl.value(QLatin1String("silent")).toBool(false);
     config.pjl.firmware = stringList(pjl.value(QLatin1String("firmware")));
@@ -159,5 +162,21 @@ std::optional<VirtualPrinterConfig> VirtualPrinterConfig::fromJson(const QJsonOb
     const QJsonObject responses = pjl.value(QLatin1String("responses")).toObject();
     for (auto it = responses.begin(); it != responses.end(); ++it)
         config.pjl.responses.insert(it.key().toUtf8(), stringList(it.value()));
+}
+
+}   // namespace
+
+std::optional<VirtualPrinterConfig> VirtualPrinterConfig::fromJson(const QJsonObject &object, QString &error)
+{
+    VirtualPrinterConfig config;
+    config.name = object.value(QLatin1String("name")).toString();
+    config.attached = object.value(QLatin1String("attached")).toBool(true);
+    if (!readDescriptors(object, config, error) || !readFaults(object, config, error))
+        return std::nullopt;
+    if (!object.contains(QLatin1String("interfaces")))
+        config.interfaces = defaultInterfaces();
+    else if (!readInterfaces(object.value(QLatin1String("interfaces")).toArray(), config.interfaces, error))
+        return std::nullopt;
+    readPjl(object, config);
     return config;
 }

@@ -1,20 +1,58 @@
 #include "VirtualUsbServer.h"
 
-#include "VirtualBusProtocol.h"
-
-#include <QCborArray>
 #include <QFile>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <type_traits>
 #include <unistd.h>
+
+using namespace VirtualBus;
 
 namespace {
 
-QString key(const char *name)
+QCborMap status(IOReturn value)
 {
-    return QString::fromLatin1(name);
+    return encode(StatusReply{value});
+}
+
+QCborMap configuration(VirtualPrinter &printer, const HandleRequest &)
+{
+    return encode(ConfigurationReply{kIOReturnSuccess, printer.config().configurationValue});
+}
+
+QCborMap interfaces(VirtualPrinter &printer, const HandleRequest &)
+{
+    return encode(InterfacesReply{kIOReturnSuccess, printer.interfaces()});
+}
+
+QCborMap altSetting(VirtualPrinter &printer, const AltSettingRequest &request)
+{
+    return status(printer.setAlternateSetting(request.interfaceNumber, request.alternateSetting));
+}
+
+QCborMap clearHalt(VirtualPrinter &printer, const ClearHaltRequest &request)
+{
+    return status(printer.clearHalt(request.endpoint));
+}
+
+// Control and bulk transfers, their reply settled against the request like the client does.
+QCborMap transfer(VirtualPrinter &printer, const TransferRequest &request)
+{
+    TransferReply reply;
+    if (request.setup) {
+        reply.data = request.data;
+        reply.status = printer.control(*request.setup, uint16_t(request.length), reply.data);
+        // A control transfer moves all of its OUT data or, when it fails, none.
+        reply.transferred = reply.status == kIOReturnSuccess ? request.requested() : 0;
+    } else if (request.in()) {
+        reply.status = printer.bulkIn(request.endpoint, request.length, reply.data);
+    } else {
+        reply.status = printer.bulkOut(request.endpoint, request.data, reply.transferred);
+    }
+    return encode(settle(request, std::move(reply)));
 }
 
 }   // namespace
@@ -98,28 +136,15 @@ void VirtualUsbServer::acceptLoop()
 bool VirtualUsbServer::send(Connection &connection, const QCborMap &message)
 {
     std::lock_guard lock(connection.writeMutex);
-    return VirtualBus::writeFrame(connection.fd, message);
+    return writeFrame(connection.fd, message);
 }
 
 void VirtualUsbServer::serve(Connection &connection)
 {
     QCborMap request;
-    while (VirtualBus::readFrame(connection.fd, request)) {
-        if (request.value(key("op")).toString() == key("subscribe")) {
-            if (connection.subscription == 0)
-                connection.subscription =
-                    bus.subscribe([this, &connection](const UsbDeviceInfo &device, bool arrived) {
-                        send(connection, QCborMap{{key("op"), key(arrived ? "arrived" : "left")},
-                                                  {key("device"), VirtualBus::encodeDevice(device)}});
-                    });
-            // From this reply on the client knows that no change can pass unreported.
-            if (!send(connection,
-                      QCborMap{{key("op"), key("subscribed")}, {key("seq"), request.value(key("seq"))}}))
-                break;
-            continue;
-        }
-        QCborMap reply = handle(connection, request);
-        reply.insert(key("seq"), request.value(key("seq")));
+    while (readFrame(connection.fd, request)) {
+        QCborMap reply = dispatch(connection, request);
+        setSequence(reply, sequenceOf(request).value_or(0));
         if (!send(connection, reply))
             break;
     }
@@ -129,99 +154,105 @@ void VirtualUsbServer::serve(Connection &connection)
     ::shutdown(connection.fd, SHUT_RDWR);
 }
 
-QCborMap VirtualUsbServer::handle(Connection &connection, const QCborMap &request)
+QCborMap VirtualUsbServer::dispatch(Connection &connection, const QCborMap &request)
 {
-    const QString op = request.value(key("op")).toString();
-    const qint64 handleID = request.value(key("handle")).toInteger();
-    const auto status = [](IOReturn value) { return QCborMap{{key("status"), value}}; };
+    using Server = VirtualUsbServer;
+    // clang-format off
+    static const std::map<Op, Handler> handlers{
+        {Op::List,          &Server::typed<ListRequest, &Server::listDevices>},
+        {Op::Open,          &Server::typed<OpenRequest, &Server::openDevice>},
+        {Op::Close,         &Server::typed<HandleRequest, &Server::closeHandle>},
+        {Op::Claim,         &Server::typed<InterfaceRequest, &Server::claimOrRelease>},
+        {Op::Release,       &Server::typed<InterfaceRequest, &Server::claimOrRelease>},
+        {Op::Subscribe,     &Server::typed<SubscribeRequest, &Server::subscribe>},
+        {Op::Admin,         &Server::typed<AdminRequest, &Server::admin>},
+        {Op::Configuration, &Server::onPrinter<HandleRequest, &configuration>},
+        {Op::Interfaces,    &Server::onPrinter<HandleRequest, &interfaces>},
+        {Op::AltSetting,    &Server::onPrinter<AltSettingRequest, &altSetting>},
+        {Op::ClearHalt,     &Server::onPrinter<ClearHaltRequest, &clearHalt>},
+        {Op::Control,       &Server::onPrinter<TransferRequest, &transfer>},
+        {Op::Bulk,          &Server::onPrinter<TransferRequest, &transfer>},
+    };
+    // clang-format on
+    const std::optional<Op> op = opOf(request);
+    const auto found = op ? handlers.find(*op) : handlers.end();
+    if (found == handlers.end())
+        return status(kIOReturnUnsupported);
+    return (this->*found->second)(connection, request);
+}
 
-    if (op == key("list")) {
-        QCborArray devices;
-        for (const UsbDeviceInfo &device : bus.devices())
-            devices.append(VirtualBus::encodeDevice(device));
-        QCborMap reply = status(kIOReturnSuccess);
-        reply.insert(key("devices"), devices);
-        return reply;
-    }
-    if (op == key("open")) {
-        qint64 opened = 0;
-        const IOReturn result =
-            bus.open(connection.session, quint64(request.value(key("identity")).toInteger()), opened);
-        QCborMap reply = status(result);
-        reply.insert(key("handle"), opened);
-        return reply;
-    }
-    if (op == key("close")) {
-        bus.close(handleID);
-        return status(kIOReturnSuccess);
-    }
-    if (op == key("admin")) {
-        const QString action = request.value(key("action")).toString();
-        const QString device = request.value(key("device")).toString();
-        bool done = false;
-        if (action == key("attach"))
-            done = bus.attach(device);
-        else if (action == key("detach"))
-            done = bus.detach(device);
-        else if (action == key("hold") || action == key("free"))
-            done = bus.setHeld(device, action == key("hold"));
-        return status(done ? kIOReturnSuccess : kIOReturnNotFound);
-    }
-    if (op == key("claim"))
-        return status(bus.claim(handleID, uint8_t(request.value(key("interface")).toInteger())));
-    if (op == key("release"))
-        return status(bus.release(handleID, uint8_t(request.value(key("interface")).toInteger())));
+template <class Request,
+          QCborMap (VirtualUsbServer::*serveRequest)(VirtualUsbServer::Connection &, const Request &)>
+QCborMap VirtualUsbServer::typed(Connection &connection, const QCborMap &request)
+{
+    Request decoded;
+    if constexpr (!std::is_empty_v<Request>)
+        if (!decode(request, decoded))
+            return status(kIOReturnBadArgument);
+    return (this->*serveRequest)(connection, decoded);
+}
 
-    const std::shared_ptr<VirtualPrinter> printer = bus.printerFor(handleID);
+template <class Request, QCborMap (*serveRequest)(VirtualPrinter &, const Request &)>
+QCborMap VirtualUsbServer::onPrinter(Connection &, const QCborMap &request)
+{
+    Request decoded;
+    if (!decode(request, decoded))
+        return status(kIOReturnBadArgument);
+    const std::shared_ptr<VirtualPrinter> printer = bus.printerFor(decoded.handle);
     if (!printer)
         return status(kIOReturnNoDevice);
-    if (op == key("configuration")) {
-        QCborMap reply = status(kIOReturnSuccess);
-        reply.insert(key("value"), printer->config().configurationValue);
-        return reply;
+    return serveRequest(*printer, decoded);
+}
+
+QCborMap VirtualUsbServer::listDevices(Connection &, const ListRequest &)
+{
+    return encode(ListReply{kIOReturnSuccess, bus.devices()});
+}
+
+QCborMap VirtualUsbServer::openDevice(Connection &connection, const OpenRequest &request)
+{
+    OpenReply reply;
+    reply.status = bus.open(connection.session, request.identity, reply.handle);
+    return encode(reply);
+}
+
+QCborMap VirtualUsbServer::closeHandle(Connection &, const HandleRequest &request)
+{
+    bus.close(request.handle);
+    return status(kIOReturnSuccess);
+}
+
+QCborMap VirtualUsbServer::claimOrRelease(Connection &, const InterfaceRequest &request)
+{
+    return status(request.op == Op::Claim ? bus.claim(request.handle, request.interfaceNumber)
+                                          : bus.release(request.handle, request.interfaceNumber));
+}
+
+QCborMap VirtualUsbServer::subscribe(Connection &connection, const SubscribeRequest &)
+{
+    if (connection.subscription == 0)
+        connection.subscription =
+            bus.subscribe([this, &connection](const UsbDeviceInfo &device, bool arrived) {
+                send(connection, encode(Event{arrived, device}));
+            });
+    // From this reply on the client knows that no change can pass unreported.
+    return encodeSubscribed();
+}
+
+QCborMap VirtualUsbServer::admin(Connection &, const AdminRequest &request)
+{
+    bool done = false;
+    switch (request.action) {
+    case AdminAction::Attach:
+        done = bus.attach(request.device);
+        break;
+    case AdminAction::Detach:
+        done = bus.detach(request.device);
+        break;
+    case AdminAction::Hold:
+    case AdminAction::Free:
+        done = bus.setHeld(request.device, request.action == AdminAction::Hold);
+        break;
     }
-    if (op == key("interfaces")) {
-        QCborMap reply = status(kIOReturnSuccess);
-        reply.insert(key("interfaces"), VirtualBus::encodeInterfaces(printer->interfaces()));
-        return reply;
-    }
-    if (op == key("control")) {
-        const UsbControlRequest control{uint8_t(request.value(key("requestType")).toInteger()),
-                                        uint8_t(request.value(key("request")).toInteger()),
-                                        uint16_t(request.value(key("value")).toInteger()),
-                                        uint16_t(request.value(key("index")).toInteger())};
-        const bool in = control.requestType & 0x80;
-        QByteArray data = in ? QByteArray() : request.value(key("data")).toByteArray();
-        const qint64 sent = data.size();
-        const uint16_t length =
-            uint16_t(std::clamp<qint64>(request.value(key("length")).toInteger(), 0, 0xFFFF));
-        QCborMap reply = status(printer->control(control, length, data));
-        if (in)
-            reply.insert(key("data"), data);
-        else
-            reply.insert(key("transferred"), reply.value(key("status")).toInteger() == 0 ? sent : 0);
-        return reply;
-    }
-    if (op == key("altsetting"))
-        return status(printer->setAlternateSetting(uint8_t(request.value(key("interface")).toInteger()),
-                                                   uint8_t(request.value(key("alternate")).toInteger())));
-    if (op == key("bulk")) {
-        const uint8_t endpoint = uint8_t(request.value(key("endpoint")).toInteger());
-        if (endpoint & 0x80) {
-            QByteArray data;
-            const uint32_t length = uint32_t(std::clamp<qint64>(request.value(key("length")).toInteger(), 0,
-                                                                VirtualBus::kMaxFrameBody / 2));
-            QCborMap reply = status(printer->bulkIn(endpoint, length, data));
-            reply.insert(key("data"), data);
-            return reply;
-        }
-        uint32_t accepted = 0;
-        QCborMap reply =
-            status(printer->bulkOut(endpoint, request.value(key("data")).toByteArray(), accepted));
-        reply.insert(key("transferred"), qint64(accepted));
-        return reply;
-    }
-    if (op == key("clearhalt"))
-        return status(printer->clearHalt(uint8_t(request.value(key("endpoint")).toInteger())));
-    return status(kIOReturnUnsupported);
+    return status(done ? kIOReturnSuccess : kIOReturnNotFound);
 }

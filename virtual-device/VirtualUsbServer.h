@@ -1,4 +1,5 @@
 #pragma once
+#include "VirtualBusProtocol.h"
 #include "VirtualUsbBus.h"
 
 #include <QCborMap>
@@ -30,10 +31,27 @@ private:
         int subscription = 0;
     };
 
+    // Answers one request; an operation's handler takes the request's map and returns the reply.
+    using Handler = QCborMap (VirtualUsbServer::*)(Connection &connection, const QCborMap &request);
+
     void acceptLoop();
     void serve(Connection &connection);
-    QCborMap handle(Connection &connection, const QCborMap &request);
+    QCborMap dispatch(Connection &connection, const QCborMap &request);
     bool send(Connection &connection, const QCborMap &message);
+
+    // A handler that decodes its request first; a malformed one is answered kIOReturnBadArgument.
+    template <class Request, QCborMap (VirtualUsbServer::*serveRequest)(Connection &, const Request &)>
+    QCborMap typed(Connection &connection, const QCborMap &request);
+    // Also finds the printer behind the request's handle; kIOReturnNoDevice once it has gone.
+    template <class Request, QCborMap (*serveRequest)(VirtualPrinter &, const Request &)>
+    QCborMap onPrinter(Connection &connection, const QCborMap &request);
+
+    QCborMap listDevices(Connection &connection, const VirtualBus::ListRequest &request);
+    QCborMap openDevice(Connection &connection, const VirtualBus::OpenRequest &request);
+    QCborMap closeHandle(Connection &connection, const VirtualBus::HandleRequest &request);
+    QCborMap claimOrRelease(Connection &connection, const VirtualBus::InterfaceRequest &request);
+    QCborMap subscribe(Connection &connection, const VirtualBus::SubscribeRequest &request);
+    QCborMap admin(Connection &connection, const VirtualBus::AdminRequest &request);
 
     VirtualUsbBus &bus;
     QString path;

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <pthread.h>
 #include <string>
 #include <sys/signalfd.h>
@@ -29,6 +30,12 @@ int usage()
 {
     std::fprintf(stderr, "usage: qn-virtual-device --config FILE.json [--usb-socket PATH]\n");
     return 2;
+}
+
+int failure(const QString &why)
+{
+    std::fprintf(stderr, "qn-virtual-device: %s\n", qPrintable(why));
+    return 1;
 }
 
 void say(const QString &line)
@@ -58,127 +65,190 @@ void readControls(VirtualUsbBus &bus)
     }
 }
 
-}   // namespace
-
-int main(int argc, char **argv)
+struct Options
 {
-    // The stop stopDescriptor are read from a descriptor by the event loop, never by a handler, so every
-    // thread blocks them (the snmpd children unblock them again).
+    QString configPath;
+    QString socketPath;
+};
+
+std::optional<Options> parseArguments(const QStringList &arguments)
+{
+    Options options;
+    if (arguments.size() % 2 != 0)
+        return std::nullopt;
+    for (qsizetype i = 0; i < arguments.size(); i += 2) {
+        if (arguments[i] == QLatin1String("--config"))
+            options.configPath = arguments[i + 1];
+        else if (arguments[i] == QLatin1String("--usb-socket"))
+            options.socketPath = arguments[i + 1];
+        else
+            return std::nullopt;
+    }
+    if (options.configPath.isEmpty())
+        return std::nullopt;
+    return options;
+}
+
+// SIGINT and SIGTERM are read from a descriptor by the event loop, never by a handler, so every
+// thread blocks them (the snmpd children unblock them again). Call before any thread starts.
+sigset_t blockStopSignals()
+{
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    return stopSignals;
+}
 
-    QCoreApplication app(argc, argv);
-    const QStringList arguments = app.arguments().mid(1);
-    QString configPath, socketPath;
-    for (int i = 0; i + 1 < arguments.size(); i += 2) {
-        if (arguments[i] == QLatin1String("--config"))
-            configPath = arguments[i + 1];
-        else if (arguments[i] == QLatin1String("--usb-socket"))
-            socketPath = arguments[i + 1];
-        else
-            return usage();
+// Ends the event loop when a stop signal arrives.
+class StopOnSignal
+{
+public:
+    StopOnSignal(const sigset_t &stopSignals, QCoreApplication &app)
+        : descriptor(signalfd(-1, &stopSignals, SFD_CLOEXEC))
+    {
+        if (descriptor < 0)
+            return;
+        notifier = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
+        QObject::connect(notifier.get(), &QSocketNotifier::activated, &app, [this, &app] {
+            signalfd_siginfo received{};
+            if (::read(descriptor, &received, sizeof received) > 0)
+                app.quit();
+        });
     }
-    if (configPath.isEmpty() || arguments.size() % 2 != 0)
-        return usage();
+    ~StopOnSignal()
+    {
+        notifier.reset();
+        if (descriptor >= 0)
+            ::close(descriptor);
+    }
+    StopOnSignal(const StopOnSignal &) = delete;
+    StopOnSignal &operator=(const StopOnSignal &) = delete;
 
-    QString error;
-    const auto file = VirtualDeviceFile::read(configPath, error);
-    if (!file) {
-        std::fprintf(stderr, "qn-virtual-device: %s\n", qPrintable(error));
-        return 1;
+    bool listening() const { return descriptor >= 0; }
+
+private:
+    const int descriptor;
+    std::unique_ptr<QSocketNotifier> notifier;
+};
+
+// Everything the program serves. The parts start in order and stop in the reverse order when the
+// simulation is destroyed, also when a later part failed to start.
+class Simulation
+{
+public:
+    explicit Simulation(const VirtualDeviceFile &file) : file(file), usbServer(bus)
+    {
+        for (const VirtualDeviceConfig &device : file.devices)
+            if (device.usb) {
+                bus.add(*device.usb);
+                ++usbDevices;
+            }
     }
 
-    const int stopDescriptor = signalfd(-1, &stopSignals, SFD_CLOEXEC);
-    if (stopDescriptor < 0) {
-        std::perror("qn-virtual-device: signalfd");
-        return 1;
-    }
-    QSocketNotifier stopNotifier(stopDescriptor, QSocketNotifier::Read);
-    QObject::connect(&stopNotifier, &QSocketNotifier::activated, &app, [&] {
-        signalfd_siginfo received{};
-        if (::read(stopDescriptor, &received, sizeof received) > 0)
-            app.quit();
-    });
+    bool needsSocket() const { return usbDevices > 0; }
 
-    VirtualUsbBus bus;
-    size_t usbDevices = 0;
-    for (const VirtualDeviceConfig &device : file->devices)
-        if (device.usb) {
-            bus.add(*device.usb);
-            ++usbDevices;
-        }
-    VirtualUsbServer server(bus);
-    if (usbDevices > 0 && socketPath.isEmpty()) {
-        std::fprintf(stderr, "qn-virtual-device: the USB devices need --usb-socket\n");
-        return 2;
+    // Empty when all started, else why the first part that failed did not.
+    QString start(const QString &socketPath)
+    {
+        QString error;
+        if (!socketPath.isEmpty())
+            error = startUsb(socketPath);
+        if (error.isEmpty())
+            error = startNetwork();
+        if (error.isEmpty() && file.firmwareServer)
+            error = startFirmware(*file.firmwareServer);
+        return error;
     }
-    if (!socketPath.isEmpty()) {
-        if (!server.start(socketPath, error)) {
-            std::fprintf(stderr, "qn-virtual-device: %s\n", qPrintable(error));
-            return 1;
-        }
+
+private:
+    QString startUsb(const QString &socketPath)
+    {
+        QString error;
+        if (!usbServer.start(socketPath, error))
+            return error;
         say(QStringLiteral("qn-virtual-device: %1 device(s) on %2").arg(usbDevices).arg(socketPath));
-        std::thread controls([&bus] { readControls(bus); });
+        std::thread controls([this] { readControls(bus); });
         controls.detach();   // blocked in a read of standard input; ends with the process
+        return QString();
     }
 
-    // As root the agents take the standard port; otherwise the configured high port.
-    const quint16 snmpPort = geteuid() == 0 ? 161 : file->snmpPort;
-    std::vector<std::unique_ptr<VirtualNetworkDevice>> networkDevices;
-    int networkDeviceCount = 0;   // a group counts with all its members
-    for (const VirtualDeviceConfig &device : file->devices) {
-        if (!device.network)
-            continue;
-        auto networkDevice = std::make_unique<VirtualNetworkDevice>(device, say);
-        const QString failure = networkDevice->start(snmpPort);
-        if (!failure.isEmpty()) {
-            std::fprintf(stderr, "qn-virtual-device: %s\n", qPrintable(failure));
-            networkDevices.clear();
-            server.stop();
-            return 1;
+    QString startNetwork()
+    {
+        // As root the agents take the standard port; otherwise the configured high port.
+        const quint16 snmpPort = geteuid() == 0 ? 161 : file.snmpPort;
+        int count = 0;   // a group counts with all its members
+        for (const VirtualDeviceConfig &device : file.devices) {
+            if (!device.network)
+                continue;
+            const QString error =
+                networkDevices.emplace_back(std::make_unique<VirtualNetworkDevice>(device, say))
+                    ->start(snmpPort);
+            if (!error.isEmpty())
+                return error;
+            count += device.repeat;
         }
-        networkDevices.push_back(std::move(networkDevice));
-        networkDeviceCount += device.repeat;
+        if (count > 0)
+            say(QStringLiteral("qn-virtual-device: %1 network device(s)").arg(count));
+        return QString();
     }
-    if (networkDeviceCount > 0)
-        say(QStringLiteral("qn-virtual-device: %1 network device(s)").arg(networkDeviceCount));
 
-    std::unique_ptr<VirtualFirmwareServer> firmwareServer;
-    if (file->firmwareServer) {
+    QString startFirmware(const VirtualFirmwareServerConfig &config)
+    {
         std::vector<VirtualFirmwareDevice> firmwareDevices;
-        for (const VirtualDeviceConfig &device : file->devices) {
+        for (const VirtualDeviceConfig &device : file.devices) {
             QStringList parts;
             for (const VirtualFirmwarePart &part : device.firmwareParts)
                 parts.append(part.id + QLatin1Char(' ') + part.version);
             firmwareDevices.push_back({device.model, device.spec, parts, device.faults.firmware});
         }
-        const QString &toolFile = file->firmwareServer->toolFile;
-        if (!toolFile.isEmpty() && !QFileInfo(toolFile).isFile())
+        if (!config.toolFile.isEmpty() && !QFileInfo(config.toolFile).isFile())
             std::fprintf(stderr, "qn-virtual-device: no tool file %s yet; the tool address answers 404\n",
-                         qPrintable(toolFile));
-        firmwareServer = std::make_unique<VirtualFirmwareServer>(file->firmwareServer->tool, toolFile,
+                         qPrintable(config.toolFile));
+        firmwareServer = std::make_unique<VirtualFirmwareServer>(config.tool, config.toolFile,
                                                                  std::move(firmwareDevices), say);
-        const QString failure = firmwareServer->start(file->firmwareServer->port);
-        if (!failure.isEmpty()) {
-            std::fprintf(stderr, "qn-virtual-device: %s\n", qPrintable(failure));
-            for (auto &networkDevice : networkDevices)
-                networkDevice->stop();
-            server.stop();
-            return 1;
-        }
-        say(QStringLiteral("qn-virtual-device: firmware server %1").arg(firmwareServer->url()));
+        const QString error = firmwareServer->start(config.port);
+        if (error.isEmpty())
+            say(QStringLiteral("qn-virtual-device: firmware server %1").arg(firmwareServer->url()));
+        return error;
     }
 
-    app.exec();
-    if (firmwareServer)
-        firmwareServer->stop();
-    for (auto &networkDevice : networkDevices)
-        networkDevice->stop();
-    networkDevices.clear();
-    server.stop();
-    ::close(stopDescriptor);
-    return 0;
+    const VirtualDeviceFile &file;
+    size_t usbDevices = 0;
+    // Declared in the order of their start: destroyed, they stop in the reverse one.
+    VirtualUsbBus bus;
+    VirtualUsbServer usbServer;
+    std::vector<std::unique_ptr<VirtualNetworkDevice>> networkDevices;
+    std::unique_ptr<VirtualFirmwareServer> firmwareServer;
+};
+
+}   // namespace
+
+int main(int argc, char **argv)
+{
+    const sigset_t stopSignals = blockStopSignals();
+    QCoreApplication app(argc, argv);
+    const std::optional<Options> options = parseArguments(app.arguments().mid(1));
+    if (!options)
+        return usage();
+
+    QString error;
+    const std::optional<VirtualDeviceFile> file = VirtualDeviceFile::read(options->configPath, error);
+    if (!file)
+        return failure(error);
+    Simulation simulation(*file);
+    if (simulation.needsSocket() && options->socketPath.isEmpty()) {
+        std::fprintf(stderr, "qn-virtual-device: the USB devices need --usb-socket\n");
+        return 2;
+    }
+    const StopOnSignal stop(stopSignals, app);
+    if (!stop.listening()) {
+        std::perror("qn-virtual-device: signalfd");
+        return 1;
+    }
+    error = simulation.start(options->socketPath);
+    if (!error.isEmpty())
+        return failure(error);
+    return app.exec();
 }

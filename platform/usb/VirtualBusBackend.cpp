@@ -2,139 +2,87 @@
 
 #include "Log.h"
 
-#include <QCborArray>
 #include <cerrno>
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+using namespace VirtualBus;
+
 namespace {
-
-QString key(const char *name)
-{
-    return QString::fromLatin1(name);
-}
-
-IOReturn statusOf(const std::optional<QCborMap> &reply)
-{
-    if (!reply)
-        return kIOReturnNotResponding;
-    return IOReturn(reply->value(key("status")).toInteger(kIOReturnError));
-}
 
 class VirtualDeviceHandle : public UsbDeviceHandle
 {
 public:
     VirtualDeviceHandle(VirtualBusBackend &bus, qint64 handle) : bus(bus), handle(handle) {}
 
-    ~VirtualDeviceHandle() override
-    {
-        bus.request(QCborMap{{key("op"), key("close")}, {key("handle"), handle}});
-    }
+    ~VirtualDeviceHandle() override { bus.call<StatusReply>(HandleRequest{Op::Close, handle}); }
 
     IOReturn controlRequest(const UsbControlRequest &request, std::span<uint8_t> data, uint32_t &transferred,
                             uint32_t timeoutMs) override
     {
-        transferred = 0;
-        QCborMap message{{key("op"), key("control")},
-                         {key("handle"), handle},
-                         {key("requestType"), request.requestType},
-                         {key("request"), request.request},
-                         {key("value"), request.value},
-                         {key("index"), request.index},
-                         {key("timeout"), qint64(timeoutMs)}};
-        const bool in = request.requestType & 0x80;
-        if (in)
-            message.insert(key("length"), qint64(data.size()));
-        else
-            message.insert(key("data"),
-                           QByteArray(reinterpret_cast<const char *>(data.data()), qsizetype(data.size())));
-        const auto reply = bus.request(message);
-        if (in && reply)
-            transferred = copyIn(reply->value(key("data")).toByteArray(), data);
-        else if (reply)
-            transferred = uint32_t(reply->value(key("transferred")).toInteger());
-        return statusOf(reply);
+        // The data stage of a control transfer holds at most 0xFFFF bytes.
+        return transfer(TransferRequest{handle, request, 0, 0, {}, timeoutMs},
+                        data.first(std::min<size_t>(data.size(), 0xFFFF)), transferred);
     }
 
     IOReturn configurationValue(uint8_t &value) override
     {
-        const auto reply = bus.request(QCborMap{{key("op"), key("configuration")}, {key("handle"), handle}});
-        if (reply)
-            value = uint8_t(reply->value(key("value")).toInteger());
-        return statusOf(reply);
+        const auto reply = bus.call<ConfigurationReply>(HandleRequest{Op::Configuration, handle});
+        if (reply.status == kIOReturnSuccess)
+            value = reply.value;
+        return reply.status;
     }
 
     std::vector<UsbInterfaceInfo> interfaces() override
     {
-        const auto reply = bus.request(QCborMap{{key("op"), key("interfaces")}, {key("handle"), handle}});
-        if (statusOf(reply) != kIOReturnSuccess)
-            return {};
-        return VirtualBus::decodeInterfaces(reply->value(key("interfaces")).toArray());
+        return bus.call<InterfacesReply>(HandleRequest{Op::Interfaces, handle}).interfaces;
     }
 
     IOReturn claimInterface(uint8_t interfaceNumber) override
     {
-        return interfaceRequest("claim", interfaceNumber);
+        return bus.call<StatusReply>(InterfaceRequest{Op::Claim, handle, interfaceNumber}).status;
     }
 
     IOReturn releaseInterface(uint8_t interfaceNumber) override
     {
-        return interfaceRequest("release", interfaceNumber);
+        return bus.call<StatusReply>(InterfaceRequest{Op::Release, handle, interfaceNumber}).status;
     }
 
     IOReturn setAlternateSetting(uint8_t interfaceNumber, uint8_t alternateSetting) override
     {
-        return statusOf(bus.request(QCborMap{{key("op"), key("altsetting")},
-                                             {key("handle"), handle},
-                                             {key("interface"), interfaceNumber},
-                                             {key("alternate"), alternateSetting}}));
+        return bus.call<StatusReply>(AltSettingRequest{handle, interfaceNumber, alternateSetting}).status;
     }
 
     IOReturn bulkTransfer(uint8_t endpointAddress, std::span<uint8_t> data, uint32_t &transferred,
                           uint32_t timeoutMs) override
     {
-        transferred = 0;
-        QCborMap message{{key("op"), key("bulk")},
-                         {key("handle"), handle},
-                         {key("endpoint"), endpointAddress},
-                         {key("timeout"), qint64(timeoutMs)}};
-        const bool in = endpointAddress & 0x80;
-        if (in)
-            message.insert(key("length"), qint64(data.size()));
-        else
-            message.insert(key("data"),
-                           QByteArray(reinterpret_cast<const char *>(data.data()), qsizetype(data.size())));
-        const auto reply = bus.request(message);
-        if (in && reply)
-            transferred = copyIn(reply->value(key("data")).toByteArray(), data);
-        else if (reply)
-            transferred =
-                uint32_t(std::min<qint64>(reply->value(key("transferred")).toInteger(), qint64(data.size())));
-        return statusOf(reply);
+        // A longer transfer moves its first part, as a short transfer does.
+        return transfer(TransferRequest{handle, std::nullopt, endpointAddress, 0, {}, timeoutMs},
+                        data.first(std::min<size_t>(data.size(), kMaxTransfer)), transferred);
     }
 
     IOReturn clearHalt(uint8_t endpointAddress) override
     {
-        return statusOf(bus.request(QCborMap{
-            {key("op"), key("clearhalt")}, {key("handle"), handle}, {key("endpoint"), endpointAddress}}));
+        return bus.call<StatusReply>(ClearHaltRequest{handle, endpointAddress}).status;
     }
 
 private:
-    // The server never gets to write past the caller's buffer, whatever it sends.
-    static uint32_t copyIn(const QByteArray &bytes, std::span<uint8_t> data)
+    // Control and bulk alike: the request asks for the buffer's size or sends its bytes, and the
+    // settled reply never reaches past the buffer, whatever the server sends.
+    IOReturn transfer(TransferRequest request, std::span<uint8_t> data, uint32_t &transferred)
     {
-        const size_t count = std::min(size_t(bytes.size()), data.size());
-        if (count > 0)
-            std::memcpy(data.data(), bytes.constData(), count);
-        return uint32_t(count);
-    }
-
-    IOReturn interfaceRequest(const char *op, uint8_t interfaceNumber)
-    {
-        return statusOf(bus.request(
-            QCborMap{{key("op"), key(op)}, {key("handle"), handle}, {key("interface"), interfaceNumber}}));
+        transferred = 0;
+        if (request.in())
+            request.length = uint32_t(data.size());
+        else
+            request.data = QByteArray(reinterpret_cast<const char *>(data.data()), qsizetype(data.size()));
+        const TransferReply reply = bus.transfer(request);
+        if (request.in() && !reply.data.isEmpty())
+            std::memcpy(data.data(), reply.data.constData(), size_t(reply.data.size()));
+        transferred = reply.transferred;
+        return reply.status;
     }
 
     VirtualBusBackend &bus;
@@ -172,7 +120,7 @@ int VirtualBusBackend::connectSocket() const
     return fd;
 }
 
-std::optional<QCborMap> VirtualBusBackend::request(QCborMap message)
+std::optional<QCborMap> VirtualBusBackend::send(QCborMap message)
 {
     std::lock_guard lock(requestMutex);
     if (requestFd < 0)
@@ -180,10 +128,9 @@ std::optional<QCborMap> VirtualBusBackend::request(QCborMap message)
     if (requestFd < 0)
         return std::nullopt;
     const qint64 sequence = nextSequence++;
-    message.insert(key("seq"), sequence);
+    setSequence(message, sequence);
     QCborMap reply;
-    if (!VirtualBus::writeFrame(requestFd, message) || !VirtualBus::readFrame(requestFd, reply) ||
-        reply.value(key("seq")).toInteger() != sequence) {
+    if (!writeFrame(requestFd, message) || !readFrame(requestFd, reply) || sequenceOf(reply) != sequence) {
         // The next request reconnects; a server that restarted is picked up again.
         ::close(requestFd);
         requestFd = -1;
@@ -192,24 +139,30 @@ std::optional<QCborMap> VirtualBusBackend::request(QCborMap message)
     return reply;
 }
 
+TransferReply VirtualBusBackend::transfer(const TransferRequest &request)
+{
+    return exchange<TransferReply>(encode(request), [&](const QCborMap &message, TransferReply &reply) {
+        return decode(message, request, reply);
+    });
+}
+
+IOReturn VirtualBusBackend::admin(AdminAction action, const QString &device)
+{
+    return call<StatusReply>(AdminRequest{action, device}).status;
+}
+
 std::vector<UsbDeviceInfo> VirtualBusBackend::devices()
 {
-    const auto reply = request(QCborMap{{key("op"), key("list")}});
-    std::vector<UsbDeviceInfo> result;
-    if (statusOf(reply) != kIOReturnSuccess)
-        return result;
-    for (const QCborValue &value : reply->value(key("devices")).toArray())
-        result.push_back(VirtualBus::decodeDevice(value.toMap()));
-    return result;
+    return call<ListReply>(ListRequest{}).devices;
 }
 
 std::unique_ptr<UsbDeviceHandle> VirtualBusBackend::open(quint64 identity, IOReturn &status)
 {
-    const auto reply = request(QCborMap{{key("op"), key("open")}, {key("identity"), qint64(identity)}});
-    status = statusOf(reply);
+    const auto reply = call<OpenReply>(OpenRequest{identity});
+    status = reply.status;
     if (status != kIOReturnSuccess)
         return nullptr;
-    return std::make_unique<VirtualDeviceHandle>(*this, reply->value(key("handle")).toInteger());
+    return std::make_unique<VirtualDeviceHandle>(*this, reply.handle);
 }
 
 void VirtualBusBackend::startHotplug()
@@ -223,14 +176,13 @@ void VirtualBusBackend::startHotplug()
     }
     // The subscription is in force once the server confirms it; the arrivals of the devices
     // present come first and are delivered from the event loop like every later event.
-    bool subscribed =
-        VirtualBus::writeFrame(eventFd, QCborMap{{key("op"), key("subscribe")}, {key("seq"), 0}});
+    QCborMap subscribe = encode(SubscribeRequest{});
+    setSequence(subscribe, 0);
+    bool subscribed = writeFrame(eventFd, subscribe);
     QCborMap message;
-    while (subscribed && VirtualBus::readFrame(eventFd, message) &&
-           message.value(key("op")).toString() != key("subscribed"))
-        eventReader.append(VirtualBus::encodeFrame(message));
-    subscribed = subscribed && message.value(key("op")).toString() == key("subscribed");
-    if (!subscribed) {
+    while (subscribed && readFrame(eventFd, message) && !isSubscribed(message))
+        eventReader.append(encodeFrame(message));
+    if (!subscribed || !isSubscribed(message)) {
         ::close(eventFd);
         eventFd = -1;
         return;
@@ -257,12 +209,13 @@ void VirtualBusBackend::readEvents()
 
 void VirtualBusBackend::deliverEvents()
 {
-    while (auto message = eventReader.next()) {
-        const QString op = message->value(key("op")).toString();
-        const UsbDeviceInfo device = VirtualBus::decodeDevice(message->value(key("device")).toMap());
-        if (op == key("arrived"))
-            emit deviceArrived(device);
-        else if (op == key("left"))
-            emit deviceLeft(device);
+    while (const auto message = eventReader.next()) {
+        Event event;
+        if (!decode(*message, event))
+            continue;
+        if (event.arrived)
+            emit deviceArrived(event.device);
+        else
+            emit deviceLeft(event.device);
     }
 }

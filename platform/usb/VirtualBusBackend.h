@@ -23,10 +23,34 @@ public:
     std::unique_ptr<UsbDeviceHandle> open(quint64 identity, IOReturn &status) override;
     void startHotplug() override;
 
-    // One request and its reply; nullopt when the bus cannot be reached.
-    std::optional<QCborMap> request(QCborMap message);
+    // One request and its decoded reply. Its status is kIOReturnNotResponding when the bus
+    // cannot be reached and kIOReturnError when the reply is malformed.
+    template <class Reply, class Request>
+    Reply call(const Request &request)
+    {
+        return exchange<Reply>(VirtualBus::encode(request), [](const QCborMap &message, Reply &reply) {
+            return VirtualBus::decode(message, reply);
+        });
+    }
+    // A transfer, its reply settled against the request.
+    VirtualBus::TransferReply transfer(const VirtualBus::TransferRequest &request);
+    // The simulator's controls: kIOReturnNotFound when it has no such device.
+    IOReturn admin(VirtualBus::AdminAction action, const QString &device);
 
 private:
+    template <class Reply, class Decode>
+    Reply exchange(const QCborMap &request, Decode decode)
+    {
+        Reply reply;
+        const std::optional<QCborMap> message = send(request);
+        if (!message)
+            reply.status = kIOReturnNotResponding;
+        else if (!decode(*message, reply))
+            reply = Reply{};
+        return reply;
+    }
+    // Sends one request and waits for its reply; nullopt when the bus cannot be reached.
+    std::optional<QCborMap> send(QCborMap message);
     int connectSocket() const;
     void readEvents();
     void deliverEvents();

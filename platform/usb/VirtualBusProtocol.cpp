@@ -1,126 +1,155 @@
 #include "VirtualBusProtocol.h"
 
+#include <QCborArray>
 #include <QCborValue>
-#include <QtEndian>
-#include <cerrno>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <algorithm>
+#include <utility>
 
 namespace VirtualBus {
 
-QByteArray encodeFrame(const QCborMap &message)
-{
-    const QByteArray body = message.toCborValue().toCbor();
-    QByteArray frame(4, '\0');
-    qToBigEndian<quint32>(static_cast<quint32>(body.size()), frame.data());
-    return frame + body;
-}
-
-void FrameReader::append(QByteArrayView bytes)
-{
-    buffer.append(bytes.data(), bytes.size());
-}
-
-std::optional<QCborMap> FrameReader::next()
-{
-    if (isBroken || buffer.size() < 4)
-        return std::nullopt;
-    const quint32 length = qFromBigEndian<quint32>(buffer.constData());
-    if (length > kMaxFrameBody) {
-        isBroken = true;
-        return std::nullopt;
-    }
-    if (buffer.size() - 4 < qsizetype(length))
-        return std::nullopt;
-    QCborParserError error;
-    const QCborValue value = QCborValue::fromCbor(buffer.mid(4, length), &error);
-    buffer.remove(0, 4 + length);
-    if (error.error != QCborError::NoError || !value.isMap()) {
-        isBroken = true;
-        return std::nullopt;
-    }
-    return value.toMap();
-}
-
 namespace {
 
-bool writeAll(int fd, const char *data, size_t size)
+constexpr QLatin1StringView name(const char *text)
 {
-    while (size > 0) {
-        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= size_t(n);
+    return QLatin1StringView(text);
+}
+
+// The operations by their names on the wire.
+// clang-format off
+constexpr std::pair<Op, const char *> kOpNames[] = {
+    {Op::List, "list"},           {Op::Open, "open"},             {Op::Close, "close"},
+    {Op::Configuration, "configuration"}, {Op::Interfaces, "interfaces"}, {Op::Control, "control"},
+    {Op::Claim, "claim"},         {Op::Release, "release"},       {Op::AltSetting, "altsetting"},
+    {Op::Bulk, "bulk"},           {Op::ClearHalt, "clearhalt"},   {Op::Subscribe, "subscribe"},
+    {Op::Admin, "admin"},
+};
+constexpr std::pair<AdminAction, const char *> kAdminActions[] = {
+    {AdminAction::Attach, "attach"}, {AdminAction::Detach, "detach"},
+    {AdminAction::Hold, "hold"},     {AdminAction::Free, "free"},
+};
+// clang-format on
+
+template <class Value, size_t N>
+const char *nameOf(const std::pair<Value, const char *> (&names)[N], Value value)
+{
+    for (const auto &[candidate, text] : names)
+        if (candidate == value)
+            return text;
+    return "";
+}
+
+template <class Value, size_t N>
+std::optional<Value> valueOf(const std::pair<Value, const char *> (&names)[N], const QCborValue &text)
+{
+    if (text.isString())
+        for (const auto &[value, candidate] : names)
+            if (text.toString() == name(candidate))
+                return value;
+    return std::nullopt;
+}
+
+QCborMap withOp(Op op, QCborMap fields = {})
+{
+    fields.insert(name("op"), name(nameOf(kOpNames, op)));
+    return fields;
+}
+
+QCborMap withStatus(IOReturn status, QCborMap fields = {})
+{
+    fields.insert(name("status"), status);
+    return fields;
+}
+
+// Reads the fields of one received map. A field that is missing, of the wrong type or out of its
+// range marks the whole reading as failed; its value is then the type's zero.
+class Fields
+{
+public:
+    explicit Fields(const QCborMap &map) : map(map) {}
+
+    bool has(const char *key) const { return map.contains(name(key)); }
+
+    template <class T>
+    T integer(const char *key)
+    {
+        const QCborValue value = map.value(name(key));
+        if (!value.isInteger() || !std::in_range<T>(value.toInteger())) {
+            valid = false;
+            return T{};
+        }
+        return T(value.toInteger());
     }
-    return true;
-}
 
-bool readAll(int fd, char *data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::read(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= size_t(n);
+    QByteArray bytes(const char *key, qsizetype maxSize)
+    {
+        const QCborValue value = map.value(name(key));
+        if (!value.isByteArray() || value.toByteArray().size() > maxSize) {
+            valid = false;
+            return {};
+        }
+        return value.toByteArray();
     }
-    return true;
-}
 
-}   // namespace
+    QString text(const char *key, qsizetype maxSize)
+    {
+        const QCborValue value = map.value(name(key));
+        if (!value.isString() || value.toString().size() > maxSize) {
+            valid = false;
+            return {};
+        }
+        return value.toString();
+    }
 
-bool writeFrame(int fd, const QCborMap &message)
-{
-    const QByteArray frame = encodeFrame(message);
-    return writeAll(fd, frame.constData(), size_t(frame.size()));
-}
+    QCborArray array(const char *key, qsizetype maxSize)
+    {
+        const QCborValue value = map.value(name(key));
+        if (!value.isArray() || value.toArray().size() > maxSize) {
+            valid = false;
+            return {};
+        }
+        return value.toArray();
+    }
 
-bool readFrame(int fd, QCborMap &message)
-{
-    char header[4];
-    if (!readAll(fd, header, sizeof header))
-        return false;
-    const quint32 length = qFromBigEndian<quint32>(header);
-    if (length > kMaxFrameBody)
-        return false;
-    QByteArray body(qsizetype(length), '\0');
-    if (!readAll(fd, body.data(), length))
-        return false;
-    QCborParserError error;
-    const QCborValue value = QCborValue::fromCbor(body, &error);
-    if (error.error != QCborError::NoError || !value.isMap())
-        return false;
-    message = value.toMap();
-    return true;
-}
+    QCborMap subMap(const char *key)
+    {
+        const QCborValue value = map.value(name(key));
+        valid = valid && value.isMap();
+        return value.toMap();
+    }
+
+    // Folds the result of reading a nested value into this reading.
+    bool check(bool nestedValid) { return valid = valid && nestedValid; }
+
+    bool ok() const { return valid; }
+
+private:
+    const QCborMap &map;
+    bool valid = true;
+};
 
 QCborMap encodeDevice(const UsbDeviceInfo &device)
 {
-    return QCborMap{{QStringLiteral("identity"), qint64(device.identity)},
-                    {QStringLiteral("vendorID"), device.vendorID},
-                    {QStringLiteral("productID"), device.productID},
-                    {QStringLiteral("locationID"), qint64(device.locationID)},
-                    {QStringLiteral("manufacturerIndex"), device.manufacturerStringIndex},
-                    {QStringLiteral("productIndex"), device.productStringIndex},
-                    {QStringLiteral("serialIndex"), device.serialNumberStringIndex}};
+    return QCborMap{{name("identity"), qint64(device.identity)},
+                    {name("vendorID"), device.vendorID},
+                    {name("productID"), device.productID},
+                    {name("locationID"), qint64(device.locationID)},
+                    {name("manufacturerIndex"), device.manufacturerStringIndex},
+                    {name("productIndex"), device.productStringIndex},
+                    {name("serialIndex"), device.serialNumberStringIndex}};
 }
 
-UsbDeviceInfo decodeDevice(const QCborMap &map)
+bool decodeDevice(const QCborValue &value, UsbDeviceInfo &device)
 {
-    UsbDeviceInfo device;
-    device.identity = quint64(map.value(QStringLiteral("identity")).toInteger());
-    device.vendorID = uint16_t(map.value(QStringLiteral("vendorID")).toInteger());
-    device.productID = uint16_t(map.value(QStringLiteral("productID")).toInteger());
-    device.locationID = uint32_t(map.value(QStringLiteral("locationID")).toInteger());
-    device.manufacturerStringIndex = uint8_t(map.value(QStringLiteral("manufacturerIndex")).toInteger());
-    device.productStringIndex = uint8_t(map.value(QStringLiteral("productIndex")).toInteger());
-    device.serialNumberStringIndex = uint8_t(map.value(QStringLiteral("serialIndex")).toInteger());
-    return device;
+    const QCborMap map = value.toMap();
+    Fields fields(map);
+    device.identity = fields.integer<quint64>("identity");
+    device.vendorID = fields.integer<uint16_t>("vendorID");
+    device.productID = fields.integer<uint16_t>("productID");
+    device.locationID = fields.integer<uint32_t>("locationID");
+    device.manufacturerStringIndex = fields.integer<uint8_t>("manufacturerIndex");
+    device.productStringIndex = fields.integer<uint8_t>("productIndex");
+    device.serialNumberStringIndex = fields.integer<uint8_t>("serialIndex");
+    return value.isMap() && fields.ok();
 }
 
 QCborArray encodeInterfaces(const std::vector<UsbInterfaceInfo> &interfaces)
@@ -131,36 +160,325 @@ QCborArray encodeInterfaces(const std::vector<UsbInterfaceInfo> &interfaces)
         for (const UsbEndpointInfo &endpoint : interface.endpoints)
             endpoints.append(QCborArray{endpoint.address, endpoint.transferType, endpoint.maxPacketSize,
                                         endpoint.interval});
-        array.append(QCborMap{{QStringLiteral("number"), interface.interfaceNumber},
-                              {QStringLiteral("alternate"), interface.alternateSetting},
-                              {QStringLiteral("class"), interface.interfaceClass},
-                              {QStringLiteral("subclass"), interface.interfaceSubClass},
-                              {QStringLiteral("protocol"), interface.interfaceProtocol},
-                              {QStringLiteral("endpoints"), endpoints}});
+        array.append(QCborMap{{name("number"), interface.interfaceNumber},
+                              {name("alternate"), interface.alternateSetting},
+                              {name("class"), interface.interfaceClass},
+                              {name("subclass"), interface.interfaceSubClass},
+                              {name("protocol"), interface.interfaceProtocol},
+                              {name("endpoints"), endpoints}});
     }
     return array;
 }
 
-std::vector<UsbInterfaceInfo> decodeInterfaces(const QCborArray &array)
+// An endpoint is the array [address, transfer type, max packet size, interval].
+bool decodeEndpoint(const QCborValue &value, UsbEndpointInfo &endpoint)
 {
-    std::vector<UsbInterfaceInfo> interfaces;
-    for (const QCborValue &value : array) {
-        const QCborMap map = value.toMap();
-        UsbInterfaceInfo interface;
-        interface.interfaceNumber = uint8_t(map.value(QStringLiteral("number")).toInteger());
-        interface.alternateSetting = uint8_t(map.value(QStringLiteral("alternate")).toInteger());
-        interface.interfaceClass = uint8_t(map.value(QStringLiteral("class")).toInteger());
-        interface.interfaceSubClass = uint8_t(map.value(QStringLiteral("subclass")).toInteger());
-        interface.interfaceProtocol = uint8_t(map.value(QStringLiteral("protocol")).toInteger());
-        for (const QCborValue &e : map.value(QStringLiteral("endpoints")).toArray()) {
-            const QCborArray fields = e.toArray();
-            interface.endpoints.push_back(
-                {uint8_t(fields.at(0).toInteger()), uint8_t(fields.at(1).toInteger()),
-                 uint16_t(fields.at(2).toInteger()), uint8_t(fields.at(3).toInteger())});
-        }
-        interfaces.push_back(std::move(interface));
+    const QCborArray fields = value.toArray();
+    if (!value.isArray() || fields.size() != 4)
+        return false;
+    for (const QCborValue &field : fields)
+        if (!field.isInteger())
+            return false;
+    const auto byte = [&](qsizetype i) { return std::in_range<uint8_t>(fields.at(i).toInteger()); };
+    if (!byte(0) || !byte(1) || !byte(3) || !std::in_range<uint16_t>(fields.at(2).toInteger()))
+        return false;
+    endpoint = {uint8_t(fields.at(0).toInteger()), uint8_t(fields.at(1).toInteger()),
+                uint16_t(fields.at(2).toInteger()), uint8_t(fields.at(3).toInteger())};
+    return true;
+}
+
+bool decodeInterface(const QCborValue &value, UsbInterfaceInfo &interface)
+{
+    const QCborMap map = value.toMap();
+    Fields fields(map);
+    interface.interfaceNumber = fields.integer<uint8_t>("number");
+    interface.alternateSetting = fields.integer<uint8_t>("alternate");
+    interface.interfaceClass = fields.integer<uint8_t>("class");
+    interface.interfaceSubClass = fields.integer<uint8_t>("subclass");
+    interface.interfaceProtocol = fields.integer<uint8_t>("protocol");
+    for (const QCborValue &item : fields.array("endpoints", kMaxEndpoints))
+        fields.check(decodeEndpoint(item, interface.endpoints.emplace_back()));
+    return value.isMap() && fields.ok();
+}
+
+}   // namespace
+
+std::optional<Op> opOf(const QCborMap &message)
+{
+    return valueOf(kOpNames, message.value(name("op")));
+}
+
+std::optional<qint64> sequenceOf(const QCborMap &message)
+{
+    const QCborValue value = message.value(name("seq"));
+    return value.isInteger() ? std::optional(value.toInteger()) : std::nullopt;
+}
+
+void setSequence(QCborMap &message, qint64 sequence)
+{
+    message.insert(name("seq"), sequence);
+}
+
+QCborMap encode(const ListRequest &)
+{
+    return withOp(Op::List);
+}
+
+QCborMap encode(const OpenRequest &request)
+{
+    return withOp(Op::Open, {{name("identity"), qint64(request.identity)}});
+}
+
+QCborMap encode(const HandleRequest &request)
+{
+    return withOp(request.op, {{name("handle"), request.handle}});
+}
+
+QCborMap encode(const InterfaceRequest &request)
+{
+    return withOp(request.op,
+                  {{name("handle"), request.handle}, {name("interface"), request.interfaceNumber}});
+}
+
+QCborMap encode(const AltSettingRequest &request)
+{
+    return withOp(Op::AltSetting, {{name("handle"), request.handle},
+                                   {name("interface"), request.interfaceNumber},
+                                   {name("alternate"), request.alternateSetting}});
+}
+
+QCborMap encode(const ClearHaltRequest &request)
+{
+    return withOp(Op::ClearHalt, {{name("handle"), request.handle}, {name("endpoint"), request.endpoint}});
+}
+
+QCborMap encode(const TransferRequest &request)
+{
+    QCborMap message{{name("handle"), request.handle}, {name("timeout"), qint64(request.timeoutMs)}};
+    if (request.setup) {
+        message.insert(name("requestType"), request.setup->requestType);
+        message.insert(name("request"), request.setup->request);
+        message.insert(name("value"), request.setup->value);
+        message.insert(name("index"), request.setup->index);
+    } else {
+        message.insert(name("endpoint"), request.endpoint);
     }
-    return interfaces;
+    if (request.in())
+        message.insert(name("length"), qint64(request.length));
+    else
+        message.insert(name("data"), request.data);
+    return withOp(request.setup ? Op::Control : Op::Bulk, message);
+}
+
+QCborMap encode(const SubscribeRequest &)
+{
+    return withOp(Op::Subscribe);
+}
+
+QCborMap encode(const AdminRequest &request)
+{
+    return withOp(Op::Admin, {{name("action"), name(nameOf(kAdminActions, request.action))},
+                              {name("device"), request.device}});
+}
+
+bool decode(const QCborMap &message, OpenRequest &request)
+{
+    Fields fields(message);
+    request.identity = fields.integer<quint64>("identity");
+    return fields.ok();
+}
+
+bool decode(const QCborMap &message, HandleRequest &request)
+{
+    Fields fields(message);
+    request.op = opOf(message).value_or(Op::Close);
+    request.handle = fields.integer<qint64>("handle");
+    return fields.ok();
+}
+
+bool decode(const QCborMap &message, InterfaceRequest &request)
+{
+    Fields fields(message);
+    request.op = opOf(message).value_or(Op::Claim);
+    request.handle = fields.integer<qint64>("handle");
+    request.interfaceNumber = fields.integer<uint8_t>("interface");
+    return fields.ok();
+}
+
+bool decode(const QCborMap &message, AltSettingRequest &request)
+{
+    Fields fields(message);
+    request.handle = fields.integer<qint64>("handle");
+    request.interfaceNumber = fields.integer<uint8_t>("interface");
+    request.alternateSetting = fields.integer<uint8_t>("alternate");
+    return fields.ok();
+}
+
+bool decode(const QCborMap &message, ClearHaltRequest &request)
+{
+    Fields fields(message);
+    request.handle = fields.integer<qint64>("handle");
+    request.endpoint = fields.integer<uint8_t>("endpoint");
+    return fields.ok();
+}
+
+bool decode(const QCborMap &message, TransferRequest &request)
+{
+    Fields fields(message);
+    request.handle = fields.integer<qint64>("handle");
+    request.timeoutMs = fields.integer<uint32_t>("timeout");
+    if (opOf(message) == Op::Control)
+        request.setup =
+            UsbControlRequest{fields.integer<uint8_t>("requestType"), fields.integer<uint8_t>("request"),
+                              fields.integer<uint16_t>("value"), fields.integer<uint16_t>("index")};
+    else
+        request.endpoint = fields.integer<uint8_t>("endpoint");
+    // A control transfer's data stage holds at most 0xFFFF bytes.
+    const uint32_t maxLength = request.setup ? 0xFFFF : kMaxTransfer;
+    if (request.in())
+        request.length = fields.integer<uint32_t>("length");
+    else
+        request.data = fields.bytes("data", maxLength);
+    return fields.check(request.length <= maxLength);
+}
+
+bool decode(const QCborMap &message, AdminRequest &request)
+{
+    Fields fields(message);
+    const std::optional<AdminAction> action = valueOf(kAdminActions, message.value(name("action")));
+    request.action = action.value_or(AdminAction::Attach);
+    request.device = fields.text("device", kMaxNameLength);
+    return fields.check(action.has_value());
+}
+
+TransferReply settle(const TransferRequest &request, TransferReply reply)
+{
+    if (request.in()) {
+        reply.data.truncate(qsizetype(request.length));
+        reply.transferred = uint32_t(reply.data.size());
+    } else {
+        reply.data.clear();
+        reply.transferred = std::min(reply.transferred, request.requested());
+    }
+    return reply;
+}
+
+QCborMap encode(const StatusReply &reply)
+{
+    return withStatus(reply.status);
+}
+
+QCborMap encode(const ListReply &reply)
+{
+    QCborArray devices;
+    for (const UsbDeviceInfo &device : reply.devices)
+        devices.append(encodeDevice(device));
+    return withStatus(reply.status, {{name("devices"), devices}});
+}
+
+QCborMap encode(const OpenReply &reply)
+{
+    return withStatus(reply.status, {{name("handle"), reply.handle}});
+}
+
+QCborMap encode(const ConfigurationReply &reply)
+{
+    return withStatus(reply.status, {{name("value"), reply.value}});
+}
+
+QCborMap encode(const InterfacesReply &reply)
+{
+    return withStatus(reply.status, {{name("interfaces"), encodeInterfaces(reply.interfaces)}});
+}
+
+QCborMap encode(const TransferReply &reply)
+{
+    return withStatus(reply.status,
+                      {{name("data"), reply.data}, {name("transferred"), qint64(reply.transferred)}});
+}
+
+QCborMap encode(const Event &event)
+{
+    return QCborMap{{name("op"), name(event.arrived ? "arrived" : "left")},
+                    {name("device"), encodeDevice(event.device)}};
+}
+
+QCborMap encodeSubscribed()
+{
+    return QCborMap{{name("op"), name("subscribed")}};
+}
+
+bool decode(const QCborMap &message, StatusReply &reply)
+{
+    Fields fields(message);
+    reply.status = fields.integer<IOReturn>("status");
+    return fields.ok();
+}
+
+bool decode(const QCborMap &message, ListReply &reply)
+{
+    Fields fields(message);
+    reply.status = fields.integer<IOReturn>("status");
+    if (fields.ok() && reply.status == kIOReturnSuccess)
+        for (const QCborValue &item : fields.array("devices", kMaxDevices))
+            fields.check(decodeDevice(item, reply.devices.emplace_back()));
+    return fields.ok();
+}
+
+bool decode(const QCborMap &message, OpenReply &reply)
+{
+    Fields fields(message);
+    reply.status = fields.integer<IOReturn>("status");
+    if (fields.ok() && reply.status == kIOReturnSuccess)
+        reply.handle = fields.integer<qint64>("handle");
+    return fields.ok();
+}
+
+bool decode(const QCborMap &message, ConfigurationReply &reply)
+{
+    Fields fields(message);
+    reply.status = fields.integer<IOReturn>("status");
+    if (fields.ok() && reply.status == kIOReturnSuccess)
+        reply.value = fields.integer<uint8_t>("value");
+    return fields.ok();
+}
+
+bool decode(const QCborMap &message, InterfacesReply &reply)
+{
+    Fields fields(message);
+    reply.status = fields.integer<IOReturn>("status");
+    if (fields.ok() && reply.status == kIOReturnSuccess)
+        for (const QCborValue &item : fields.array("interfaces", kMaxInterfaces))
+            fields.check(decodeInterface(item, reply.interfaces.emplace_back()));
+    return fields.ok();
+}
+
+bool decode(const QCborMap &message, const TransferRequest &request, TransferReply &reply)
+{
+    Fields fields(message);
+    reply.status = fields.integer<IOReturn>("status");
+    // A failed transfer may leave either count out: it moved nothing then.
+    if (request.in() && (reply.status == kIOReturnSuccess || fields.has("data")))
+        reply.data = fields.bytes("data", kMaxTransfer);
+    else if (!request.in() && (reply.status == kIOReturnSuccess || fields.has("transferred")))
+        reply.transferred = fields.integer<uint32_t>("transferred");
+    if (!fields.ok())
+        return false;
+    reply = settle(request, std::move(reply));
+    return true;
+}
+
+bool decode(const QCborMap &message, Event &event)
+{
+    const QCborValue op = message.value(name("op"));
+    event.arrived = op == QCborValue(name("arrived"));
+    return (event.arrived || op == QCborValue(name("left"))) &&
+           decodeDevice(message.value(name("device")), event.device);
+}
+
+bool isSubscribed(const QCborMap &message)
+{
+    return message.value(name("op")) == QCborValue(name("subscribed"));
 }
 
 }   // namespace VirtualBus

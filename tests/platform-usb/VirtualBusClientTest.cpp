@@ -152,18 +152,16 @@ TEST_F(VirtualBusClient, ReportsAttachDetachAndHolding)
 
 TEST_F(VirtualBusClient, TakesControlsOverTheProtocol)
 {
-    const auto admin = [&](const char *action, const char *name) {
-        const auto reply = backend->request(QCborMap{{QStringLiteral("op"), QStringLiteral("admin")},
-                                                     {QStringLiteral("action"), QString::fromLatin1(action)},
-                                                     {QStringLiteral("device"), QString::fromLatin1(name)}});
-        return reply ? IOReturn(reply->value(QStringLiteral("status")).toInteger()) : kIOReturnNotResponding;
+    using VirtualBus::AdminAction;
+    const auto admin = [&](AdminAction action, const char *name) {
+        return backend->admin(action, QString::fromLatin1(name));
     };
-    EXPECT_EQ(admin("detach", "long-id"), kIOReturnSuccess);
+    EXPECT_EQ(admin(AdminAction::Detach, "long-id"), kIOReturnSuccess);
     EXPECT_EQ(backend->devices().size(), 1u);
-    EXPECT_EQ(admin("detach", "long-id"), kIOReturnNotFound);   // already gone
-    EXPECT_EQ(admin("attach", "long-id"), kIOReturnSuccess);
+    EXPECT_EQ(admin(AdminAction::Detach, "long-id"), kIOReturnNotFound);   // already gone
+    EXPECT_EQ(admin(AdminAction::Attach, "long-id"), kIOReturnSuccess);
     EXPECT_EQ(backend->devices().size(), 2u);
-    EXPECT_EQ(admin("attach", "no-such-printer"), kIOReturnNotFound);
+    EXPECT_EQ(admin(AdminAction::Attach, "no-such-printer"), kIOReturnNotFound);
 }
 
 TEST_F(VirtualBusClient, FailsCleanlyWhenTheServerIsGone)
