@@ -107,7 +107,7 @@ public:
         const QString toolFile =
             TestSupport::writeFile(toolFolder->filePath(QStringLiteral("tool.dmg")), image);
         device = new VirtualDeviceProcess;
-        deviceFailure = device->start(configuration(toolFile), "firmware server ", 1, true);
+        deviceFailure = device->start(configuration(toolFile), "firmware server ", 1, {.withUsb = true});
         if (!deviceFailure.isEmpty())
             return;
         for (const QByteArray &line : device->output.split('\n'))

@@ -1,5 +1,7 @@
 #include "SnmpPeers.h"
 
+#include "TestSupport.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QThread>
@@ -120,8 +122,7 @@ bool Snmpd::startOnce()
 
 QString Snmpd::log() const
 {
-    QFile file(dir.filePath(QStringLiteral("snmpd.log")));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    return QString::fromUtf8(TestSupport::readFile(dir.filePath(QStringLiteral("snmpd.log"))));
 }
 
 ScriptedResponder::ScriptedResponder(Script script) : script(std::move(script))
