@@ -32,3 +32,14 @@ function(qn_add_avahi_gtest name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV" ${ARGN})
     qn_add_gtest(${name} WHOLE_PROGRAM SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS} qn_test_avahi ENV ${ARG_ENV})
 endfunction()
+
+# qn_require_programs(program...): the programs a peer starts. A machine without one
+# fails here, at configure time, rather than later with tests that cannot start their peers.
+# Each path is kept as QN_PROGRAM_<NAME>.
+function(qn_require_programs)
+    foreach(program IN LISTS ARGN)
+        string(MAKE_C_IDENTIFIER "QN_PROGRAM_${program}" variable)
+        string(TOUPPER ${variable} variable)
+        find_program(${variable} ${program} REQUIRED)
+    endforeach()
+endfunction()

@@ -99,7 +99,7 @@ bool Snmpd::startOnce()
     environment.insert(QStringLiteral("SNMP_PERSISTENT_DIR"), dir.filePath(QStringLiteral("persist")));
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral("/usr/sbin/snmpd"),
+    process.start(QStringLiteral(QN_SNMPD_PROGRAM),
                   {QStringLiteral("-f"), QStringLiteral("-C"), QStringLiteral("-c"), file.fileName(),
                    QStringLiteral("-I"), QStringLiteral("-smux"), QStringLiteral("-Lf"),
                    dir.filePath(QStringLiteral("snmpd.log")), QStringLiteral("-p"),
