@@ -166,10 +166,12 @@ TEST_P(CompletionRun, FindsTheWirelessDeviceAndWritesProductResearchIntoIt)
     EXPECT_EQ(value(SnmpObjects::productResearch), c.switchOff ? QStringLiteral("0") : QStringLiteral("1"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, CompletionRun,
-                         ::testing::Values(CompletionCase{"ResearchOn", false},
-                                           CompletionCase{"ResearchSwitchedOff", true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Devices, CompletionRun, ::testing::Values(
+    CompletionCase{"ResearchOn", false},
+    CompletionCase{"ResearchSwitchedOff", true}),
+    [](const auto &info) { return std::string(info.param.name); });
+// clang-format on
 
 // A medium of another brand: the maker's device answers only the OEM community, and is listed only
 // when the assistant asks it with that one. The programme is for the brand's own devices: no

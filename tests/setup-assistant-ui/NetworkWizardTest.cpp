@@ -161,8 +161,13 @@ TEST_P(TamsinStatus, DecidesWhatFollowsAnEmptySearch)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Statuses, TamsinStatus,
-                         ::testing::Values(TamsinCase{1}, TamsinCase{2}, TamsinCase{0}, TamsinCase{-1}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Statuses, TamsinStatus, ::testing::Values(
+    TamsinCase{1},
+    TamsinCase{2},
+    TamsinCase{0},
+    TamsinCase{-1}));
+// clang-format on
 
 TEST_F(NetworkWizard, RunsToCompletionWithANetworkDeviceAndSwitchesTheProgrammeOn)
 {

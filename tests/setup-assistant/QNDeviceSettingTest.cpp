@@ -66,14 +66,15 @@ TEST_P(ServerSettingRules, StatusMessageAndToggleFollowTheLowByte)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, ServerSettingRules,
-                         ::testing::Values(StatusCase{0, false, 0, "KOC_LOG_ENABLE_MESSAGE", true},
-                                           StatusCase{1, false, 1, "KOC_LOG_DISABLE_MESSAGE", false},
-                                           StatusCase{2, false, 1, "", false},
-                                           StatusCase{0x100, false, 0, "KOC_LOG_ENABLE_MESSAGE",
-                                                      true},   // only the low byte counts
-                                           StatusCase{0x101, false, 1, "KOC_LOG_DISABLE_MESSAGE", false},
-                                           StatusCase{1, true, -1, "", false}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Values, ServerSettingRules, ::testing::Values(
+    StatusCase{0, false, 0, "KOC_LOG_ENABLE_MESSAGE", true},
+    StatusCase{1, false, 1, "KOC_LOG_DISABLE_MESSAGE", false},
+    StatusCase{2, false, 1, "", false},
+    StatusCase{0x100, false, 0, "KOC_LOG_ENABLE_MESSAGE", true},   // only the low byte counts
+    StatusCase{0x101, false, 1, "KOC_LOG_DISABLE_MESSAGE", false},
+    StatusCase{1, true, -1, "", false}));
+// clang-format on
 
 struct AfterInstallCase
 {
@@ -96,15 +97,15 @@ TEST_P(AfterInstallation, SwitchesOnWhereTheProgrammeIsOffOrHalfOn)
     EXPECT_EQ(QNDeviceSetting::shouldSwitchOnAndShowScreen(c.isUSB, c.status), c.onAndScreen);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AfterInstallation,
-    ::testing::Values(AfterInstallCase{false, 0, false, 0, false, true},   // off: on, and the screen
-                      AfterInstallCase{false, 1, false, 0, true,
-                                       false},   // on but no history: history switched on
-                      AfterInstallCase{false, 1, false, 1, false, false},    // fully on: nothing
-                      AfterInstallCase{false, 1, true, 0, false, false},     // history unreadable: nothing
-                      AfterInstallCase{false, -1, false, 0, false, false},   // status unreadable: nothing
-                      AfterInstallCase{true, 0, false, 0, false, false}));   // a USB device gets no screen
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, AfterInstallation, ::testing::Values(
+    AfterInstallCase{false, 0, false, 0, false, true},   // off: on, and the screen
+    AfterInstallCase{false, 1, false, 0, true, false},   // on but no history: history switched on
+    AfterInstallCase{false, 1, false, 1, false, false},   // fully on: nothing
+    AfterInstallCase{false, 1, true, 0, false, false},   // history unreadable: nothing
+    AfterInstallCase{false, -1, false, 0, false, false},   // status unreadable: nothing
+    AfterInstallCase{true, 0, false, 0, false, false}));   // a USB device gets no screen
+// clang-format on
 
 class DeviceSettingAgent : public ::testing::Test
 {
@@ -239,12 +240,14 @@ TEST_P(CommunityPerDevice, EachExchangeUsesTheCommunityOfTheDevicesBrand)
     Settings::instance().setValues({});
 }
 
-INSTANTIATE_TEST_SUITE_P(Makers, CommunityPerDevice,
-                         ::testing::Values(CommunityCase{"Norvale", "moorland"},
-                                           CommunityCase{"NORVALE", "moorland"},   // case does not matter
-                                           CommunityCase{"Fabrikam", "cobalty"},
-                                           CommunityCase{"Norvale Inc", "cobalty"},
-                                           CommunityCase{nullptr, "cobalty"}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Makers, CommunityPerDevice, ::testing::Values(
+    CommunityCase{"Norvale", "moorland"},
+    CommunityCase{"NORVALE", "moorland"},   // case does not matter
+    CommunityCase{"Fabrikam", "cobalty"},
+    CommunityCase{"Norvale Inc", "cobalty"},
+    CommunityCase{nullptr, "cobalty"}));
+// clang-format on
 
 class USBSerialNumber : public VirtualBusTest
 {};
