@@ -1,4 +1,5 @@
 #include "AvahiEnvironment.h"
+#include "DeviceRecorder.h"
 #include "QNBonjourSearch.h"
 #include "TestSupport.h"
 #include "VirtualBusBackend.h"
@@ -48,20 +49,6 @@ QStringList browse(const QString &type)
     run.waitForFinished(10000);
     return QString::fromUtf8(run.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
-
-struct DeviceRecorder : QNDeviceObserver
-{
-    QMap<QString, QVariantMap> devices;   // by display name
-    void addQNDevice(const QVariantMap &d) override
-    {
-        devices.insert(d.value(QNDeviceKey::displayName).toString(), d);
-    }
-    void updateQNDevice(const QVariantMap &d) override { addQNDevice(d); }
-    void removeQNDevice(const QVariantMap &d) override
-    {
-        devices.remove(d.value(QNDeviceKey::displayName).toString());
-    }
-};
 
 // One daemon for the whole program: this process's avahi connection stays with the first bus.
 [[maybe_unused]] ::testing::Environment *const avahiEnvironment = AvahiEnvironment::install();
