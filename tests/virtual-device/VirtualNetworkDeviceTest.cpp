@@ -1,6 +1,7 @@
 #include "AvahiEnvironment.h"
 #include "DeviceRecorder.h"
 #include "QNBonjourSearch.h"
+#include "SnmpPeers.h"
 #include "TestSupport.h"
 #include "VirtualBusBackend.h"
 #include "VirtualDeviceProcess.h"
@@ -17,14 +18,10 @@
 // snmpget/snmpset run inside that namespace and the device search of this process.
 namespace {
 
-const char *activeIF = "1.3.6.1.4.1.9417.2.4.4.1240.1.2.0";
-const char *serialNumber = "1.3.6.1.4.1.9417.2.3.9.4.2.1.5.5.1.0";
-const char *productResearch = "1.3.6.1.4.1.9417.2.4.3.9417.5.44.3.1.5.1";
-
-QString firmware(int part)
-{
-    return QStringLiteral("1.3.6.1.4.1.9417.2.4.3.99.3.1.6.1.2.%1").arg(part);
-}
+using SnmpObjects::activeIF;
+using SnmpObjects::firmware;
+using SnmpObjects::productResearch;
+using SnmpObjects::serialNumber;
 
 // Starts the devices in a network namespace of their own and waits until every network device is
 // announced; empty on success.
