@@ -10,7 +10,6 @@
 #include "TestSupport.h"
 #include "VirtualBusFixture.h"
 
-#include <QProcess>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -127,27 +126,9 @@ protected:
         useBrand();
         for (const QString &oid : {QNDeviceSetting::kMyLumoSettingOID, QNDeviceSetting::kKOCServerSettingOID,
                                    QNDeviceSetting::kKOCOpeHistorySettingOID})
-            ASSERT_TRUE(snmpset(oid, 0));
+            ASSERT_TRUE(agent->set(oid, 0));
     }
     void TearDown() override { Settings::instance().setValues({}); }
-
-    // Independent of the engine: net-snmp's own tools.
-    static bool snmpset(const QString &oid, int value)
-    {
-        QProcess tool;
-        tool.start(QStringLiteral("snmpset"), {"-v1", "-c", "moorland", "-r", "1", "-t", "2", target(), oid,
-                                               "i", QString::number(value)});
-        return tool.waitForFinished(10000) && tool.exitCode() == 0;
-    }
-    static QString snmpget(const QString &oid)
-    {
-        QProcess tool;
-        tool.start(QStringLiteral("snmpget"),
-                   {"-v1", "-c", "moorland", "-Oqv", "-r", "1", "-t", "2", target(), oid});
-        tool.waitForFinished(10000);
-        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-    }
-    static QString target() { return QStringLiteral("udp:127.0.0.1:%1").arg(agent->port()); }
 
     static std::unique_ptr<Snmpd> agent;
     static std::unique_ptr<TestSupport::ScopedEnv> port;
@@ -162,20 +143,20 @@ TEST_F(DeviceSettingAgent, SwitchingOnWritesAllThreeAndOffLeavesTheCloudService)
         SetUp();
         const QVariantMap device = networkDevice(maker);
         QNDeviceSetting::sendKOCServerSetting(device, true);
-        EXPECT_EQ(snmpget(QNDeviceSetting::kMyLumoSettingOID), "1") << qPrintable(maker);
-        EXPECT_EQ(snmpget(QNDeviceSetting::kKOCServerSettingOID), "1");
-        EXPECT_EQ(snmpget(QNDeviceSetting::kKOCOpeHistorySettingOID), "1");
+        EXPECT_EQ(agent->get(QNDeviceSetting::kMyLumoSettingOID), "1") << qPrintable(maker);
+        EXPECT_EQ(agent->get(QNDeviceSetting::kKOCServerSettingOID), "1");
+        EXPECT_EQ(agent->get(QNDeviceSetting::kKOCOpeHistorySettingOID), "1");
 
         QNDeviceSetting::sendKOCServerSetting(device, false);
-        EXPECT_EQ(snmpget(QNDeviceSetting::kMyLumoSettingOID), "1");
-        EXPECT_EQ(snmpget(QNDeviceSetting::kKOCServerSettingOID), "0");
-        EXPECT_EQ(snmpget(QNDeviceSetting::kKOCOpeHistorySettingOID), "0");
+        EXPECT_EQ(agent->get(QNDeviceSetting::kMyLumoSettingOID), "1");
+        EXPECT_EQ(agent->get(QNDeviceSetting::kKOCServerSettingOID), "0");
+        EXPECT_EQ(agent->get(QNDeviceSetting::kKOCOpeHistorySettingOID), "0");
     }
 }
 
 TEST_F(DeviceSettingAgent, ReadsTheSettingsAndTheSerialNumber)
 {
-    ASSERT_TRUE(snmpset(QNDeviceSetting::kKOCServerSettingOID, 1));
+    ASSERT_TRUE(agent->set(QNDeviceSetting::kKOCServerSettingOID, 1));
     bool failed = true;
     EXPECT_EQ(QNDeviceSetting::getKOCServerSetting(networkDevice(), &failed), 1);
     EXPECT_FALSE(failed);
@@ -197,7 +178,7 @@ TEST_F(DeviceSettingAgent, ADeviceWithoutAddressIsAFailedReadAndGetsNoWrites)
     EXPECT_EQ(QNDeviceSetting::getDeviceSerialNumber(device, &failed), "");
     EXPECT_TRUE(failed);
     QNDeviceSetting::sendKOCServerSetting(device, true);
-    EXPECT_EQ(snmpget(QNDeviceSetting::kKOCServerSettingOID), "0");
+    EXPECT_EQ(agent->get(QNDeviceSetting::kKOCServerSettingOID), "0");
 }
 
 struct CommunityCase

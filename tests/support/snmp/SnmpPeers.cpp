@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 #include <arpa/inet.h>
@@ -118,6 +119,51 @@ bool Snmpd::startOnce()
     process.kill();
     process.waitForFinished(3000);
     return false;
+}
+
+QString NetSnmp::run(const QString &tool, const QStringList &arguments, const QStringList &launcher,
+                     qint64 *elapsedMs)
+{
+    QStringList command =
+        launcher + QStringList{tool, QStringLiteral("-v1"), QStringLiteral("-Oqv")} + arguments;
+    const QString program = command.takeFirst();
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MIBS"), QString());   // no MIB files to look for
+    run.setProcessEnvironment(environment);
+    QElapsedTimer timer;
+    timer.start();
+    run.start(program, command);
+    const bool finished = run.waitForFinished(20000);
+    if (elapsedMs)
+        *elapsedMs = timer.elapsed();
+    if (!finished) {
+        const QString why = run.errorString();
+        run.kill();
+        run.waitForFinished(3000);
+        return QStringLiteral("! ") + program + QStringLiteral(": ") + why;
+    }
+    if (run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)
+        return QStringLiteral("! ") + QString::fromUtf8(run.readAllStandardError()).trimmed();
+    return QString::fromUtf8(run.readAllStandardOutput()).trimmed();
+}
+
+QString Snmpd::get(const QString &oid) const
+{
+    return NetSnmp::run(QStringLiteral("snmpget"),
+                        {QStringLiteral("-c"), QStringLiteral("moorland"), QStringLiteral("-r"),
+                         QStringLiteral("1"), QStringLiteral("-t"), QStringLiteral("2"),
+                         QStringLiteral("udp:127.0.0.1:%1").arg(agentPort), oid});
+}
+
+bool Snmpd::set(const QString &oid, int value) const
+{
+    return !NetSnmp::run(QStringLiteral("snmpset"),
+                         {QStringLiteral("-c"), QStringLiteral("moorland"), QStringLiteral("-r"),
+                          QStringLiteral("1"), QStringLiteral("-t"), QStringLiteral("2"),
+                          QStringLiteral("udp:127.0.0.1:%1").arg(agentPort), oid, QStringLiteral("i"),
+                          QString::number(value)})
+                .startsWith(QStringLiteral("! "));
 }
 
 QString Snmpd::log() const

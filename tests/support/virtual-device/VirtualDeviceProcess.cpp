@@ -1,10 +1,9 @@
 #include "VirtualDeviceProcess.h"
 
+#include "SnmpPeers.h"
 #include "TestSupport.h"
 
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
-#include <QProcessEnvironment>
 #include <csignal>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -103,36 +102,14 @@ QList<qint64> VirtualDeviceProcess::agentPids() const
 
 QString VirtualDeviceProcess::snmp(const QString &tool, const QStringList &arguments, qint64 *elapsedMs) const
 {
-    QStringList command{tool, QStringLiteral("-v1"), QStringLiteral("-Oqv")};
-    command += arguments;
-    QString program = command.takeFirst();
+    QStringList launcher;
     if (ownNetwork) {
-        QStringList entering{QStringLiteral("-t"), QString::number(process.processId()),
-                             QStringLiteral("-n")};
+        launcher << QStringLiteral("nsenter") << QStringLiteral("-t") << QString::number(process.processId())
+                 << QStringLiteral("-n");
         if (geteuid() != 0)
-            entering << QStringLiteral("-U") << QStringLiteral("--preserve-credentials");
-        command = entering + QStringList{program} + command;
-        program = QStringLiteral("nsenter");
+            launcher << QStringLiteral("-U") << QStringLiteral("--preserve-credentials");
     }
-    QProcess run;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("MIBS"), QString());   // no MIB files to look for
-    run.setProcessEnvironment(environment);
-    QElapsedTimer timer;
-    timer.start();
-    run.start(program, command);
-    const bool finished = run.waitForFinished(20000);
-    if (elapsedMs)
-        *elapsedMs = timer.elapsed();
-    if (!finished) {
-        const QString why = run.errorString();
-        run.kill();
-        run.waitForFinished(3000);
-        return QStringLiteral("! ") + program + QStringLiteral(": ") + why;
-    }
-    if (run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)
-        return QStringLiteral("! ") + QString::fromUtf8(run.readAllStandardError()).trimmed();
-    return QString::fromUtf8(run.readAllStandardOutput()).trimmed();
+    return NetSnmp::run(tool, arguments, launcher, elapsedMs);
 }
 
 QString VirtualDeviceProcess::get(const QString &address, const QStringList &oids, const QString &community,
