@@ -27,6 +27,7 @@ DEVICE="$BUILD_DIR/virtual-device/qn-virtual-device"
 # with the build's demo key.
 CONFIG="$BUILD_DIR/media/virtual-devices.json"
 DEMO_KEYRING="$BUILD_DIR/media/firmware-tool/demo-keyring.gpg"
+AVAHI_CONFIG="$HERE/../tests/support/avahi"
 
 if [ "$private" -eq 0 ] && ! avahi-daemon --check 2>/dev/null; then
     if [ "$(id -u)" -ne 0 ]; then
@@ -87,42 +88,9 @@ start_private_avahi() {
         fi
         mount -t tmpfs tmpfs "$dir"
     done
-    cat >"$STATE/bus.conf" <<BUS
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>system</type>
-  <listen>unix:path=$STATE/bus.sock</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow user="*"/>
-    <allow own="*"/>
-    <allow send_type="method_call"/>
-    <allow send_type="signal"/>
-    <allow send_type="method_return"/>
-    <allow send_type="error"/>
-    <allow receive_type="method_call"/>
-    <allow receive_type="signal"/>
-    <allow receive_type="method_return"/>
-    <allow receive_type="error"/>
-  </policy>
-</busconfig>
-BUS
-    cat >"$STATE/avahi.conf" <<'AVAHI'
-[server]
-use-ipv4=yes
-use-ipv6=no
-allow-interfaces=lo
-enable-dbus=yes
-[wide-area]
-enable-wide-area=no
-[publish]
-publish-hinfo=no
-publish-workstation=no
-publish-aaaa-on-ipv4=no
-[reflector]
-enable-reflector=no
-AVAHI
+    # The bus and daemon configuration the tests' avahi fixture uses, filled in for this folder.
+    sed "s|@DIR@|$STATE|g" "$AVAHI_CONFIG/private-bus.conf" >"$STATE/bus.conf"
+    sed "s|@INTERFACES@|lo|g" "$AVAHI_CONFIG/avahi-daemon.conf" >"$STATE/avahi.conf"
     dbus-daemon --config-file="$STATE/bus.conf" --nofork --nopidfile &
     PIDS+=($!)
     wait_for 100 test -S "$STATE/bus.sock" || { echo "demo: the private D-Bus did not start" >&2; exit 1; }

@@ -1,4 +1,5 @@
 #include "AvahiEnvironment.h"
+#include "DeviceRecorder.h"
 #include "QNBonjourSearch.h"
 
 #include <QTest>
@@ -11,39 +12,6 @@ const QString pdl = QStringLiteral("_pdl-datastream._tcp.");
 const QString scanner = QStringLiteral("_scanner._tcp.");
 
 [[maybe_unused]] ::testing::Environment *const avahiEnvironment = AvahiEnvironment::install();
-
-struct DeviceRecorder : QNDeviceObserver
-{
-    struct Event
-    {
-        QString what;
-        QVariantMap record;
-    };
-    QList<Event> events;
-    void addQNDevice(const QVariantMap &d) override { events.append({QStringLiteral("add"), d}); }
-    void updateQNDevice(const QVariantMap &d) override { events.append({QStringLiteral("update"), d}); }
-    void removeQNDevice(const QVariantMap &d) override { events.append({QStringLiteral("remove"), d}); }
-
-    QStringList what(const QString &name) const
-    {
-        QStringList out;
-        for (const Event &e : events)
-            if (e.record.value(QNDeviceKey::displayName).toString() == name)
-                out.append(e.what);
-        return out;
-    }
-    std::optional<QVariantMap> last(const QString &name) const
-    {
-        for (auto e = events.crbegin(); e != events.crend(); ++e)
-            if (e->record.value(QNDeviceKey::displayName).toString() == name)
-                return e->record;
-        return std::nullopt;
-    }
-    bool waitFor(const QString &name, const QString &event, int count = 1)
-    {
-        return QTest::qWaitFor([&] { return what(name).count(event) >= count; }, 10000);
-    }
-};
 
 QStringList strings(const QVariant &value)
 {

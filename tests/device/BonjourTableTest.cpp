@@ -1,3 +1,4 @@
+#include "DeviceRecorder.h"
 #include "QNBonjour.h"
 #include "QNBonjourSearch.h"
 
@@ -41,21 +42,6 @@ struct Recorder : QNBonjourObserver
     {
         log.append(QString::fromLatin1(what) + QLatin1Char(' ') + (s ? s->name() : QStringLiteral("null")));
         services.append(s);
-    }
-};
-
-struct DeviceRecorder : QNDeviceObserver
-{
-    QStringList log;
-    QList<QVariantMap> records;
-    void addQNDevice(const QVariantMap &d) override { record("add", d); }
-    void updateQNDevice(const QVariantMap &d) override { record("update", d); }
-    void removeQNDevice(const QVariantMap &d) override { record("remove", d); }
-    void record(const char *what, const QVariantMap &d)
-    {
-        log.append(QString::fromLatin1(what) + QLatin1Char(' ') +
-                   d.value(QNDeviceKey::displayName).toString());
-        records.append(d);
     }
 };
 
@@ -163,15 +149,15 @@ TEST_F(BonjourTable, SearchTellsUpdateWhileAnotherAnnouncementRemains)
     const DnssdServicePtr first = service(QStringLiteral("P"), pdl);
     post(QNBonjourNotification::add, first);
     post(QNBonjourNotification::add, service(QStringLiteral("P"), pdl));
-    EXPECT_TRUE(devices.log.isEmpty());   // adds alone make no device
+    EXPECT_TRUE(devices.log().isEmpty());   // adds alone make no device
     resolveNow(search.browsers().first()->serviceWithName(QStringLiteral("P._pdl-datastream._tcp.local.")));
     post(QNBonjourNotification::remove, service(QStringLiteral("P"), pdl));
     post(QNBonjourNotification::remove, service(QStringLiteral("P"), pdl));
-    EXPECT_EQ(devices.log, (QStringList{"update P", "update P", "remove P"}));
-    EXPECT_EQ(devices.records[1].value(QNDeviceKey::deviceURI).toString(),
+    EXPECT_EQ(devices.log(), (QStringList{"update P", "update P", "remove P"}));
+    EXPECT_EQ(devices.events[1].record.value(QNDeviceKey::deviceURI).toString(),
               QStringLiteral("dnssd://P._pdl-datastream._tcp.local./?bidi"));
     // The last removal: no browser holds it, so the record lists no type.
-    EXPECT_TRUE(devices.records[2].value(QNDeviceKey::bonjourServiceType).toList().isEmpty());
+    EXPECT_TRUE(devices.events[2].record.value(QNDeviceKey::bonjourServiceType).toList().isEmpty());
 }
 
 TEST_F(BonjourTable, SearchListsEveryTypeThatHoldsTheName)
@@ -186,15 +172,15 @@ TEST_F(BonjourTable, SearchListsEveryTypeThatHoldsTheName)
     post(QNBonjourNotification::add, print);
     resolveNow(scan);
     // Told through both browsers: first by the pdl browser, before the scanner browser marked it.
-    EXPECT_EQ(devices.log, (QStringList{"add Both", "update Both"}));
+    EXPECT_EQ(devices.log(), (QStringList{"add Both", "update Both"}));
     QVariantList types;
     types << pdl << scanner;
-    EXPECT_EQ(devices.records.last().value(QNDeviceKey::bonjourServiceType).toList(), types);
-    EXPECT_FALSE(devices.records.last().contains(QNDeviceKey::modelName));
+    EXPECT_EQ(devices.events.last().record.value(QNDeviceKey::bonjourServiceType).toList(), types);
+    EXPECT_FALSE(devices.events.last().record.contains(QNDeviceKey::modelName));
 
     // Relayed null removals tell nothing; a restart appends new browsers after the stopped ones.
     post(QNBonjourNotification::remove, nullptr);
-    EXPECT_EQ(devices.log.size(), 2);
+    EXPECT_EQ(devices.log().size(), 2);
     search.startBrowsing();
     EXPECT_EQ(search.browsers().size(), 4);
     EXPECT_FALSE(search.browsers().first()->isBrowsing());

@@ -1,4 +1,5 @@
 #include "AvahiFixture.h"
+#include "DeviceRecorder.h"
 #include "QNBonjourSearch.h"
 
 #include <QTest>
@@ -10,19 +11,6 @@
 namespace {
 
 const QString ipp = QStringLiteral("_ipp._tcp.");
-
-struct DeviceRecorder : QNDeviceObserver
-{
-    QStringList log;
-    void addQNDevice(const QVariantMap &d) override { record("add", d); }
-    void updateQNDevice(const QVariantMap &d) override { record("update", d); }
-    void removeQNDevice(const QVariantMap &d) override { record("remove", d); }
-    void record(const char *what, const QVariantMap &d)
-    {
-        log.append(QString::fromLatin1(what) + QLatin1Char(' ') +
-                   d.value(QNDeviceKey::displayName).toString());
-    }
-};
 
 TEST(BonjourTwoInterfaces, CountsBothAnnouncementsAndKeepsTheDeviceWhileOneRemains)
 {
@@ -58,15 +46,16 @@ TEST(BonjourTwoInterfaces, CountsBothAnnouncementsAndKeepsTheDeviceWhileOneRemai
             return entry && entry->referenceCount == 1;
         },
         10000));
-    EXPECT_FALSE(devices.log.contains(QStringLiteral("remove Twice")));
+    EXPECT_FALSE(devices.log().contains(QStringLiteral("remove Twice")));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return browser.didServiceResolved(QStringLiteral("Twice"), ipp, QStringLiteral("local.")); },
         10000));
 
     AvahiFixture::withdraw(publisher);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return devices.log.contains(QStringLiteral("remove Twice")); }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return devices.log().contains(QStringLiteral("remove Twice")); }, 10000));
     EXPECT_FALSE(browser.entryForKey(key));
-    EXPECT_EQ(devices.log.last(), QStringLiteral("remove Twice"));
+    EXPECT_EQ(devices.log().last(), QStringLiteral("remove Twice"));
 }
 
 }   // namespace

@@ -58,21 +58,22 @@ TEST_P(DeviceIDValue, ReadsTheValueOfTheFirstKeyFound)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, DeviceIDValue,
-    ::testing::Values(
-        IDCase{"MFG:Acme;MDL: X1 ;SN:42;", "MDL:", "MODEL:", "X1 "},   // leading space dropped, trailing kept
-        IDCase{"MFG:Acme;MDL: X1 ;SN:42;", "SERN:", "SN:", "42"},
-        IDCase{"MANUFACTURER:Acme;MODEL:X1;", "MFG:", "MANUFACTURER:", "Acme"},
-        IDCase{"mfg:Acme;mdl:X1;", "MFG:", "MANUFACTURER:", "Acme"},
-        IDCase{"MFG:Acme;SERN:7;SN:8;", "SERN:", "SN:", "7"},   // the alternative only when absent
-        IDCase{"MFG:;MDL:X1;", "MFG:", "MANUFACTURER:", ""},    // empty value is not absent
-        IDCase{"MFG:Acme", "MFG:", "MANUFACTURER:", "Acme"},    // unterminated: to the end
-        IDCase{"MFG:   ", "MFG:", "MANUFACTURER:", ""}, IDCase{"", "MFG:", "MANUFACTURER:", std::nullopt},
-        IDCase{"no keys at all", "MFG:", "MANUFACTURER:", std::nullopt},
-        IDCase{";;;:::", "MDL:", "MODEL:", std::nullopt},
-        IDCase{"CID:x;COMPATIBLITY ID:y;", "CID:", "COMPATIBLITY ID:", "x"}),
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Keys, DeviceIDValue, ::testing::Values(
+    IDCase{"MFG:Acme;MDL: X1 ;SN:42;", "MDL:", "MODEL:", "X1 "},   // leading space dropped, trailing kept
+    IDCase{"MFG:Acme;MDL: X1 ;SN:42;", "SERN:", "SN:", "42"},
+    IDCase{"MANUFACTURER:Acme;MODEL:X1;", "MFG:", "MANUFACTURER:", "Acme"},
+    IDCase{"mfg:Acme;mdl:X1;", "MFG:", "MANUFACTURER:", "Acme"},
+    IDCase{"MFG:Acme;SERN:7;SN:8;", "SERN:", "SN:", "7"},   // the alternative only when absent
+    IDCase{"MFG:;MDL:X1;", "MFG:", "MANUFACTURER:", ""},   // empty value is not absent
+    IDCase{"MFG:Acme", "MFG:", "MANUFACTURER:", "Acme"},   // unterminated: to the end
+    IDCase{"MFG:   ", "MFG:", "MANUFACTURER:", ""},
+    IDCase{"", "MFG:", "MANUFACTURER:", std::nullopt},
+    IDCase{"no keys at all", "MFG:", "MANUFACTURER:", std::nullopt},
+    IDCase{";;;:::", "MDL:", "MODEL:", std::nullopt},
+    IDCase{"CID:x;COMPATIBLITY ID:y;", "CID:", "COMPATIBLITY ID:", "x"}),
     [](const ::testing::TestParamInfo<IDCase> &info) { return "case" + std::to_string(info.index); });
+// clang-format on
 
 TEST(DeviceIDValue, HugeValuesAreReadWhole)
 {
@@ -145,50 +146,23 @@ TEST_P(NetworkRecord, TakesMakeAndModelFromTheTxtKeysOfTheType)
     EXPECT_EQ(record.value(QNDeviceKey::displayName).toString(), QStringLiteral("Lab Device")) << c.label;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Types, NetworkRecord,
-    ::testing::Values(
-        NetworkCase{"pdl",
-                    "_pdl-datastream._tcp.",
-                    {"usb_MFG=Acme", "usb_MDL=X1 200", "note=Lab"},
-                    "Acme",
-                    "X1 200",
-                    "Acme X1 200",
-                    "Lab"},
-        NetworkCase{"ipp", "_ipp._tcp.", {"usb_MFG=Acme", "usb_MDL=X1"}, "Acme", "X1", "Acme X1", ""},
-        NetworkCase{"printer", "_printer._tcp.", {"usb_MFG=Acme", "usb_MDL=X1"}, "Acme", "X1", "Acme X1", ""},
-        NetworkCase{"scanner",
-                    "_scanner._tcp.",
-                    {"mfg=Acme", "mdl=S5", "note=Hall"},
-                    "Acme",
-                    "S5",
-                    "Acme S5",
-                    "Hall"},
-        NetworkCase{
-            "scanner with printer keys", "_scanner._tcp.", {"usb_MFG=Acme", "usb_MDL=S5"}, "", "", "", ""},
-        NetworkCase{"type outside the table",
-                    "_smb._tcp.",
-                    {"usb_MFG=Acme", "usb_MDL=X1", "note=Lab"},
-                    "",
-                    "",
-                    "",
-                    "Lab"},
-        NetworkCase{
-            "type case differs", "_PDL-datastream._tcp.", {"usb_MFG=Acme", "usb_MDL=X1"}, "", "", "", ""},
-        NetworkCase{"model only", "_ipp._tcp.", {"usb_MDL=X1"}, "", "X1", "", ""},
-        NetworkCase{
-            "not UTF-8", "_ipp._tcp.", {"usb_MFG=Ac\xffme", "usb_MDL=X1", "note=\xc3"}, "", "X1", "", ""},
-        NetworkCase{"key only", "_ipp._tcp.", {"usb_MFG", "usb_MDL=X1", "note"}, "", "X1", "", ""},
-        NetworkCase{"empty values", "_ipp._tcp.", {"usb_MFG=", "usb_MDL="}, "", "", " ", ""},
-        NetworkCase{"first entry wins",
-                    "_ipp._tcp.",
-                    {"usb_MFG=First", "usb_MFG=Second", "usb_MDL=X"},
-                    "First",
-                    "X",
-                    "First X",
-                    ""},
-        NetworkCase{"keys are exact", "_ipp._tcp.", {"USB_MFG=Acme", "usb_mdl=X1"}, "", "", "", ""},
-        NetworkCase{"UTF-8 value", "_ipp._tcp.", {"usb_MFG=Büro", "usb_MDL=Ω"}, "Büro", "Ω", "Büro Ω", ""}),
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Types, NetworkRecord, ::testing::Values(
+    NetworkCase{"pdl", "_pdl-datastream._tcp.", {"usb_MFG=Acme", "usb_MDL=X1 200", "note=Lab"}, "Acme", "X1 200", "Acme X1 200", "Lab"},
+    NetworkCase{"ipp", "_ipp._tcp.", {"usb_MFG=Acme", "usb_MDL=X1"}, "Acme", "X1", "Acme X1", ""},
+    NetworkCase{"printer", "_printer._tcp.", {"usb_MFG=Acme", "usb_MDL=X1"}, "Acme", "X1", "Acme X1", ""},
+    NetworkCase{"scanner", "_scanner._tcp.", {"mfg=Acme", "mdl=S5", "note=Hall"}, "Acme", "S5", "Acme S5", "Hall"},
+    NetworkCase{"scanner with printer keys", "_scanner._tcp.", {"usb_MFG=Acme", "usb_MDL=S5"}, "", "", "", ""},
+    NetworkCase{"type outside the table", "_smb._tcp.", {"usb_MFG=Acme", "usb_MDL=X1", "note=Lab"}, "", "", "", "Lab"},
+    NetworkCase{"type case differs", "_PDL-datastream._tcp.", {"usb_MFG=Acme", "usb_MDL=X1"}, "", "", "", ""},
+    NetworkCase{"model only", "_ipp._tcp.", {"usb_MDL=X1"}, "", "X1", "", ""},
+    NetworkCase{"not UTF-8", "_ipp._tcp.", {"usb_MFG=Ac\xffme", "usb_MDL=X1", "note=\xc3"}, "", "X1", "", ""},
+    NetworkCase{"key only", "_ipp._tcp.", {"usb_MFG", "usb_MDL=X1", "note"}, "", "X1", "", ""},
+    NetworkCase{"empty values", "_ipp._tcp.", {"usb_MFG=", "usb_MDL="}, "", "", " ", ""},
+    NetworkCase{"first entry wins", "_ipp._tcp.", {"usb_MFG=First", "usb_MFG=Second", "usb_MDL=X"}, "First", "X", "First X", ""},
+    NetworkCase{"keys are exact", "_ipp._tcp.", {"USB_MFG=Acme", "usb_mdl=X1"}, "", "", "", ""},
+    NetworkCase{"UTF-8 value", "_ipp._tcp.", {"usb_MFG=Büro", "usb_MDL=Ω"}, "Büro", "Ω", "Büro Ω", ""}),
+    // clang-format on
     [](const ::testing::TestParamInfo<NetworkCase> &info) {
         std::string name;
         for (const char *c = info.param.label; *c; ++c)

@@ -80,14 +80,16 @@ TEST_P(DictionaryNumbers, ReadsOnlyNumbersThatFit)
     EXPECT_EQ(QNCFDictionaryUtilityGetSInt32(&dict, "n"), c.expectedSInt32);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, DictionaryNumbers,
-    ::testing::Values(NumberCase{QVariant(42), 42, 42},
-                      NumberCase{QVariant(qint64(-2147483648LL)), -2147483647 - 1, -2147483647 - 1},
-                      NumberCase{QVariant(qint64(4294967296LL)), 0, 0},   // does not fit
-                      NumberCase{QVariant(3.9), 3, 3},
-                      NumberCase{QVariant(QStringLiteral("12")), 0, 0},   // a string is not a number
-                      NumberCase{QVariant(true), 0, 0}, NumberCase{QVariant(), 0, 0}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Values, DictionaryNumbers, ::testing::Values(
+    NumberCase{QVariant(42), 42, 42},
+    NumberCase{QVariant(qint64(-2147483648LL)), -2147483647 - 1, -2147483647 - 1},
+    NumberCase{QVariant(qint64(4294967296LL)), 0, 0},   // does not fit
+    NumberCase{QVariant(3.9), 3, 3},
+    NumberCase{QVariant(QStringLiteral("12")), 0, 0},   // a string is not a number
+    NumberCase{QVariant(true), 0, 0},
+    NumberCase{QVariant(), 0, 0}));
+// clang-format on
 
 TEST(DictionaryUtility, BooleansAreReadOnlyFromBooleans)
 {

@@ -41,6 +41,7 @@ struct FirmwareCase
     bool heldBeyondTheWait = false;   // the answer comes later than the check waits
 };
 
+// clang-format off
 const FirmwareCase cases[] = {
     {"Sound", "{}", FirmwareCase::Installed},
     {"SlowButInTime", R"({"firmwareDelayMs": 400})", FirmwareCase::Installed},
@@ -50,6 +51,7 @@ const FirmwareCase cases[] = {
     {"CutTool", R"({"firmwareBroken": "cutTool"})", FirmwareCase::NotInstalled},
     {"CorruptTool", R"({"firmwareBroken": "corruptTool"})", FirmwareCase::NotInstalled},
 };
+// clang-format on
 
 const QByteArray toolPackage = "NV-2450DW firmware tool 2.00";
 
@@ -107,7 +109,7 @@ public:
         const QString toolFile =
             TestSupport::writeFile(toolFolder->filePath(QStringLiteral("tool.dmg")), image);
         device = new VirtualDeviceProcess;
-        deviceFailure = device->start(configuration(toolFile), "firmware server ", 1, true);
+        deviceFailure = device->start(configuration(toolFile), "firmware server ", 1, {.withUsb = true});
         if (!deviceFailure.isEmpty())
             return;
         for (const QByteArray &line : device->output.split('\n'))

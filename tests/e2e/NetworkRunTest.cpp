@@ -118,7 +118,7 @@ TEST_P(CompletionRun, FindsTheWirelessDeviceAndWritesProductResearchIntoIt)
     const CompletionCase &c = GetParam();
     ASSERT_NO_FATAL_FAILURE(startDevice(wirelessDevice(wirelessAddress, "NV-2450DW")));
     const auto value = [&](const QString &oid) {
-        return process.get(wirelessAddress, oid, QStringLiteral("moorland"));
+        return process.get(wirelessAddress, {oid}, QStringLiteral("moorland"));
     };
     ASSERT_EQ(value(SnmpObjects::productResearch), QStringLiteral("0"));
     ASSERT_NO_FATAL_FAILURE(toDeviceScreen(true));
@@ -166,10 +166,12 @@ TEST_P(CompletionRun, FindsTheWirelessDeviceAndWritesProductResearchIntoIt)
     EXPECT_EQ(value(SnmpObjects::productResearch), c.switchOff ? QStringLiteral("0") : QStringLiteral("1"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, CompletionRun,
-                         ::testing::Values(CompletionCase{"ResearchOn", false},
-                                           CompletionCase{"ResearchSwitchedOff", true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Devices, CompletionRun, ::testing::Values(
+    CompletionCase{"ResearchOn", false},
+    CompletionCase{"ResearchSwitchedOff", true}),
+    [](const auto &info) { return std::string(info.param.name); });
+// clang-format on
 
 // A medium of another brand: the maker's device answers only the OEM community, and is listed only
 // when the assistant asks it with that one. The programme is for the brand's own devices: no
@@ -181,7 +183,7 @@ TEST_F(NetworkRun, SetsUpADeviceOfAnotherBrandWithTheOemCommunity)
         QStringLiteral("Cobalt"));
     ASSERT_NO_FATAL_FAILURE(startDevice(wirelessDevice(wirelessAddress, "NV-2450DW", "cobalty")));
     const auto value = [&](const QString &oid) {
-        return process.get(wirelessAddress, oid, QStringLiteral("cobalty"));
+        return process.get(wirelessAddress, {oid}, QStringLiteral("cobalty"));
     };
     ASSERT_EQ(value(SnmpObjects::productResearch), QStringLiteral("0"));
     ASSERT_TRUE(launch());
@@ -221,7 +223,7 @@ TEST_F(NetworkRun, ListsOnlyTheWiredDeviceOverWiredLanAndRunsToCompletion)
                         modelDevice("Studio", "E7N880022", R"(["127.0.88.22"])", "wireless"),
                     2));
     const auto value = [&](const QString &address, const QString &oid) {
-        return process.get(address, oid, QStringLiteral("moorland"));
+        return process.get(address, {oid}, QStringLiteral("moorland"));
     };
     ASSERT_EQ(value(QStringLiteral("127.0.88.21"), SnmpObjects::productResearch), QStringLiteral("0"));
     ASSERT_NO_FATAL_FAILURE(toDeviceScreen(true, ConnectionWiredLAN));

@@ -27,7 +27,7 @@ public:
             "name": "nv2450-usb", "make": "Norvale", "model": "NV-2450DW", "serial": "E7N880021",
             "vendorID": "0x0D2B", "productID": "0x0101", "locationID": "0x14200000", "manufacturer": "Norvale", "product": "NV-2450DW",
             "deviceID": "MFG:Norvale;MDL:NV-2450DW;CMD:PJL,PCL;SN:E7N880021;"}]})",
-                                      "device(s) on", 1, true);
+                                      "device(s) on", 1, {.withUsb = true});
         if (!deviceFailure.isEmpty())
             return;
         qputenv("QN_USB_VIRTUAL_BUS", device->usbSocket().toLocal8Bit());

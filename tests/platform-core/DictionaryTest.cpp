@@ -29,17 +29,18 @@ TEST_P(DictGetters, TreatTheWrongTypeAsMissing)
                  Dict::integer(dict, "other") || Dict::map(dict, "other") || Dict::list(dict, "other"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, DictGetters,
-    ::testing::Values(GetterCase{"string", QStringLiteral("YES"), true, false, false, false, false},
-                      GetterCase{"boolean", true, false, true, true, false, false},
-                      GetterCase{"integer", qint64(0), false, true, true, false, false},
-                      GetterCase{"real", 0.5, false, true, true, false, false},
-                      GetterCase{"data", QByteArray("1"), false, false, false, false, false},
-                      GetterCase{"map", QVariantMap{{"a", 1}}, false, false, false, true, false},
-                      GetterCase{"list", QVariantList{1}, false, false, false, false, true},
-                      GetterCase{"string list", QStringList{"a"}, false, false, false, false, true},
-                      GetterCase{"invalid", QVariant(), false, false, false, false, false}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Kinds, DictGetters, ::testing::Values(
+    GetterCase{"string", QStringLiteral("YES"), true, false, false, false, false},
+    GetterCase{"boolean", true, false, true, true, false, false},
+    GetterCase{"integer", qint64(0), false, true, true, false, false},
+    GetterCase{"real", 0.5, false, true, true, false, false},
+    GetterCase{"data", QByteArray("1"), false, false, false, false, false},
+    GetterCase{"map", QVariantMap{{"a", 1}}, false, false, false, true, false},
+    GetterCase{"list", QVariantList{1}, false, false, false, false, true},
+    GetterCase{"string list", QStringList{"a"}, false, false, false, false, true},
+    GetterCase{"invalid", QVariant(), false, false, false, false, false}));
+// clang-format on
 
 TEST(DictGetters, ReadNumbersAsBooleans)
 {

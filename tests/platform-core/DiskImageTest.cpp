@@ -42,11 +42,13 @@ TEST_P(DiskImageFormat, AttachesReadOnlyAndDetaches)
 
 TEST_P(DiskImageFormat, RefusesEntriesOutsideTheVolume)
 {
+    // clang-format off
     const QList<std::pair<QString, QByteArray>> hostile[] = {
         {{"ok.txt", "fine"}, {"../escaped.txt", "bad"}},
         {{"sub/../../escaped.txt", "bad"}},
         {{dir.filePath("absolute.txt"), "bad"}},
     };
+    // clang-format on
     for (const auto &files : hostile) {
         EXPECT_TRUE(DiskImage::attach(image(files), mountRoot()).isEmpty())
             << files.last().first.toStdString();
@@ -56,8 +58,12 @@ TEST_P(DiskImageFormat, RefusesEntriesOutsideTheVolume)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, DiskImageFormat, ::testing::Values(ArchiveFormat::Zip, ArchiveFormat::Tar),
-                         [](const auto &info) { return info.param == ArchiveFormat::Zip ? "Zip" : "Tar"; });
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Formats, DiskImageFormat, ::testing::Values(
+    ArchiveFormat::Zip,
+    ArchiveFormat::Tar),
+    [](const auto &info) { return info.param == ArchiveFormat::Zip ? "Zip" : "Tar"; });
+// clang-format on
 
 TEST(DiskImage, FailsOnAMissingOrBrokenImage)
 {

@@ -55,11 +55,12 @@ TEST_P(PropertyListEncoding, WritesAtomically)
     EXPECT_FALSE(PropertyList::writeFile(dir.filePath("missing/settings.plist"), everyKind, GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Encodings, PropertyListEncoding,
-                         ::testing::Values(PropertyList::Format::Xml, PropertyList::Format::Binary),
-                         [](const auto &info) {
-                             return info.param == PropertyList::Format::Xml ? "Xml" : "Binary";
-                         });
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Encodings, PropertyListEncoding, ::testing::Values(
+    PropertyList::Format::Xml,
+    PropertyList::Format::Binary),
+    [](const auto &info) { return info.param == PropertyList::Format::Xml ? "Xml" : "Binary"; });
+// clang-format on
 
 TEST(PropertyList, RefusesWhatIsNotAPropertyList)
 {

@@ -10,6 +10,7 @@ namespace {
 
 TEST(SettingsEnvironmentName, SplitsWordsAndAcronyms)
 {
+    // clang-format off
     const struct
     {
         const char *key;
@@ -27,6 +28,7 @@ TEST(SettingsEnvironmentName, SplitsWordsAndAcronyms)
         {"snmp.port", "QN_SNMP_PORT"},
         {"Debug", "QN_DEBUG"},
     };
+    // clang-format on
     for (const auto &c : cases)
         EXPECT_EQ(Settings::environmentName(QString::fromLatin1(c.key)), QString::fromLatin1(c.name))
             << c.key;
@@ -56,6 +58,7 @@ TEST(Settings, EnvironmentOverridesTheResource)
 
 TEST(SafePathComponent, LeavesOneHarmlessName)
 {
+    // clang-format off
     const struct
     {
         const char *text;
@@ -73,6 +76,7 @@ TEST(SafePathComponent, LeavesOneHarmlessName)
         {"", ""},
         {"a..b", "a..b"},
     };
+    // clang-format on
     for (const auto &c : cases)
         EXPECT_EQ(safePathComponent(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected)) << c.text;
 }

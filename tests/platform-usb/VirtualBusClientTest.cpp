@@ -1,11 +1,10 @@
 #include "TestSupport.h"
 #include "VirtualBusBackend.h"
 #include "VirtualBusProtocol.h"
+#include "VirtualDeviceProcess.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -17,29 +16,20 @@ class VirtualBusClient : public ::testing::Test
 protected:
     void SetUp() override
     {
-        socketPath = folder.filePath("usb.sock");
-        device.start(QStringLiteral(QN_VIRTUAL_DEVICE_PROGRAM),
-                     {"--config", TestSupport::sourcePath("tests/platform-usb/fixtures/printers.json"),
-                      "--usb-socket", socketPath});
-        ASSERT_TRUE(device.waitForStarted());
-        ASSERT_TRUE(device.waitForReadyRead(5000));
-        ASSERT_TRUE(device.readLine().contains("2 device(s)"));
-        backend = std::make_unique<VirtualBusBackend>(socketPath);
+        const QString failure = device.start(
+            TestSupport::readFile(TestSupport::sourcePath("tests/platform-usb/fixtures/printers.json")),
+            "2 device(s)", 1, {.withUsb = true});
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+        backend = std::make_unique<VirtualBusBackend>(device.usbSocket());
     }
 
     void TearDown() override
     {
         backend.reset();
-        device.terminate();
-        device.waitForFinished();
+        device.stop();
     }
 
-    void control(const QByteArray &line)
-    {
-        device.write(line + "\n");
-        ASSERT_TRUE(device.waitForReadyRead(5000));
-        ASSERT_TRUE(device.readLine().contains("done")) << line.constData();
-    }
+    void control(const QByteArray &line) { ASSERT_TRUE(device.control(line)) << device.output.constData(); }
 
     std::unique_ptr<UsbDeviceHandle> open(uint16_t productID)
     {
@@ -60,9 +50,7 @@ protected:
         return condition();
     }
 
-    QTemporaryDir folder;
-    QString socketPath;
-    QProcess device;
+    VirtualDeviceProcess device;
     std::unique_ptr<VirtualBusBackend> backend;
 };
 
@@ -166,8 +154,7 @@ TEST_F(VirtualBusClient, TakesControlsOverTheProtocol)
 
 TEST_F(VirtualBusClient, FailsCleanlyWhenTheServerIsGone)
 {
-    device.terminate();
-    device.waitForFinished();
+    device.stop();
     EXPECT_TRUE(backend->devices().empty());
     IOReturn status = 0;
     EXPECT_FALSE(backend->open(1, status));

@@ -32,11 +32,15 @@ ProbeRun probe(const QStringList &arguments,
 QVariantMap interfaces(const QString &letters)
 {
     QVariantMap map;
-    const std::pair<QChar, const char *> keys[] = {{'U', "USB"},
-                                                   {'E', "WiredLAN"},
-                                                   {'W', "WirelessLAN"},
-                                                   {'B', "Bluetooth"},
-                                                   {'O', "OptionWirelessLAN"}};
+    // clang-format off
+    const std::pair<QChar, const char *> keys[] = {
+        {'U', "USB"},
+        {'E', "WiredLAN"},
+        {'W', "WirelessLAN"},
+        {'B', "Bluetooth"},
+        {'O', "OptionWirelessLAN"},
+    };
+    // clang-format on
     // Every entry written: a model without a "USB" entry would count as a USB model.
     for (const auto &[letter, key] : keys)
         map.insert(key, letters.contains(letter));
@@ -115,12 +119,17 @@ TEST_P(ProbeMedium, ResolvesPathsAndPicksThePackageBySystem)
         {{"Tamsin", "Tools/Tamsin.app"},
          {"PkgInfo", QVariantMap{{"PkgLocation", "Packages"}, {"1015", "new.pkg"}, {"1014", "old.pkg"}}}});
     medium.writeCD({});
+    // clang-format off
     const struct
     {
         const char *system;
         QJsonValue package;
     } cases[] = {
-        {"10.15.7", at("Packages/new.pkg")}, {"10.14", at("Packages/old.pkg")}, {"11.0", QJsonValue::Null}};
+        {"10.15.7", at("Packages/new.pkg")},
+        {"10.14", at("Packages/old.pkg")},
+        {"11.0", QJsonValue::Null},
+    };
+    // clang-format on
     for (const auto &c : cases) {
         const ProbeRun run = probe(bundle({"--system-version", c.system}));
         ASSERT_EQ(run.exitCode, 0) << run.error.constData();
@@ -140,6 +149,7 @@ TEST_P(ProbeMedium, LocalizesAddressesByRegion)
                         {"OnlineRegistration", QVariantMap{{"JPN", "https://reg.example.invalid/jp"},
                                                            {"CHT", "https://reg.example.invalid/tw"}}}});
     medium.writeCD({{"QRCode", "QR1"}});
+    // clang-format off
     const struct
     {
         const char *locale;
@@ -151,6 +161,7 @@ TEST_P(ProbeMedium, LocalizesAddressesByRegion)
         {"ja_JP", "https://apps.example.invalid/jp/app/printaro/", "https://reg.example.invalid/jp"},
         {"zh_TW", "https://apps.example.invalid/tw/app/printaro/", "https://reg.example.invalid/tw"},
     };
+    // clang-format on
     for (const auto &c : cases) {
         const ProbeRun run = probe(bundle({"--locale", c.locale}));
         ASSERT_EQ(run.exitCode, 0) << run.error.constData();
@@ -165,6 +176,7 @@ TEST_P(ProbeMedium, ChecksTheSystemAgainstTheLimits)
 {
     const QVariantMap min{{"Major", "10"}, {"Minor", "13"}, {"BugFix", "0"}};
     const QVariantMap max{{"Major", "10"}, {"Minor", "15"}, {"BugFix", "x"}};
+    // clang-format off
     const struct
     {
         QVariant max;
@@ -178,6 +190,7 @@ TEST_P(ProbeMedium, ChecksTheSystemAgainstTheLimits)
         // A limit given as a string is no limit at all.
         {QStringLiteral("10.15"), "11.0", 0, QJsonObject{{"Major", "0"}, {"Minor", "0"}, {"BugFix", "0"}}},
     };
+    // clang-format on
     for (const auto &c : cases) {
         medium.writeCommon({{"SystemMin", min}, {"SystemMax", c.max}});
         const ProbeRun run = probe(bundle({"--system-version", c.system}));
@@ -239,11 +252,12 @@ TEST_P(ProbeMedium, BrokenMediumFilesGiveTheDefaults)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Encodings, ProbeMedium,
-                         ::testing::Values(PropertyList::Format::Xml, PropertyList::Format::Binary),
-                         [](const auto &info) {
-                             return info.param == PropertyList::Format::Xml ? "Xml" : "Binary";
-                         });
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Encodings, ProbeMedium, ::testing::Values(
+    PropertyList::Format::Xml,
+    PropertyList::Format::Binary),
+    [](const auto &info) { return info.param == PropertyList::Format::Xml ? "Xml" : "Binary"; });
+// clang-format on
 
 TEST(ProbeErrors, MissingBundleOrInfoOrBadUsageIsExitTwo)
 {
@@ -252,6 +266,7 @@ TEST(ProbeErrors, MissingBundleOrInfoOrBadUsageIsExitTwo)
     MediumFixture noInfo;
     QFile::remove(noInfo.path("Ondara.app/Info.plist"));
     MediumFixture fine;
+    // clang-format off
     const QStringList cases[] = {
         {},
         {fine.path("Missing.app")},
@@ -263,6 +278,7 @@ TEST(ProbeErrors, MissingBundleOrInfoOrBadUsageIsExitTwo)
         {fine.bundlePath(), "--verbose"},
         {fine.bundlePath(), fine.bundlePath()},
     };
+    // clang-format on
     for (const QStringList &arguments : cases) {
         const ProbeRun run = probe(arguments);
         EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();

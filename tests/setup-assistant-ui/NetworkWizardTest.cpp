@@ -19,7 +19,6 @@
 
 #include <QFile>
 #include <QMenu>
-#include <QProcess>
 #include <QTest>
 
 // The assistant over the network: devices announced by a private avahi-daemon on loopback, their
@@ -30,16 +29,6 @@ namespace {
 AvahiFixture *avahi = nullptr;
 Snmpd *agent = nullptr;
 QString failure;
-
-// The agent's value of an identifier, read with net-snmp's own client.
-QString snmpget(const QString &oid)
-{
-    QProcess get;
-    get.start(QStringLiteral("snmpget"), {"-v1", "-c", "moorland", "-Oqv", "-t", "2", "-r", "0",
-                                          QStringLiteral("127.0.0.1:%1").arg(agent->port()), oid});
-    get.waitForFinished(10000);
-    return QString::fromUtf8(get.readAllStandardOutput()).trimmed();
-}
 
 class NetworkWizard : public WizardTest
 {
@@ -161,12 +150,17 @@ TEST_P(TamsinStatus, DecidesWhatFollowsAnEmptySearch)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Statuses, TamsinStatus,
-                         ::testing::Values(TamsinCase{1}, TamsinCase{2}, TamsinCase{0}, TamsinCase{-1}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Statuses, TamsinStatus, ::testing::Values(
+    TamsinCase{1},
+    TamsinCase{2},
+    TamsinCase{0},
+    TamsinCase{-1}));
+// clang-format on
 
 TEST_F(NetworkWizard, RunsToCompletionWithANetworkDeviceAndSwitchesTheProgrammeOn)
 {
-    ASSERT_EQ(snmpget(SnmpObjects::productResearch), QStringLiteral("0"));
+    ASSERT_EQ(agent->get(SnmpObjects::productResearch), QStringLiteral("0"));
     auto printer =
         avahi->publish(QStringLiteral("Norvale NV-2450DW Hall"), QStringLiteral("_pdl-datastream._tcp"), 9100,
                        {QStringLiteral("usb_MFG=Norvale"), QStringLiteral("usb_MDL=NV-2450DW")});
@@ -210,9 +204,9 @@ TEST_F(NetworkWizard, RunsToCompletionWithANetworkDeviceAndSwitchesTheProgrammeO
     // The programme was off: it is switched on and its screen follows.
     ASSERT_TRUE(screen<KOCLogSettingView>());
     EXPECT_EQ(gKOCInitStatus, 0);
-    EXPECT_EQ(snmpget(SnmpObjects::cloudService), QStringLiteral("1"));
-    EXPECT_EQ(snmpget(SnmpObjects::productResearch), QStringLiteral("1"));
-    EXPECT_EQ(snmpget(SnmpObjects::operationHistory), QStringLiteral("1"));
+    EXPECT_EQ(agent->get(SnmpObjects::cloudService), QStringLiteral("1"));
+    EXPECT_EQ(agent->get(SnmpObjects::productResearch), QStringLiteral("1"));
+    EXPECT_EQ(agent->get(SnmpObjects::operationHistory), QStringLiteral("1"));
     ASSERT_TRUE(
         waitFor([&] { return QFileInfo::exists(installerArguments()) && delegate->window()->isVisible(); }));
     saveScreen(QStringLiteral("KOCLogSettingView"));
@@ -226,9 +220,9 @@ TEST_F(NetworkWizard, RunsToCompletionWithANetworkDeviceAndSwitchesTheProgrammeO
     EXPECT_EQ(research->sheet()->informativeText(), QStringLiteral("KOC_LOG_DISABLE_MESSAGE"));
     research->sheet()->buttons().first()->click();
     ASSERT_TRUE(
-        waitFor([&] { return snmpget(SnmpObjects::operationHistory) == QStringLiteral("0"); }, 10000));
-    EXPECT_EQ(snmpget(SnmpObjects::productResearch), QStringLiteral("0"));
-    EXPECT_EQ(snmpget(SnmpObjects::cloudService), QStringLiteral("1"));
+        waitFor([&] { return agent->get(SnmpObjects::operationHistory) == QStringLiteral("0"); }, 10000));
+    EXPECT_EQ(agent->get(SnmpObjects::productResearch), QStringLiteral("0"));
+    EXPECT_EQ(agent->get(SnmpObjects::cloudService), QStringLiteral("1"));
 
     // The "Printer" menu's window writes the programme on again, even if the user only presses OK.
     QMenu *printerMenu = delegate->menu().printerMenu;
@@ -238,8 +232,8 @@ TEST_F(NetworkWizard, RunsToCompletionWithANetworkDeviceAndSwitchesTheProgrammeO
     delegate->menu().actionProductResearch->trigger();
     EXPECT_TRUE(delegate->KOCWindow()->isVisible());
     EXPECT_TRUE(delegate->KOCWindow()->findChild<KOCLogSettingView *>());
-    EXPECT_EQ(snmpget(SnmpObjects::productResearch), QStringLiteral("1"));
-    EXPECT_EQ(snmpget(SnmpObjects::operationHistory), QStringLiteral("1"));
+    EXPECT_EQ(agent->get(SnmpObjects::productResearch), QStringLiteral("1"));
+    EXPECT_EQ(agent->get(SnmpObjects::operationHistory), QStringLiteral("1"));
     delegate->okButton()->click();
     EXPECT_FALSE(delegate->KOCWindow()->isVisible());
     clickNext();

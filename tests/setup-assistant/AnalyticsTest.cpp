@@ -120,10 +120,12 @@ TEST_P(KfLoggerSilence, SendsNothingAndKeepsTheEvents)
     EXPECT_EQ(logger.recordedEvents().size(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, KfLoggerSilence,
-                         ::testing::Values(NoSendCase{"no permission", false, true},
-                                           NoSendCase{"no address", true, false},
-                                           NoSendCase{"neither", false, false}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, KfLoggerSilence, ::testing::Values(
+    NoSendCase{"no permission", false, true},
+    NoSendCase{"no address", true, false},
+    NoSendCase{"neither", false, false}));
+// clang-format on
 
 TEST(KfLoggerUpload, KeepsTheEventsTheServerRefused)
 {
@@ -219,7 +221,10 @@ TEST_P(LogControllerConsent, UploadsTheWizardsValuesOnlyWithConsent)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, LogControllerConsent,
-                         ::testing::Values(ConsentCase{true, 1}, ConsentCase{false, 0}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Answers, LogControllerConsent, ::testing::Values(
+    ConsentCase{true, 1},
+    ConsentCase{false, 0}));
+// clang-format on
 
 }   // namespace

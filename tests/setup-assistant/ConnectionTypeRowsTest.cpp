@@ -31,15 +31,33 @@ TEST_P(RowsForCode, FollowTheTable)
         << GetParam().code;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codes, RowsForCode,
-    ::testing::Values(RowsCase{1, "WEUB"}, RowsCase{13, "WEUB"},   // 13 has no USB but still offers it
-                      RowsCase{2, "EUOB"}, RowsCase{14, "EUOB"}, RowsCase{3, "WEU"}, RowsCase{15, "WEU"},
-                      RowsCase{4, "EUO"}, RowsCase{16, "EUO"}, RowsCase{5, "BEU"}, RowsCase{17, "BEU"},
-                      RowsCase{6, "EU"}, RowsCase{18, "EU"}, RowsCase{7, "WUB"}, RowsCase{8, "UOB"},
-                      RowsCase{10, "UO"}, RowsCase{11, "BU"}, RowsCase{19, "WB"}, RowsCase{20, "OB"},
-                      RowsCase{0, "WU"}, RowsCase{9, "WU"}, RowsCase{12, "WU"}, RowsCase{21, "WU"},
-                      RowsCase{24, "WU"}, RowsCase{-1, "WU"}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Codes, RowsForCode, ::testing::Values(
+    RowsCase{1, "WEUB"},
+    RowsCase{13, "WEUB"},   // 13 has no USB but still offers it
+    RowsCase{2, "EUOB"},
+    RowsCase{14, "EUOB"},
+    RowsCase{3, "WEU"},
+    RowsCase{15, "WEU"},
+    RowsCase{4, "EUO"},
+    RowsCase{16, "EUO"},
+    RowsCase{5, "BEU"},
+    RowsCase{17, "BEU"},
+    RowsCase{6, "EU"},
+    RowsCase{18, "EU"},
+    RowsCase{7, "WUB"},
+    RowsCase{8, "UOB"},
+    RowsCase{10, "UO"},
+    RowsCase{11, "BU"},
+    RowsCase{19, "WB"},
+    RowsCase{20, "OB"},
+    RowsCase{0, "WU"},
+    RowsCase{9, "WU"},
+    RowsCase{12, "WU"},
+    RowsCase{21, "WU"},
+    RowsCase{24, "WU"},
+    RowsCase{-1, "WU"}));
+// clang-format on
 
 TEST(ConnectionTypeRows, TitlesAnalyticsValuesAndPictures)
 {

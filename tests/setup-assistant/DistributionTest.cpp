@@ -37,16 +37,15 @@ TEST_P(PathResolution, ResolvesBesideTheBundle)
     EXPECT_EQ(QNInstallerInfo::convertRelativePathToFullPath(relative), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, PathResolution,
-                         ::testing::Values(PathCase{"/Volumes/Disk/Assistant.app", "Setup/Common.plist",
-                                                    "/Volumes/Disk/Setup/Common.plist"},
-                                           PathCase{"/Volumes/Disk/Assistant.app", nullptr, "/Volumes/Disk"},
-                                           PathCase{"/Volumes/Disk/Assistant.app", "", "/Volumes/Disk"},
-                                           PathCase{"/Volumes/Disk/Assistant.app", "Tamsin.app/",
-                                                    "/Volumes/Disk/Tamsin.app"},
-                                           PathCase{"/Volumes/Disk/Assistant.app/", "Setup//Common.plist",
-                                                    "/Volumes/Disk/Setup/Common.plist"},
-                                           PathCase{"/Assistant.app", "Setup/CD.plist", "/Setup/CD.plist"}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Paths, PathResolution, ::testing::Values(
+    PathCase{"/Volumes/Disk/Assistant.app", "Setup/Common.plist", "/Volumes/Disk/Setup/Common.plist"},
+    PathCase{"/Volumes/Disk/Assistant.app", nullptr, "/Volumes/Disk"},
+    PathCase{"/Volumes/Disk/Assistant.app", "", "/Volumes/Disk"},
+    PathCase{"/Volumes/Disk/Assistant.app", "Tamsin.app/", "/Volumes/Disk/Tamsin.app"},
+    PathCase{"/Volumes/Disk/Assistant.app/", "Setup//Common.plist", "/Volumes/Disk/Setup/Common.plist"},
+    PathCase{"/Assistant.app", "Setup/CD.plist", "/Setup/CD.plist"}));
+// clang-format on
 
 struct RegionCase
 {
@@ -65,12 +64,17 @@ TEST_P(DeliveryRegion, FollowsLanguageAndCountry)
     EXPECT_EQ(QNODOSXCD::deliveryRegion(), QString::fromLatin1(GetParam().region)) << GetParam().locale;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Locales, DeliveryRegion,
-    ::testing::Values(RegionCase{"zh_HK", "delivery CHT"}, RegionCase{"zh_TW", "delivery CHT"},
-                      RegionCase{"zh_CN", "delivery CHS"}, RegionCase{"zh_SG", "delivery CHS"},
-                      RegionCase{"ja_JP", "delivery JPN"}, RegionCase{"en_US", "delivery GROBAL"},
-                      RegionCase{"ko_KR", "delivery GROBAL"}, RegionCase{"de_DE", "delivery GROBAL"}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Locales, DeliveryRegion, ::testing::Values(
+    RegionCase{"zh_HK", "delivery CHT"},
+    RegionCase{"zh_TW", "delivery CHT"},
+    RegionCase{"zh_CN", "delivery CHS"},
+    RegionCase{"zh_SG", "delivery CHS"},
+    RegionCase{"ja_JP", "delivery JPN"},
+    RegionCase{"en_US", "delivery GROBAL"},
+    RegionCase{"ko_KR", "delivery GROBAL"},
+    RegionCase{"de_DE", "delivery GROBAL"}));
+// clang-format on
 
 struct RegistrationCase
 {
@@ -95,17 +99,18 @@ TEST_P(OnlineRegistration, PrefersTheCommonAddressThenTheRegion)
 
 const QVariantMap regional{{"Grobal", "g"}, {"JPN", "j"}, {"CHT", "t"}, {"CHS", "s"}, {"Default", "d"}};
 
-INSTANTIATE_TEST_SUITE_P(
-    Regions, OnlineRegistration,
-    ::testing::Values(RegistrationCase{regional, "en_GB", QString("g")},
-                      RegistrationCase{regional, "ja_JP", QString("j")},
-                      RegistrationCase{regional, "zh_HK", QString("t")},
-                      RegistrationCase{regional, "zh_CN", QString("s")},
-                      RegistrationCase{{{"URL", "u"}, {"JPN", "j"}}, "ja_JP", QString("u")},
-                      RegistrationCase{{{"Default", "d"}}, "en_US", std::nullopt},   // never selected
-                      RegistrationCase{{{"JPN", "j"}}, "fr_FR", std::nullopt},
-                      RegistrationCase{{{"URL", qint64(3)}, {"Grobal", "g"}}, "en_US", QString("g")},
-                      RegistrationCase{{{"Grobal", true}}, "en_US", std::nullopt}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Regions, OnlineRegistration, ::testing::Values(
+    RegistrationCase{regional, "en_GB", QString("g")},
+    RegistrationCase{regional, "ja_JP", QString("j")},
+    RegistrationCase{regional, "zh_HK", QString("t")},
+    RegistrationCase{regional, "zh_CN", QString("s")},
+    RegistrationCase{{{"URL", "u"}, {"JPN", "j"}}, "ja_JP", QString("u")},
+    RegistrationCase{{{"Default", "d"}}, "en_US", std::nullopt},   // never selected
+    RegistrationCase{{{"JPN", "j"}}, "fr_FR", std::nullopt},
+    RegistrationCase{{{"URL", qint64(3)}, {"Grobal", "g"}}, "en_US", QString("g")},
+    RegistrationCase{{{"Grobal", true}}, "en_US", std::nullopt}));
+// clang-format on
 
 struct AddressCase
 {
@@ -126,16 +131,15 @@ TEST_P(DownloadAddress, PutsTheCountryForUS)
               QString::fromLatin1(GetParam().expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Countries, DownloadAddress,
-    ::testing::Values(
-        AddressCase{"en_US", "https://apps.example.invalid/us/app", "https://apps.example.invalid/us/app"},
-        AddressCase{"en_GB", "https://apps.example.invalid/us/app", "https://apps.example.invalid/gb/app/"},
-        AddressCase{"de_DE", "https://apps.example.invalid/us/app/id1",
-                    "https://apps.example.invalid/de/app/id1/"},
-        AddressCase{"fr_FR", "https://apps.example.invalid/US/app", "https://apps.example.invalid/fr/app/"},
-        AddressCase{"ja_JP", "https://apps.example.invalid/usa/app", "https://apps.example.invalid/usa/app/"},
-        AddressCase{"C", "https://apps.example.invalid/us/app", "https://apps.example.invalid/us/app"}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Countries, DownloadAddress, ::testing::Values(
+    AddressCase{"en_US", "https://apps.example.invalid/us/app", "https://apps.example.invalid/us/app"},
+    AddressCase{"en_GB", "https://apps.example.invalid/us/app", "https://apps.example.invalid/gb/app/"},
+    AddressCase{"de_DE", "https://apps.example.invalid/us/app/id1", "https://apps.example.invalid/de/app/id1/"},
+    AddressCase{"fr_FR", "https://apps.example.invalid/US/app", "https://apps.example.invalid/fr/app/"},
+    AddressCase{"ja_JP", "https://apps.example.invalid/usa/app", "https://apps.example.invalid/usa/app/"},
+    AddressCase{"C", "https://apps.example.invalid/us/app", "https://apps.example.invalid/us/app"}));
+// clang-format on
 
 // The distribution description read from a medium, in both property-list encodings.
 class Distribution : public ::testing::TestWithParam<PropertyList::Format>
@@ -260,10 +264,11 @@ TEST_P(Distribution, VendorNameLosesItsSpaces)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Encodings, Distribution,
-                         ::testing::Values(PropertyList::Format::Xml, PropertyList::Format::Binary),
-                         [](const auto &info) {
-                             return info.param == PropertyList::Format::Xml ? "Xml" : "Binary";
-                         });
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Encodings, Distribution, ::testing::Values(
+    PropertyList::Format::Xml,
+    PropertyList::Format::Binary),
+    [](const auto &info) { return info.param == PropertyList::Format::Xml ? "Xml" : "Binary"; });
+// clang-format on
 
 }   // namespace

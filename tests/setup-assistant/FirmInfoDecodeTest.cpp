@@ -32,33 +32,17 @@ TEST_P(DecodeFirmwareInfo, BuildsTheModelInfo)
     EXPECT_EQ(modelInfoOf(GetParam().lines), GetParam().expected) << GetParam().name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, DecodeFirmwareInfo,
-    ::testing::Values(DecodeCase{"the PJL reply with its echoed command",
-                                 {"@PJL INFO QNFIRMWARE", "MODEL=\"M1\"", "SPEC=\"S1\"", "FIRMID=\"MAIN\"",
-                                  "FIRMVER=\"1.00\"", "FIRMID=\"SUB\"", "FIRMVER=\"2.00\"", ""},
-                                 {{"Name", "M1"},
-                                  {"Spec", "S1"},
-                                  {"OrderNumber", "ORDER_1"},
-                                  {"FirmInfo", QVariantList{firm("MAIN", "1.00"), firm("SUB", "2.00")}}}},
-                      DecodeCase{"FIRMID followed by SPEC records Id and loses SPEC",
-                                 {"FIRMID=\"MAIN\"", "SPEC=\"S1\"", ""},
-                                 {{"Id", "MAIN"}, {"OrderNumber", "ORDER_1"}, {"FirmInfo", QVariantList{}}}},
-                      DecodeCase{"FIRMID as the last line is ignored",
-                                 {"MODEL=\"M1\"", "FIRMID=\"MAIN\""},
-                                 {{"Name", "M1"}, {"OrderNumber", "ORDER_1"}, {"FirmInfo", QVariantList{}}}},
-                      DecodeCase{"FIRMID twice and an empty version record nothing",
-                                 {"FIRMID=\"A\"", "FIRMID=\"B\"", "FIRMID=\"C\"", "FIRMVER=\"\"", ""},
-                                 {{"OrderNumber", "ORDER_1"}, {"FirmInfo", QVariantList{}}}},
-                      DecodeCase{
-                          "malformed and unknown lines are dropped, later keys overwrite",
-                          {"MODEL=\"A\"", "MODEL=X", "A=B=\"C\"", "COLOR=\"red\"", "MODEL=\"B\"", "\f"},
-                          {{"Name", "B"}, {"OrderNumber", "ORDER_1"}, {"FirmInfo", QVariantList{}}}},
-                      DecodeCase{"one line is never read",
-                                 {"MODEL=\"M1\""},
-                                 {{"OrderNumber", "ORDER_1"}, {"FirmInfo", QVariantList{}}}},
-                      DecodeCase{"no lines", {}, {{"nil", true}}}),
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Lines, DecodeFirmwareInfo, ::testing::Values(
+    DecodeCase{"the PJL reply with its echoed command", {"@PJL INFO QNFIRMWARE", "MODEL=\"M1\"", "SPEC=\"S1\"", "FIRMID=\"MAIN\"", "FIRMVER=\"1.00\"", "FIRMID=\"SUB\"", "FIRMVER=\"2.00\"", ""}, {{"Name", "M1"}, {"Spec", "S1"}, {"OrderNumber", "ORDER_1"}, {"FirmInfo", QVariantList{firm("MAIN", "1.00"), firm("SUB", "2.00")}}}},
+    DecodeCase{"FIRMID followed by SPEC records Id and loses SPEC", {"FIRMID=\"MAIN\"", "SPEC=\"S1\"", ""}, {{"Id", "MAIN"}, {"OrderNumber", "ORDER_1"}, {"FirmInfo", QVariantList{}}}},
+    DecodeCase{"FIRMID as the last line is ignored", {"MODEL=\"M1\"", "FIRMID=\"MAIN\""}, {{"Name", "M1"}, {"OrderNumber", "ORDER_1"}, {"FirmInfo", QVariantList{}}}},
+    DecodeCase{"FIRMID twice and an empty version record nothing", {"FIRMID=\"A\"", "FIRMID=\"B\"", "FIRMID=\"C\"", "FIRMVER=\"\"", ""}, {{"OrderNumber", "ORDER_1"}, {"FirmInfo", QVariantList{}}}},
+    DecodeCase{"malformed and unknown lines are dropped, later keys overwrite", {"MODEL=\"A\"", "MODEL=X", "A=B=\"C\"", "COLOR=\"red\"", "MODEL=\"B\"", "\f"}, {{"Name", "B"}, {"OrderNumber", "ORDER_1"}, {"FirmInfo", QVariantList{}}}},
+    DecodeCase{"one line is never read", {"MODEL=\"M1\""}, {{"OrderNumber", "ORDER_1"}, {"FirmInfo", QVariantList{}}}},
+    DecodeCase{"no lines", {}, {{"nil", true}}}),
     [](const auto &info) { return "case" + std::to_string(info.index); });
+// clang-format on
 
 TEST(QNDeviceFirmInfoGetter, SplitsKeyAndQuotedValue)
 {

@@ -140,24 +140,18 @@ TEST_P(FirmUpdateServerCases, OffersOnlyWhatTheServerNames)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, FirmUpdateServerCases,
-    ::testing::Values(
-        ServerCase{"a tool is named", 200, 200, answerNaming("http://127.0.0.1:1/tool/Update.zip"),
-                   QString("http://127.0.0.1:1/tool/Update.zip"), 0, "/notice"},
-        ServerCase{"no tool", 200, 200, answerNaming(QString()), QString(""), 0, "/notice"},
-        ServerCase{"the probe is redirected", 302, 200, answerNaming("http://h/t.zip"),
-                   QString("http://h/t.zip"), 0, "/final"},
-        ServerCase{"404 probe", 404, 200, answerNaming("http://h/t.zip"), std::nullopt, 3, nullptr},
-        ServerCase{"500 probe", 500, 200, answerNaming("http://h/t.zip"), std::nullopt, 3, nullptr},
-        ServerCase{"500 answer", 200, 500, answerNaming("http://h/t.zip"), std::nullopt, 4, "/notice"},
-        ServerCase{"an answer that is not XML", 200, 200, "<html", std::nullopt, 0, "/notice"},
-        ServerCase{"the first model has no firmware part", 200, 200,
-                   "<ResponseInfo><ModelInfo><Name>M0</Name></ModelInfo><ModelInfo><Name>M1</Name><FirmInfo>"
-                   "<FirmupdateTool><Jump>http://h/t.zip</Jump></FirmupdateTool></FirmInfo></ModelInfo></"
-                   "ResponseInfo>",
-                   QString(""), 0, "/notice"}),
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Answers, FirmUpdateServerCases, ::testing::Values(
+    ServerCase{"a tool is named", 200, 200, answerNaming("http://127.0.0.1:1/tool/Update.zip"), QString("http://127.0.0.1:1/tool/Update.zip"), 0, "/notice"},
+    ServerCase{"no tool", 200, 200, answerNaming(QString()), QString(""), 0, "/notice"},
+    ServerCase{"the probe is redirected", 302, 200, answerNaming("http://h/t.zip"), QString("http://h/t.zip"), 0, "/final"},
+    ServerCase{"404 probe", 404, 200, answerNaming("http://h/t.zip"), std::nullopt, 3, nullptr},
+    ServerCase{"500 probe", 500, 200, answerNaming("http://h/t.zip"), std::nullopt, 3, nullptr},
+    ServerCase{"500 answer", 200, 500, answerNaming("http://h/t.zip"), std::nullopt, 4, "/notice"},
+    ServerCase{"an answer that is not XML", 200, 200, "<html", std::nullopt, 0, "/notice"},
+    ServerCase{"the first model has no firmware part", 200, 200, "<ResponseInfo><ModelInfo><Name>M0</Name></ModelInfo><ModelInfo><Name>M1</Name><FirmInfo>" "<FirmupdateTool><Jump>http://h/t.zip</Jump></FirmupdateTool></FirmInfo></ModelInfo></" "ResponseInfo>", QString(""), 0, "/notice"}),
     [](const auto &info) { return "case" + std::to_string(info.index); });
+// clang-format on
 
 TEST_F(FirmUpdateCheck, PostsTheRequestWithSystemLocaleAndFirmwareParts)
 {

@@ -197,8 +197,11 @@ TEST_P(OpenPackageImage, InstallsOnlyAPackageSignedByTheMakersKey)
     EXPECT_TRUE(temporaryFolderEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, OpenPackageImage,
-                         ::testing::Values(ArchiveFormat::Zip, ArchiveFormat::Iso9660));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Formats, OpenPackageImage, ::testing::Values(
+    ArchiveFormat::Zip,
+    ArchiveFormat::Iso9660));
+// clang-format on
 
 TEST_F(OpenPackage, NoKeyringTrustsNothing)
 {

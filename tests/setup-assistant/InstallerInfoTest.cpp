@@ -44,21 +44,19 @@ TEST_P(PackageBySystem, PicksTheNamedOrTheSystemsPackage)
 const QVariantMap perSystem{
     {"PkgLocation", "Packages"}, {"1015", "new.pkg"}, {"1014", "old.pkg"}, {"110", "eleven.pkg"}};
 
-INSTANTIATE_TEST_SUITE_P(
-    Packages, PackageBySystem,
-    ::testing::Values(
-        PackageCase{QVariantMap{{"PkgLocation", "Packages"}, {"PkgName", "d.deb"}, {"1015", "x"}}, "10.15.7",
-                    "Packages/d.deb"},
-        PackageCase{perSystem, "10.15.7", "Packages/new.pkg"},
-        PackageCase{perSystem, "10.14", "Packages/old.pkg"},
-        PackageCase{perSystem, "11.0.1", "Packages/eleven.pkg"}, PackageCase{perSystem, "11.2", nullptr},
-        PackageCase{QVariantMap{{"PkgLocation", "Packages"}, {"12", "x.deb"}}, "12",
-                    nullptr},   // no minor number
-        PackageCase{QVariantMap{{"PkgLocation", "Packages"}, {"PkgName", true}, {"1015", "new.pkg"}}, "10.15",
-                    "Packages/new.pkg"},
-        PackageCase{QVariantMap{{"PkgName", "d.deb"}}, "10.15", nullptr},
-        PackageCase{QVariantMap{{"PkgLocation", qint64(1)}, {"PkgName", "d.deb"}}, "10.15", nullptr},
-        PackageCase{QVariant(QStringLiteral("Packages/d.deb")), "10.15", nullptr}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Packages, PackageBySystem, ::testing::Values(
+    PackageCase{QVariantMap{{"PkgLocation", "Packages"}, {"PkgName", "d.deb"}, {"1015", "x"}}, "10.15.7", "Packages/d.deb"},
+    PackageCase{perSystem, "10.15.7", "Packages/new.pkg"},
+    PackageCase{perSystem, "10.14", "Packages/old.pkg"},
+    PackageCase{perSystem, "11.0.1", "Packages/eleven.pkg"},
+    PackageCase{perSystem, "11.2", nullptr},
+    PackageCase{QVariantMap{{"PkgLocation", "Packages"}, {"12", "x.deb"}}, "12", nullptr},   // no minor number
+    PackageCase{QVariantMap{{"PkgLocation", "Packages"}, {"PkgName", true}, {"1015", "new.pkg"}}, "10.15", "Packages/new.pkg"},
+    PackageCase{QVariantMap{{"PkgName", "d.deb"}}, "10.15", nullptr},
+    PackageCase{QVariantMap{{"PkgLocation", qint64(1)}, {"PkgName", "d.deb"}}, "10.15", nullptr},
+    PackageCase{QVariant(QStringLiteral("Packages/d.deb")), "10.15", nullptr}));
+// clang-format on
 
 TEST_F(InstallerInfo, WithoutCommonInfoNothingIsConfigured)
 {
@@ -109,10 +107,11 @@ TEST_P(InstallerInfoFromMedium, ReadsTheBundlesCommonInfo)
     EXPECT_EQ(info.supportSystemMin().value("Minor"), QStringLiteral("13"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Encodings, InstallerInfoFromMedium,
-                         ::testing::Values(PropertyList::Format::Xml, PropertyList::Format::Binary),
-                         [](const auto &info) {
-                             return info.param == PropertyList::Format::Xml ? "Xml" : "Binary";
-                         });
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Encodings, InstallerInfoFromMedium, ::testing::Values(
+    PropertyList::Format::Xml,
+    PropertyList::Format::Binary),
+    [](const auto &info) { return info.param == PropertyList::Format::Xml ? "Xml" : "Binary"; });
+// clang-format on
 
 }   // namespace

@@ -22,11 +22,15 @@ QVariantMap description(const QString &letters)
 QVariantMap interfaces(const QString &letters)
 {
     QVariantMap map;
-    const std::pair<QChar, QLatin1String> keys[] = {{QLatin1Char('U'), QNKey::kUSB},
-                                                    {QLatin1Char('E'), QNKey::kWiredLAN},
-                                                    {QLatin1Char('W'), QNKey::kWirelessLAN},
-                                                    {QLatin1Char('B'), QNKey::kBluetooth},
-                                                    {QLatin1Char('O'), QNKey::kOptionWirelessLAN}};
+    // clang-format off
+    const std::pair<QChar, QLatin1String> keys[] = {
+        {QLatin1Char('U'), QNKey::kUSB},
+        {QLatin1Char('E'), QNKey::kWiredLAN},
+        {QLatin1Char('W'), QNKey::kWirelessLAN},
+        {QLatin1Char('B'), QNKey::kBluetooth},
+        {QLatin1Char('O'), QNKey::kOptionWirelessLAN},
+    };
+    // clang-format on
     for (const auto &[letter, key] : keys)
         if (letters.contains(letter))
             map.insert(key, true);
@@ -50,16 +54,38 @@ TEST_P(InterfaceCombinationCode, FollowsTheTable)
         << GetParam().interfaces;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllCodes, InterfaceCombinationCode,
-    ::testing::Values(CodeCase{"UEWB", 1}, CodeCase{"UEOB", 2}, CodeCase{"UEW", 3}, CodeCase{"UEO", 4},
-                      CodeCase{"UEB", 5}, CodeCase{"UE", 6}, CodeCase{"UWB", 7}, CodeCase{"UOB", 8},
-                      CodeCase{"UW", 9}, CodeCase{"UO", 10}, CodeCase{"UB", 11}, CodeCase{"U", 12},
-                      CodeCase{"EWB", 13}, CodeCase{"EOB", 14}, CodeCase{"EW", 15}, CodeCase{"EO", 16},
-                      CodeCase{"EB", 17}, CodeCase{"E", 18}, CodeCase{"WB", 19}, CodeCase{"OB", 20},
-                      CodeCase{"W", 21}, CodeCase{"O", 22}, CodeCase{"B", 23}, CodeCase{"", 24},
-                      // Wireless LAN together with the optional module is not classified.
-                      CodeCase{"WO", 0}, CodeCase{"UEWO", 0}, CodeCase{"UEWBO", 0}, CodeCase{"WBO", 0}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(AllCodes, InterfaceCombinationCode, ::testing::Values(
+    CodeCase{"UEWB", 1},
+    CodeCase{"UEOB", 2},
+    CodeCase{"UEW", 3},
+    CodeCase{"UEO", 4},
+    CodeCase{"UEB", 5},
+    CodeCase{"UE", 6},
+    CodeCase{"UWB", 7},
+    CodeCase{"UOB", 8},
+    CodeCase{"UW", 9},
+    CodeCase{"UO", 10},
+    CodeCase{"UB", 11},
+    CodeCase{"U", 12},
+    CodeCase{"EWB", 13},
+    CodeCase{"EOB", 14},
+    CodeCase{"EW", 15},
+    CodeCase{"EO", 16},
+    CodeCase{"EB", 17},
+    CodeCase{"E", 18},
+    CodeCase{"WB", 19},
+    CodeCase{"OB", 20},
+    CodeCase{"W", 21},
+    CodeCase{"O", 22},
+    CodeCase{"B", 23},
+    CodeCase{"", 24},
+    // Wireless LAN together with the optional module is not classified.
+    CodeCase{"WO", 0},
+    CodeCase{"UEWO", 0},
+    CodeCase{"UEWBO", 0},
+    CodeCase{"WBO", 0}));
+// clang-format on
 
 struct IFTypeCase
 {
@@ -98,16 +124,23 @@ TEST_P(GetIFType, ScansModelsUntilUSBAndWiredAreFound)
         << GetParam().models.join(u',').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scans, GetIFType,
-    ::testing::Values(IFTypeCase{{}, 1},
-                      IFTypeCase{{"UW", "UE"}, 4},   // wireless was already seen when the scan stops
-                      IFTypeCase{{"UE", "UW"}, 2},   // stops after the first model, wireless never seen
-                      IFTypeCase{{"U", "E", "W"}, 2}, IFTypeCase{{"U", "W"}, 3}, IFTypeCase{{"U", "O"}, 5},
-                      IFTypeCase{{"UO", "E"}, 6}, IFTypeCase{{"UWO", "E"}, 4},   // first match wins
-                      IFTypeCase{{"U"}, 1}, IFTypeCase{{"E", "W"}, 1},           // no USB at all
-                      IFTypeCase{{"missing", "U"}, 1}, IFTypeCase{{"strings"}, 2},
-                      IFTypeCase{{"falsy", "U"}, 1}, IFTypeCase{{"flat", "UE"}, 2}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Scans, GetIFType, ::testing::Values(
+    IFTypeCase{{}, 1},
+    IFTypeCase{{"UW", "UE"}, 4},   // wireless was already seen when the scan stops
+    IFTypeCase{{"UE", "UW"}, 2},   // stops after the first model, wireless never seen
+    IFTypeCase{{"U", "E", "W"}, 2},
+    IFTypeCase{{"U", "W"}, 3},
+    IFTypeCase{{"U", "O"}, 5},
+    IFTypeCase{{"UO", "E"}, 6},
+    IFTypeCase{{"UWO", "E"}, 4},   // first match wins
+    IFTypeCase{{"U"}, 1},
+    IFTypeCase{{"E", "W"}, 1},   // no USB at all
+    IFTypeCase{{"missing", "U"}, 1},
+    IFTypeCase{{"strings"}, 2},
+    IFTypeCase{{"falsy", "U"}, 1},
+    IFTypeCase{{"flat", "UE"}, 2}));
+// clang-format on
 
 class MediumInterfaces : public ::testing::Test
 {
@@ -130,6 +163,7 @@ protected:
 
 TEST_F(MediumInterfaces, CheckIFAgreesOnOneCodeOrGivesZero)
 {
+    // clang-format off
     const struct
     {
         QStringList models;
@@ -143,6 +177,7 @@ TEST_F(MediumInterfaces, CheckIFAgreesOnOneCodeOrGivesZero)
         {{"Norvale A", "Norvale B", "Norvale C"}, 0},
         {{"Norvale X"}, 12},   // a model the model info does not know: USB only
     };
+    // clang-format on
     for (const auto &c : cases)
         EXPECT_EQ(checkIF(c.models), c.code) << c.models.join(u',').toStdString();
 }

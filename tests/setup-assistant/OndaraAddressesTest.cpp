@@ -31,14 +31,15 @@ TEST_P(ProductText, CutsTheBrandAndReplacesSpaces)
               QString("https://t.invalid/?c=US&lang=en&prod=%1&serial=").arg(c.encodedForThankYou));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Models, ProductText,
-    ::testing::Values(ProductCase{"Acme X1-200", "X1-200", "X1-200"},
-                      ProductCase{"Acme Big Box", "Big_Box", "Big%20Box"},
-                      ProductCase{"X1 200", "X1_200", "X1%20200"},            // no brand: spaces only
-                      ProductCase{"AcmeX1", "AcmeX1", "AcmeX1"},              // the brand needs its space
-                      ProductCase{"New Acme Acme Z", "Acme_Z", "Acme%20Z"},   // up to the first occurrence
-                      ProductCase{nullptr, "", ""}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Models, ProductText, ::testing::Values(
+    ProductCase{"Acme X1-200", "X1-200", "X1-200"},
+    ProductCase{"Acme Big Box", "Big_Box", "Big%20Box"},
+    ProductCase{"X1 200", "X1_200", "X1%20200"},   // no brand: spaces only
+    ProductCase{"AcmeX1", "AcmeX1", "AcmeX1"},   // the brand needs its space
+    ProductCase{"New Acme Acme Z", "Acme_Z", "Acme%20Z"},   // up to the first occurrence
+    ProductCase{nullptr, "", ""}));
+// clang-format on
 
 struct RegistrationCase
 {
@@ -61,20 +62,16 @@ TEST_P(RegistrationLink, FollowsTheBasesEnding)
         EXPECT_TRUE(link.isNull());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bases, RegistrationLink,
-    ::testing::Values(
-        RegistrationCase{"https://r.invalid/index.cgi?", "Acme X1 200", "S1",
-                         "https://r.invalid/index.cgi?lang=fr&prod=X1_200&sn=S1"},
-        RegistrationCase{"https://r.invalid/reg?prod=", "Acme X1 200", "S1",
-                         "https://r.invalid/reg?prod=X1_200"},
-        RegistrationCase{"https://r.invalid/plain", "Acme X1 200", "S1", "https://r.invalid/plain"},
-        RegistrationCase{"https://r.invalid/index.cgi?", "", "",
-                         "https://r.invalid/index.cgi?lang=fr&prod=&sn="},
-        // Device texts stay inside their query values.
-        RegistrationCase{"https://r.invalid/index.cgi?", "Acme A&B=1#x", "S 1&sn=2",
-                         "https://r.invalid/index.cgi?lang=fr&prod=A%26B%3D1%23x&sn=S%201%26sn%3D2"},
-        RegistrationCase{"", "Acme X1", "S1", nullptr}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Bases, RegistrationLink, ::testing::Values(
+    RegistrationCase{"https://r.invalid/index.cgi?", "Acme X1 200", "S1", "https://r.invalid/index.cgi?lang=fr&prod=X1_200&sn=S1"},
+    RegistrationCase{"https://r.invalid/reg?prod=", "Acme X1 200", "S1", "https://r.invalid/reg?prod=X1_200"},
+    RegistrationCase{"https://r.invalid/plain", "Acme X1 200", "S1", "https://r.invalid/plain"},
+    RegistrationCase{"https://r.invalid/index.cgi?", "", "", "https://r.invalid/index.cgi?lang=fr&prod=&sn="},
+    // Device texts stay inside their query values.
+    RegistrationCase{"https://r.invalid/index.cgi?", "Acme A&B=1#x", "S 1&sn=2", "https://r.invalid/index.cgi?lang=fr&prod=A%26B%3D1%23x&sn=S%201%26sn%3D2"},
+    RegistrationCase{"", "Acme X1", "S1", nullptr}));
+// clang-format on
 
 TEST(ThankYouPage, EncodesTheSerialAndHasNoAddressWithoutABase)
 {
@@ -141,14 +138,15 @@ TEST_P(FaqURL, SubstitutesEachValueOnceAndEncoded)
     EXPECT_EQ(faqURL(c.format, c.series, "de", "DE").toString(QUrl::FullyEncoded), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, FaqURL,
-    ::testing::Values(
-        FaqCase{"https://s.invalid/faq/%1/%2/%3/", "S42", "https://s.invalid/faq/S42/de/de/"},
-        FaqCase{"https://s.invalid/faq/%1/%2/%3/", "%2%s%n", "https://s.invalid/faq/%252%25s%25n/de/de/"},
-        FaqCase{"https://s.invalid/faq/%1/%2/%3/", "../a?b", "https://s.invalid/faq/..%2Fa%3Fb/de/de/"},
-        FaqCase{"https://s.invalid/faq?s=%1&l=%2&c=%3", "", "https://s.invalid/faq?s=&l=de&c=de"},
-        FaqCase{"", "S42", ""}, FaqCase{"not an address %1", "S42", ""}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Formats, FaqURL, ::testing::Values(
+    FaqCase{"https://s.invalid/faq/%1/%2/%3/", "S42", "https://s.invalid/faq/S42/de/de/"},
+    FaqCase{"https://s.invalid/faq/%1/%2/%3/", "%2%s%n", "https://s.invalid/faq/%252%25s%25n/de/de/"},
+    FaqCase{"https://s.invalid/faq/%1/%2/%3/", "../a?b", "https://s.invalid/faq/..%2Fa%3Fb/de/de/"},
+    FaqCase{"https://s.invalid/faq?s=%1&l=%2&c=%3", "", "https://s.invalid/faq?s=&l=de&c=de"},
+    FaqCase{"", "S42", ""},
+    FaqCase{"not an address %1", "S42", ""}));
+// clang-format on
 
 TEST(InstalledApplication, IsFoundByItsDesktopFile)
 {

@@ -47,12 +47,14 @@ TEST_P(PackageInfo, OffersTheFontOnlyToEastAsianLocales)
     EXPECT_EQ(pkgInfo.cdInfo().value("support KvE MontageFont"), c.montageFont);
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, PackageInfo,
-                         ::testing::Values(PkgInfoCase{"ja_JP", true, false, true},
-                                           PkgInfoCase{"fr_FR", true, true, false},
-                                           PkgInfoCase{"ko_KR", true, false, true},
-                                           PkgInfoCase{"zh_TW", true, true, true},
-                                           PkgInfoCase{"ja_JP", false, true, false}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Locales, PackageInfo, ::testing::Values(
+    PkgInfoCase{"ja_JP", true, false, true},
+    PkgInfoCase{"fr_FR", true, true, false},
+    PkgInfoCase{"ko_KR", true, false, true},
+    PkgInfoCase{"zh_TW", true, true, true},
+    PkgInfoCase{"ja_JP", false, true, false}));
+// clang-format on
 
 class PackageInfoFile : public ::testing::Test
 {
@@ -63,6 +65,7 @@ protected:
 
 TEST_F(PackageInfoFile, NamesAFolderAndFileAfterTheReducedVendor)
 {
+    // clang-format off
     const struct
     {
         const char *vendor;
@@ -74,6 +77,7 @@ TEST_F(PackageInfoFile, NamesAFolderAndFileAfterTheReducedVendor)
         {"Norvale\n", "Norvale/com.norvale.installpkginfo.plist"},
         {"..", "com..installpkginfo.plist"},
     };
+    // clang-format on
     for (const auto &c : cases) {
         const QUrl url = QNODOSXPkgInfo::installPKGInfoURL(QString::fromUtf8(c.vendor));
         EXPECT_EQ(url.toLocalFile(), caches.filePath(QString::fromUtf8(c.file))) << c.vendor;

@@ -10,7 +10,6 @@
 #include "TestSupport.h"
 #include "VirtualBusFixture.h"
 
-#include <QProcess>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -66,14 +65,15 @@ TEST_P(ServerSettingRules, StatusMessageAndToggleFollowTheLowByte)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, ServerSettingRules,
-                         ::testing::Values(StatusCase{0, false, 0, "KOC_LOG_ENABLE_MESSAGE", true},
-                                           StatusCase{1, false, 1, "KOC_LOG_DISABLE_MESSAGE", false},
-                                           StatusCase{2, false, 1, "", false},
-                                           StatusCase{0x100, false, 0, "KOC_LOG_ENABLE_MESSAGE",
-                                                      true},   // only the low byte counts
-                                           StatusCase{0x101, false, 1, "KOC_LOG_DISABLE_MESSAGE", false},
-                                           StatusCase{1, true, -1, "", false}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Values, ServerSettingRules, ::testing::Values(
+    StatusCase{0, false, 0, "KOC_LOG_ENABLE_MESSAGE", true},
+    StatusCase{1, false, 1, "KOC_LOG_DISABLE_MESSAGE", false},
+    StatusCase{2, false, 1, "", false},
+    StatusCase{0x100, false, 0, "KOC_LOG_ENABLE_MESSAGE", true},   // only the low byte counts
+    StatusCase{0x101, false, 1, "KOC_LOG_DISABLE_MESSAGE", false},
+    StatusCase{1, true, -1, "", false}));
+// clang-format on
 
 struct AfterInstallCase
 {
@@ -96,15 +96,15 @@ TEST_P(AfterInstallation, SwitchesOnWhereTheProgrammeIsOffOrHalfOn)
     EXPECT_EQ(QNDeviceSetting::shouldSwitchOnAndShowScreen(c.isUSB, c.status), c.onAndScreen);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AfterInstallation,
-    ::testing::Values(AfterInstallCase{false, 0, false, 0, false, true},   // off: on, and the screen
-                      AfterInstallCase{false, 1, false, 0, true,
-                                       false},   // on but no history: history switched on
-                      AfterInstallCase{false, 1, false, 1, false, false},    // fully on: nothing
-                      AfterInstallCase{false, 1, true, 0, false, false},     // history unreadable: nothing
-                      AfterInstallCase{false, -1, false, 0, false, false},   // status unreadable: nothing
-                      AfterInstallCase{true, 0, false, 0, false, false}));   // a USB device gets no screen
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, AfterInstallation, ::testing::Values(
+    AfterInstallCase{false, 0, false, 0, false, true},   // off: on, and the screen
+    AfterInstallCase{false, 1, false, 0, true, false},   // on but no history: history switched on
+    AfterInstallCase{false, 1, false, 1, false, false},   // fully on: nothing
+    AfterInstallCase{false, 1, true, 0, false, false},   // history unreadable: nothing
+    AfterInstallCase{false, -1, false, 0, false, false},   // status unreadable: nothing
+    AfterInstallCase{true, 0, false, 0, false, false}));   // a USB device gets no screen
+// clang-format on
 
 class DeviceSettingAgent : public ::testing::Test
 {
@@ -126,27 +126,9 @@ protected:
         useBrand();
         for (const QString &oid : {QNDeviceSetting::kMyLumoSettingOID, QNDeviceSetting::kKOCServerSettingOID,
                                    QNDeviceSetting::kKOCOpeHistorySettingOID})
-            ASSERT_TRUE(snmpset(oid, 0));
+            ASSERT_TRUE(agent->set(oid, 0));
     }
     void TearDown() override { Settings::instance().setValues({}); }
-
-    // Independent of the engine: net-snmp's own tools.
-    static bool snmpset(const QString &oid, int value)
-    {
-        QProcess tool;
-        tool.start(QStringLiteral("snmpset"), {"-v1", "-c", "moorland", "-r", "1", "-t", "2", target(), oid,
-                                               "i", QString::number(value)});
-        return tool.waitForFinished(10000) && tool.exitCode() == 0;
-    }
-    static QString snmpget(const QString &oid)
-    {
-        QProcess tool;
-        tool.start(QStringLiteral("snmpget"),
-                   {"-v1", "-c", "moorland", "-Oqv", "-r", "1", "-t", "2", target(), oid});
-        tool.waitForFinished(10000);
-        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-    }
-    static QString target() { return QStringLiteral("udp:127.0.0.1:%1").arg(agent->port()); }
 
     static std::unique_ptr<Snmpd> agent;
     static std::unique_ptr<TestSupport::ScopedEnv> port;
@@ -161,20 +143,20 @@ TEST_F(DeviceSettingAgent, SwitchingOnWritesAllThreeAndOffLeavesTheCloudService)
         SetUp();
         const QVariantMap device = networkDevice(maker);
         QNDeviceSetting::sendKOCServerSetting(device, true);
-        EXPECT_EQ(snmpget(QNDeviceSetting::kMyLumoSettingOID), "1") << qPrintable(maker);
-        EXPECT_EQ(snmpget(QNDeviceSetting::kKOCServerSettingOID), "1");
-        EXPECT_EQ(snmpget(QNDeviceSetting::kKOCOpeHistorySettingOID), "1");
+        EXPECT_EQ(agent->get(QNDeviceSetting::kMyLumoSettingOID), "1") << qPrintable(maker);
+        EXPECT_EQ(agent->get(QNDeviceSetting::kKOCServerSettingOID), "1");
+        EXPECT_EQ(agent->get(QNDeviceSetting::kKOCOpeHistorySettingOID), "1");
 
         QNDeviceSetting::sendKOCServerSetting(device, false);
-        EXPECT_EQ(snmpget(QNDeviceSetting::kMyLumoSettingOID), "1");
-        EXPECT_EQ(snmpget(QNDeviceSetting::kKOCServerSettingOID), "0");
-        EXPECT_EQ(snmpget(QNDeviceSetting::kKOCOpeHistorySettingOID), "0");
+        EXPECT_EQ(agent->get(QNDeviceSetting::kMyLumoSettingOID), "1");
+        EXPECT_EQ(agent->get(QNDeviceSetting::kKOCServerSettingOID), "0");
+        EXPECT_EQ(agent->get(QNDeviceSetting::kKOCOpeHistorySettingOID), "0");
     }
 }
 
 TEST_F(DeviceSettingAgent, ReadsTheSettingsAndTheSerialNumber)
 {
-    ASSERT_TRUE(snmpset(QNDeviceSetting::kKOCServerSettingOID, 1));
+    ASSERT_TRUE(agent->set(QNDeviceSetting::kKOCServerSettingOID, 1));
     bool failed = true;
     EXPECT_EQ(QNDeviceSetting::getKOCServerSetting(networkDevice(), &failed), 1);
     EXPECT_FALSE(failed);
@@ -196,7 +178,7 @@ TEST_F(DeviceSettingAgent, ADeviceWithoutAddressIsAFailedReadAndGetsNoWrites)
     EXPECT_EQ(QNDeviceSetting::getDeviceSerialNumber(device, &failed), "");
     EXPECT_TRUE(failed);
     QNDeviceSetting::sendKOCServerSetting(device, true);
-    EXPECT_EQ(snmpget(QNDeviceSetting::kKOCServerSettingOID), "0");
+    EXPECT_EQ(agent->get(QNDeviceSetting::kKOCServerSettingOID), "0");
 }
 
 struct CommunityCase
@@ -239,12 +221,14 @@ TEST_P(CommunityPerDevice, EachExchangeUsesTheCommunityOfTheDevicesBrand)
     Settings::instance().setValues({});
 }
 
-INSTANTIATE_TEST_SUITE_P(Makers, CommunityPerDevice,
-                         ::testing::Values(CommunityCase{"Norvale", "moorland"},
-                                           CommunityCase{"NORVALE", "moorland"},   // case does not matter
-                                           CommunityCase{"Fabrikam", "cobalty"},
-                                           CommunityCase{"Norvale Inc", "cobalty"},
-                                           CommunityCase{nullptr, "cobalty"}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Makers, CommunityPerDevice, ::testing::Values(
+    CommunityCase{"Norvale", "moorland"},
+    CommunityCase{"NORVALE", "moorland"},   // case does not matter
+    CommunityCase{"Fabrikam", "cobalty"},
+    CommunityCase{"Norvale Inc", "cobalty"},
+    CommunityCase{nullptr, "cobalty"}));
+// clang-format on
 
 class USBSerialNumber : public VirtualBusTest
 {};

@@ -63,26 +63,22 @@ QByteArray nested(int depth)
     return QByteArray("<a>").repeated(depth) + QByteArray("</a>").repeated(depth);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, QNXMLConverterRead,
-    ::testing::Values(
-        ReadCase{"one child is a dictionary, not a list", "<R><FirmInfo><Id>M</Id></FirmInfo></R>",
-                 QVariantMap{{"R", QVariantMap{{"FirmInfo", QVariantMap{{"Id", "M"}}}}}}},
-        ReadCase{"repeated children in document order", "<R><X>2</X><Y/><X>1</X></R>",
-                 QVariantMap{{"R", QVariantMap{{"X", QVariantList{"2", "1"}}, {"Y", ""}}}}},
-        ReadCase{"empty element", "<R/>", QVariantMap{{"R", ""}}},
-        ReadCase{"mixed content keeps the children only", "<R>text<A>x</A>more</R>",
-                 QVariantMap{{"R", QVariantMap{{"A", "x"}}}}},
-        ReadCase{"text, CDATA and entities joined", "<R>a&amp;<![CDATA[<b>]]><!-- c -->d</R>",
-                 QVariantMap{{"R", "a&<b>d"}}},
-        ReadCase{"attributes play no part", "<R k=\"v\"><A z=\"1\">t</A></R>",
-                 QVariantMap{{"R", QVariantMap{{"A", "t"}}}}},
-        ReadCase{"malformed", "<R><A></R>", refused}, ReadCase{"not XML", "", refused},
-        ReadCase{"a DTD is refused", "<!DOCTYPE R [<!ENTITY e \"x\">]><R>&e;</R>", refused},
-        ReadCase{"an external DTD is refused", "<!DOCTYPE R SYSTEM \"file:///etc/passwd\"><R/>", refused},
-        ReadCase{"too deep", nested(QNXMLConverter::kMaxDepth + 1), refused},
-        ReadCase{"too large", "<R>" + QByteArray(QNXMLConverter::kMaxDocumentBytes, 'x') + "</R>", refused}),
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, QNXMLConverterRead, ::testing::Values(
+    ReadCase{"one child is a dictionary, not a list", "<R><FirmInfo><Id>M</Id></FirmInfo></R>", QVariantMap{{"R", QVariantMap{{"FirmInfo", QVariantMap{{"Id", "M"}}}}}}},
+    ReadCase{"repeated children in document order", "<R><X>2</X><Y/><X>1</X></R>", QVariantMap{{"R", QVariantMap{{"X", QVariantList{"2", "1"}}, {"Y", ""}}}}},
+    ReadCase{"empty element", "<R/>", QVariantMap{{"R", ""}}},
+    ReadCase{"mixed content keeps the children only", "<R>text<A>x</A>more</R>", QVariantMap{{"R", QVariantMap{{"A", "x"}}}}},
+    ReadCase{"text, CDATA and entities joined", "<R>a&amp;<![CDATA[<b>]]><!-- c -->d</R>", QVariantMap{{"R", "a&<b>d"}}},
+    ReadCase{"attributes play no part", "<R k=\"v\"><A z=\"1\">t</A></R>", QVariantMap{{"R", QVariantMap{{"A", "t"}}}}},
+    ReadCase{"malformed", "<R><A></R>", refused},
+    ReadCase{"not XML", "", refused},
+    ReadCase{"a DTD is refused", "<!DOCTYPE R [<!ENTITY e \"x\">]><R>&e;</R>", refused},
+    ReadCase{"an external DTD is refused", "<!DOCTYPE R SYSTEM \"file:///etc/passwd\"><R/>", refused},
+    ReadCase{"too deep", nested(QNXMLConverter::kMaxDepth + 1), refused},
+    ReadCase{"too large", "<R>" + QByteArray(QNXMLConverter::kMaxDocumentBytes, 'x') + "</R>", refused}),
     [](const auto &info) { return "case" + std::to_string(info.index); });
+// clang-format on
 
 TEST(QNXMLConverter, DepthLimitStillReadsNormalDocuments)
 {

@@ -58,19 +58,20 @@ TEST_P(KeyEdit, AcceptsSingleKeyCharactersAndClearedSelections)
     EXPECT_EQ(posted, *c.posted ? QStringList{c.posted} : QStringList{}) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Edits, KeyEdit,
-    ::testing::Values(EditCase{"first character", "a", 1, 0, 0, true, "notificationNextButtonEnable"},
-                      EditCase{"second character", "ab", 2, 1, 0, true, ""},
-                      EditCase{"inserted in the middle", "axb", 2, 1, 0, true, ""},
-                      EditCase{"angle bracket", "<", 1, 0, 0, false, ""},
-                      EditCase{"non-ASCII", "\xc3\xa9", 1, 0, 0, false, ""},
-                      EditCase{"sixteenth character", "aaaaaaaaaaaaaaaa", 16, 15, 0, false, ""},
-                      EditCase{"paste of two", "ab", 2, 0, 0, false, ""},
-                      EditCase{"backspace without selection", "a", 1, 2, 0, false, ""},
-                      EditCase{"forward delete without selection", "a", 1, 1, 0, false, ""},
-                      EditCase{"whole selection deleted", "", 0, 0, 3, true, "notificationNextButtonDisable"},
-                      EditCase{"selection replaced by anything", "<>", 2, 0, 3, true, ""}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Edits, KeyEdit, ::testing::Values(
+    EditCase{"first character", "a", 1, 0, 0, true, "notificationNextButtonEnable"},
+    EditCase{"second character", "ab", 2, 1, 0, true, ""},
+    EditCase{"inserted in the middle", "axb", 2, 1, 0, true, ""},
+    EditCase{"angle bracket", "<", 1, 0, 0, false, ""},
+    EditCase{"non-ASCII", "\xc3\xa9", 1, 0, 0, false, ""},
+    EditCase{"sixteenth character", "aaaaaaaaaaaaaaaa", 16, 15, 0, false, ""},
+    EditCase{"paste of two", "ab", 2, 0, 0, false, ""},
+    EditCase{"backspace without selection", "a", 1, 2, 0, false, ""},
+    EditCase{"forward delete without selection", "a", 1, 1, 0, false, ""},
+    EditCase{"whole selection deleted", "", 0, 0, 3, true, "notificationNextButtonDisable"},
+    EditCase{"selection replaced by anything", "<>", 2, 0, 3, true, ""}));
+// clang-format on
 
 // The validator learns each edit's selection from the line edit itself.
 TEST(KeyLineEdit, TypingPastingAndClearingThroughTheValidator)

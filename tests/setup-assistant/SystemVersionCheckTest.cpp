@@ -32,19 +32,20 @@ TEST_P(SupportedOSMaxCheck, AnswersTooNewFromTheLimitOn)
     EXPECT_EQ(supportedOSMaxCheck(version(c.system), c.limit), c.expected) << c.system;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Limits, SupportedOSMaxCheck,
-    ::testing::Values(VersionCase{"10.13.5", limit("10", "13", "6"), 0},
-                      VersionCase{"10.13.6", limit("10", "13", "6"), 2},   // the limit itself is refused
-                      VersionCase{"10.13.7", limit("10", "13", "6"), 2},
-                      VersionCase{"10.13.9", limit("10", "13", "x"), 0},   // any bug-fix release
-                      VersionCase{"10.13.9", limit("10", "13", "X"), 0},
-                      VersionCase{"10.14", limit("10", "13", "x"), 2},
-                      VersionCase{"11.0", limit("10", "15", "x"), 2},
-                      VersionCase{"10.12.9", limit("10", "13", "0"), 0},
-                      VersionCase{"9.20", limit("10", "13", "0"), 0},
-                      VersionCase{"10.13", limit("10", "13", "0"), 2},         // two parts: bug-fix 0
-                      VersionCase{"10.13.6.1", limit("10", "13", "6"), 0}));   // four parts: bug-fix 0
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Limits, SupportedOSMaxCheck, ::testing::Values(
+    VersionCase{"10.13.5", limit("10", "13", "6"), 0},
+    VersionCase{"10.13.6", limit("10", "13", "6"), 2},   // the limit itself is refused
+    VersionCase{"10.13.7", limit("10", "13", "6"), 2},
+    VersionCase{"10.13.9", limit("10", "13", "x"), 0},   // any bug-fix release
+    VersionCase{"10.13.9", limit("10", "13", "X"), 0},
+    VersionCase{"10.14", limit("10", "13", "x"), 2},
+    VersionCase{"11.0", limit("10", "15", "x"), 2},
+    VersionCase{"10.12.9", limit("10", "13", "0"), 0},
+    VersionCase{"9.20", limit("10", "13", "0"), 0},
+    VersionCase{"10.13", limit("10", "13", "0"), 2},   // two parts: bug-fix 0
+    VersionCase{"10.13.6.1", limit("10", "13", "6"), 0}));   // four parts: bug-fix 0
+// clang-format on
 
 class SupportedOSMinCheck : public ::testing::TestWithParam<VersionCase>
 {};
@@ -55,15 +56,16 @@ TEST_P(SupportedOSMinCheck, AnswersTooOldBelowTheLimit)
     EXPECT_EQ(supportedOSMinCheck(version(c.system), c.limit), c.expected) << c.system;
 }
 
-INSTANTIATE_TEST_SUITE_P(Limits, SupportedOSMinCheck,
-                         ::testing::Values(VersionCase{"10.13.6", limit("10", "13", "6"),
-                                                       0},   // the minimum itself runs
-                                           VersionCase{"10.13.5", limit("10", "13", "6"), 1},
-                                           VersionCase{"10.12.9", limit("10", "13", "0"), 1},
-                                           VersionCase{"9.9", limit("10", "9", "0"), 1},
-                                           VersionCase{"11.0", limit("10", "13", "6"), 0},
-                                           VersionCase{"10.14.0", limit("10", "13", "6"), 0},
-                                           VersionCase{"10.13", limit("10", "13", "1"), 1}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Limits, SupportedOSMinCheck, ::testing::Values(
+    VersionCase{"10.13.6", limit("10", "13", "6"), 0},   // the minimum itself runs
+    VersionCase{"10.13.5", limit("10", "13", "6"), 1},
+    VersionCase{"10.12.9", limit("10", "13", "0"), 1},
+    VersionCase{"9.9", limit("10", "9", "0"), 1},
+    VersionCase{"11.0", limit("10", "13", "6"), 0},
+    VersionCase{"10.14.0", limit("10", "13", "6"), 0},
+    VersionCase{"10.13", limit("10", "13", "1"), 1}));
+// clang-format on
 
 struct InstallationCase
 {
@@ -88,32 +90,36 @@ TEST_P(InstallationCheck, AsksTheMaximumFirst)
 
 const QVariantMap off = limit("0", "0", "0");
 
-INSTANTIATE_TEST_SUITE_P(
-    Limits, InstallationCheck,
-    ::testing::Values(InstallationCase{"10.14", limit("10", "13", "0"), limit("10", "15", "x"), 0},
-                      InstallationCase{"10.16", limit("10", "13", "0"), limit("10", "15", "x"), 2},
-                      InstallationCase{"10.12", limit("10", "13", "0"), limit("10", "15", "x"), 1},
-                      InstallationCase{"10.16", off, limit("0", "13", "6"),
-                                       0},   // a "Major" of 0 turns the maximum off
-                      InstallationCase{"10.12", limit("0", "13", "0"), off, 0},
-                      InstallationCase{"10.12", limit("10", "13", "0"), off, 1},
-                      InstallationCase{"99.0", off, off, 0},
-                      // Numbers where strings belong count as missing, which switches the check off.
-                      InstallationCase{"10.16", off, limit(qint64(10), qint64(15), "x"), 0},
-                      // An unknown system version counts as 0.0.0.
-                      InstallationCase{"", limit("10", "13", "0"), limit("10", "15", "x"), 1}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Limits, InstallationCheck, ::testing::Values(
+    InstallationCase{"10.14", limit("10", "13", "0"), limit("10", "15", "x"), 0},
+    InstallationCase{"10.16", limit("10", "13", "0"), limit("10", "15", "x"), 2},
+    InstallationCase{"10.12", limit("10", "13", "0"), limit("10", "15", "x"), 1},
+    InstallationCase{"10.16", off, limit("0", "13", "6"), 0},   // a "Major" of 0 turns the maximum off
+    InstallationCase{"10.12", limit("0", "13", "0"), off, 0},
+    InstallationCase{"10.12", limit("10", "13", "0"), off, 1},
+    InstallationCase{"99.0", off, off, 0},
+    // Numbers where strings belong count as missing, which switches the check off.
+    InstallationCase{"10.16", off, limit(qint64(10), qint64(15), "x"), 0},
+    // An unknown system version counts as 0.0.0.
+    InstallationCase{"", limit("10", "13", "0"), limit("10", "15", "x"), 1}));
+// clang-format on
 
 TEST(SupportSystemMinString, DropsATrailingZeroBugFix)
 {
+    // clang-format off
     const struct
     {
         QVariantMap min;
         const char *text;
     } cases[] = {
-        {limit("10", "9", "0"), "10.9"}, {limit("10", "10", "3"), "10.10.3"},
-        {limit("11", "0", "0"), "11.0"}, {limit("12", "4", "x"), "12.4"},
+        {limit("10", "9", "0"), "10.9"},
+        {limit("10", "10", "3"), "10.10.3"},
+        {limit("11", "0", "0"), "11.0"},
+        {limit("12", "4", "x"), "12.4"},
         {QVariantMap(), "0.0"},
     };
+    // clang-format on
     for (const auto &c : cases)
         EXPECT_EQ(supportSystemMinString(c.min), QString::fromLatin1(c.text));
 }

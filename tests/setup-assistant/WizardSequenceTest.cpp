@@ -36,12 +36,14 @@ TEST_P(AfterAgreement, PicksTheScreenByTheCommonCode)
     EXPECT_EQ(afterAgreement(GetParam().code), GetParam().step) << GetParam().code;
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, AfterAgreement,
-                         ::testing::Values(AgreementCase{0, step(WizardScreen::ModelList)},
-                                           // USB only: the device screen, the connection type stays USB
-                                           AgreementCase{12, step(WizardScreen::ChooseDevice)},
-                                           AgreementCase{3, step(WizardScreen::ConnectionType, 3)},
-                                           AgreementCase{24, step(WizardScreen::ConnectionType, 24)}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Codes, AfterAgreement, ::testing::Values(
+    AgreementCase{0, step(WizardScreen::ModelList)},
+    // USB only: the device screen, the connection type stays USB
+    AgreementCase{12, step(WizardScreen::ChooseDevice)},
+    AgreementCase{3, step(WizardScreen::ConnectionType, 3)},
+    AgreementCase{24, step(WizardScreen::ConnectionType, 24)}));
+// clang-format on
 
 struct ModelCase
 {
@@ -64,12 +66,14 @@ TEST_P(AfterModelList, GoesStraightToUSBForModelsWithoutNetworkOrWireless)
     EXPECT_EQ(afterModelList(model), GetParam().step) << GetParam().interfaces;
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, AfterModelList,
-                         ::testing::Values(ModelCase{"U", step(WizardScreen::ChooseDevice, 0, ConnectionUSB)},
-                                           ModelCase{"", step(WizardScreen::ChooseDevice, 0, ConnectionUSB)},
-                                           ModelCase{"UEW", step(WizardScreen::ConnectionType, 3)},
-                                           ModelCase{"UB", step(WizardScreen::ConnectionType, 11)},
-                                           ModelCase{"EWB", step(WizardScreen::ConnectionType, 13)}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Models, AfterModelList, ::testing::Values(
+    ModelCase{"U", step(WizardScreen::ChooseDevice, 0, ConnectionUSB)},
+    ModelCase{"", step(WizardScreen::ChooseDevice, 0, ConnectionUSB)},
+    ModelCase{"UEW", step(WizardScreen::ConnectionType, 3)},
+    ModelCase{"UB", step(WizardScreen::ConnectionType, 11)},
+    ModelCase{"EWB", step(WizardScreen::ConnectionType, 13)}));
+// clang-format on
 
 TEST(WizardSequence, BluetoothStartsThePackageAndStaysOnTheConnectionScreen)
 {
@@ -101,14 +105,15 @@ TEST_P(AfterPackageInstall, FollowsTheDeviceAndItsProgrammeSetting)
     EXPECT_EQ(afterPackageInstall(c.device, QString::fromLatin1(c.modelType), c.usb, c.kocStatus), c.next);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AfterPackageInstall,
-    ::testing::Values(InstallCase{false, "PRT", false, 0, AfterInstall::SetupComplete},
-                      InstallCase{true, "LPRT", false, 0, AfterInstall::SetupComplete},
-                      InstallCase{true, "PRT", false, 0, AfterInstall::ProductResearch},
-                      InstallCase{true, "PRT", false, 1, AfterInstall::ChangeViewByFirmUpdate},
-                      InstallCase{true, "PRT", false, -1, AfterInstall::ChangeViewByFirmUpdate},
-                      InstallCase{true, "PRT", true, 0, AfterInstall::ChangeViewByFirmUpdate}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, AfterPackageInstall, ::testing::Values(
+    InstallCase{false, "PRT", false, 0, AfterInstall::SetupComplete},
+    InstallCase{true, "LPRT", false, 0, AfterInstall::SetupComplete},
+    InstallCase{true, "PRT", false, 0, AfterInstall::ProductResearch},
+    InstallCase{true, "PRT", false, 1, AfterInstall::ChangeViewByFirmUpdate},
+    InstallCase{true, "PRT", false, -1, AfterInstall::ChangeViewByFirmUpdate},
+    InstallCase{true, "PRT", true, 0, AfterInstall::ChangeViewByFirmUpdate}));
+// clang-format on
 
 TEST(WizardSequence, ShowsTheFirmwareScreenOnlyForAnUpdateOnAMediumWithTheTool)
 {
@@ -149,16 +154,17 @@ TEST_P(AfterSearchWait, StartsTheWirelessWizardOnceThenShowsTheSheet)
     EXPECT_EQ(frontAfterSearch(c.type, c.tamsinStarted), c.front);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AfterSearchWait,
-    ::testing::Values(OutcomeCase{1, ConnectionWirelessLAN, false, SearchOutcome::DevicesListed, false},
-                      OutcomeCase{0, ConnectionWirelessLAN, false, SearchOutcome::LaunchTamsin, false},
-                      // back from the wizard with status 0 and still nothing: the sheet, not a second start
-                      OutcomeCase{0, ConnectionWirelessLAN, true, SearchOutcome::NotFound, true},
-                      OutcomeCase{0, ConnectionWirelessOption, false, SearchOutcome::LaunchTamsin, true},
-                      OutcomeCase{0, ConnectionWiredLAN, false, SearchOutcome::NotFound, true},
-                      OutcomeCase{0, ConnectionUSB, false, SearchOutcome::NotFound, true},
-                      OutcomeCase{2, ConnectionUSB, false, SearchOutcome::DevicesListed, true}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, AfterSearchWait, ::testing::Values(
+    OutcomeCase{1, ConnectionWirelessLAN, false, SearchOutcome::DevicesListed, false},
+    OutcomeCase{0, ConnectionWirelessLAN, false, SearchOutcome::LaunchTamsin, false},
+    // back from the wizard with status 0 and still nothing: the sheet, not a second start
+    OutcomeCase{0, ConnectionWirelessLAN, true, SearchOutcome::NotFound, true},
+    OutcomeCase{0, ConnectionWirelessOption, false, SearchOutcome::LaunchTamsin, true},
+    OutcomeCase{0, ConnectionWiredLAN, false, SearchOutcome::NotFound, true},
+    OutcomeCase{0, ConnectionUSB, false, SearchOutcome::NotFound, true},
+    OutcomeCase{2, ConnectionUSB, false, SearchOutcome::DevicesListed, true}));
+// clang-format on
 
 TEST(WizardSequence, TamsinExitStatuses)
 {
@@ -188,16 +194,17 @@ TEST_P(ButtonsOnEntry, FollowTheTable)
         << int(GetParam().screen);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Screens, ButtonsOnEntry,
-    ::testing::Values(ButtonCase{WizardScreen::LogAgreement, false, {false, true, true, false}},
-                      ButtonCase{WizardScreen::LogAgreement, true, {std::nullopt, true, true, false}},
-                      ButtonCase{WizardScreen::ModelList, false, {std::nullopt, true, true, false}},
-                      ButtonCase{WizardScreen::ConnectionType, false, {std::nullopt, true, true, false}},
-                      ButtonCase{WizardScreen::ChooseDevice, false, {false, false, true, false}},
-                      ButtonCase{WizardScreen::AppStore, false, {false, true, true, false}},
-                      ButtonCase{WizardScreen::KOCLogSetting, false, {std::nullopt, true, true, false}},
-                      ButtonCase{WizardScreen::SetupComplete, false, {true, true, false, true}}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Screens, ButtonsOnEntry, ::testing::Values(
+    ButtonCase{WizardScreen::LogAgreement, false, {false, true, true, false}},
+    ButtonCase{WizardScreen::LogAgreement, true, {std::nullopt, true, true, false}},
+    ButtonCase{WizardScreen::ModelList, false, {std::nullopt, true, true, false}},
+    ButtonCase{WizardScreen::ConnectionType, false, {std::nullopt, true, true, false}},
+    ButtonCase{WizardScreen::ChooseDevice, false, {false, false, true, false}},
+    ButtonCase{WizardScreen::AppStore, false, {false, true, true, false}},
+    ButtonCase{WizardScreen::KOCLogSetting, false, {std::nullopt, true, true, false}},
+    ButtonCase{WizardScreen::SetupComplete, false, {true, true, false, true}}));
+// clang-format on
 
 struct WaitCase
 {
@@ -228,11 +235,16 @@ TEST_P(SearchWaitRounds, EndsAtTheFirstRoundBoundaryWithADeviceOrAfterTenRounds)
     EXPECT_EQ(overAt, c.overAfterMs);
 }
 
-INSTANTIATE_TEST_SUITE_P(Waits, SearchWaitRounds,
-                         ::testing::Values(WaitCase{1, 300, 1000}, WaitCase{1, 1000, 1000},
-                                           WaitCase{1, 1050, 2000}, WaitCase{2, 0, 2000},
-                                           WaitCase{1, -1, 10000}, WaitCase{2, -1, 20000},
-                                           WaitCase{3, -1, 30000}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Waits, SearchWaitRounds, ::testing::Values(
+    WaitCase{1, 300, 1000},
+    WaitCase{1, 1000, 1000},
+    WaitCase{1, 1050, 2000},
+    WaitCase{2, 0, 2000},
+    WaitCase{1, -1, 10000},
+    WaitCase{2, -1, 20000},
+    WaitCase{3, -1, 30000}));
+// clang-format on
 
 struct SheetCase
 {
@@ -258,21 +270,12 @@ TEST_P(NotFoundSheetTexts, DependOnTheSeriesCodeAndTheConnection)
     EXPECT_EQ(sheet.informativeText, QString::fromLatin1(c.informative));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sheets, NotFoundSheetTexts,
-    ::testing::Values(
-        SheetCase{"", ConnectionWirelessLAN, false,
-                  "No device could be found over the networkPush the gear button"},
-        SheetCase{"nv2024", ConnectionWiredLAN, true,
-                  "No device could be found over the networkClick \"WEB\" to check the details.Push the gear "
-                  "button"},
-        SheetCase{
-            "", ConnectionUSB, false,
-            "No device could be found over the network\nClick \"WEB\" to check the details.\n\nPush the gear "
-            "button"},
-        SheetCase{
-            "nv2024", ConnectionUSB, false,
-            "No device could be found over the network\nClick \"WEB\" to check the details.\n\nPush the gear "
-            "button"}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Sheets, NotFoundSheetTexts, ::testing::Values(
+    SheetCase{"", ConnectionWirelessLAN, false, "No device could be found over the networkPush the gear button"},
+    SheetCase{"nv2024", ConnectionWiredLAN, true, "No device could be found over the networkClick \"WEB\" to check the details.Push the gear " "button"},
+    SheetCase{"", ConnectionUSB, false, "No device could be found over the network\nClick \"WEB\" to check the details.\n\nPush the gear " "button"},
+    SheetCase{"nv2024", ConnectionUSB, false, "No device could be found over the network\nClick \"WEB\" to check the details.\n\nPush the gear " "button"}));
+// clang-format on
 
 }   // namespace

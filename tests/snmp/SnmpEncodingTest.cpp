@@ -93,10 +93,14 @@ TEST_P(SubIdentifiers, UseTheShortestBase128FormAndDecodeBack)
     EXPECT_EQ(m.ids[0].subIds[2], c.value);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, SubIdentifiers,
-                         ::testing::Values(SubIdCase{127, "7F"}, SubIdCase{128, "8100"},
-                                           SubIdCase{16383, "FF7F"}, SubIdCase{16384, "818000"},
-                                           SubIdCase{65535, "83FF7F"}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Values, SubIdentifiers, ::testing::Values(
+    SubIdCase{127, "7F"},
+    SubIdCase{128, "8100"},
+    SubIdCase{16383, "FF7F"},
+    SubIdCase{16384, "818000"},
+    SubIdCase{65535, "83FF7F"}));
+// clang-format on
 
 struct IntegerCase
 {
@@ -124,19 +128,18 @@ TEST_P(Integers, UseTheShortestTwosComplementOfTheLow32Bits)
     EXPECT_EQ(m.message.varBinds[0].integer, c.decoded);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, Integers,
-    ::testing::Values(IntegerCase{127, SnmpValueType::Integer, "02017F", 127},
-                      IntegerCase{128, SnmpValueType::Integer, "02020080", 128},
-                      IntegerCase{-1, SnmpValueType::Integer, "0201FF", -1},
-                      IntegerCase{-129, SnmpValueType::Integer, "0202FF7F", -129},
-                      IntegerCase{8388608, SnmpValueType::Integer, "020400800000", 8388608},
-                      IntegerCase{-8388609, SnmpValueType::Integer, "0204FF7FFFFF", -8388609},
-                      IntegerCase{0x80000000LL, SnmpValueType::Gauge, "420480000000",
-                                  INT32_MIN},   // unsigned types go out signed
-                      IntegerCase{0x100000005LL, SnmpValueType::Counter, "410105",
-                                  5},   // only the low 32 bits count
-                      IntegerCase{1, SnmpValueType::Boolean, "010101", 1}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Values, Integers, ::testing::Values(
+    IntegerCase{127, SnmpValueType::Integer, "02017F", 127},
+    IntegerCase{128, SnmpValueType::Integer, "02020080", 128},
+    IntegerCase{-1, SnmpValueType::Integer, "0201FF", -1},
+    IntegerCase{-129, SnmpValueType::Integer, "0202FF7F", -129},
+    IntegerCase{8388608, SnmpValueType::Integer, "020400800000", 8388608},
+    IntegerCase{-8388609, SnmpValueType::Integer, "0204FF7FFFFF", -8388609},
+    IntegerCase{0x80000000LL, SnmpValueType::Gauge, "420480000000", INT32_MIN},   // unsigned types go out signed
+    IntegerCase{0x100000005LL, SnmpValueType::Counter, "410105", 5},   // only the low 32 bits count
+    IntegerCase{1, SnmpValueType::Boolean, "010101", 1}));
+// clang-format on
 
 TEST(SnmpEncoding, LongLengthsTakeTheTwoAndThreeByteForms)
 {
@@ -206,52 +209,33 @@ TEST_P(Decoding, IsBoundedByTheBytesReceived)
 
 const QByteArray goodVarBind = Ber::varBind(name, Ber::integer(5));
 
-INSTANTIATE_TEST_SUITE_P(
-    Replies, Decoding,
-    ::testing::Values(
-        DecodeCase{"an integer reply", reply(Ber::integer(5)), SnmpResultOk},
-        DecodeCase{"an empty varbind list", Ber::response(7, {}), SnmpResultOk},
-        DecodeCase{"a NULL value", reply(QByteArray::fromHex("0500")), SnmpResultOk},
-        DecodeCase{"an empty value of another type", reply(QByteArray::fromHex("8000")), SnmpResultOk},
-        DecodeCase{"an empty datagram", QByteArray(), SnmpResultFailed},
-        DecodeCase{"indefinite length 0x80", withByte(reply(Ber::integer(5)), 1, char(0x80)),
-                   SnmpResultFailed},
-        DecodeCase{"three length bytes 0x83",
-                   QByteArray::fromHex("3083000030") + reply(Ber::integer(5)).mid(2), SnmpResultFailed},
-        DecodeCase{"a high-tag-number form", reply(QByteArray::fromHex("1F0100")), SnmpResultFailed},
-        DecodeCase{"a five-byte INTEGER", reply(QByteArray::fromHex("02050080000000")), SnmpResultFailed},
-        DecodeCase{"a five-byte Gauge", reply(QByteArray::fromHex("420500FFFFFFFF")), SnmpResultFailed},
-        DecodeCase{"an empty INTEGER", reply(QByteArray::fromHex("0200")), SnmpResultFailed},
-        DecodeCase{"more varbinds than asked", Ber::response(7, {goodVarBind, goodVarBind}),
-                   SnmpResultFailed},
-        DecodeCase{"an identifier value with no storage", reply(Ber::oid(QStringLiteral("1.3.6.1"))),
-                   SnmpResultFailed},
-        DecodeCase{"a string larger than the value area", reply(Ber::octets(QByteArray(17, 'x'))),
-                   SnmpResultFailed},
-        DecodeCase{"a string that fills the value area", reply(Ber::octets(QByteArray(16, 'x'))),
-                   SnmpResultOk},
-        DecodeCase{"a varbind shorter than its content",
-                   Ber::response(7, {withByte(goodVarBind, 1, char(goodVarBind[1] - 1))}), SnmpResultFailed},
-        DecodeCase{"a varbind longer than its content",
-                   Ber::response(7, {Ber::tlv(0x30, Ber::oid(name) + Ber::integer(5) + "x")}),
-                   SnmpResultFailed},
-        DecodeCase{"a truncated datagram", reply(Ber::integer(5)).chopped(1), SnmpResultFailed},
-        DecodeCase{"a sub-identifier above 65535",
-                   Ber::response(7, {Ber::varBind(QStringLiteral("1.3.6.1.4.1.65536.0"), Ber::integer(5))}),
-                   SnmpResultFailed},
-        DecodeCase{"a name longer than asked",
-                   Ber::response(7, {Ber::varBind(name + QStringLiteral(".1"), Ber::integer(5))}),
-                   SnmpResultFailed},
-        DecodeCase{"a name ending inside a sub-identifier",
-                   Ber::response(7, {Ber::tlv(0x30, Ber::tlv(0x06, QByteArray::fromHex("2B0681")) +
-                                                        Ber::integer(5))}),
-                   SnmpResultFailed},
-        DecodeCase{"a non-empty value of another type", reply(QByteArray::fromHex("470101")),
-                   SnmpResultFailed},
-        DecodeCase{"a five-byte request-id", QByteArray::fromHex("3011020100040130A209020500000000010201"),
-                   SnmpResultFailed},
-        DecodeCase{"a version that is no INTEGER", withByte(reply(Ber::integer(5)), 2, char(0x04)),
-                   SnmpResultFailed}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Replies, Decoding, ::testing::Values(
+    DecodeCase{"an integer reply", reply(Ber::integer(5)), SnmpResultOk},
+    DecodeCase{"an empty varbind list", Ber::response(7, {}), SnmpResultOk},
+    DecodeCase{"a NULL value", reply(QByteArray::fromHex("0500")), SnmpResultOk},
+    DecodeCase{"an empty value of another type", reply(QByteArray::fromHex("8000")), SnmpResultOk},
+    DecodeCase{"an empty datagram", QByteArray(), SnmpResultFailed},
+    DecodeCase{"indefinite length 0x80", withByte(reply(Ber::integer(5)), 1, char(0x80)), SnmpResultFailed},
+    DecodeCase{"three length bytes 0x83", QByteArray::fromHex("3083000030") + reply(Ber::integer(5)).mid(2), SnmpResultFailed},
+    DecodeCase{"a high-tag-number form", reply(QByteArray::fromHex("1F0100")), SnmpResultFailed},
+    DecodeCase{"a five-byte INTEGER", reply(QByteArray::fromHex("02050080000000")), SnmpResultFailed},
+    DecodeCase{"a five-byte Gauge", reply(QByteArray::fromHex("420500FFFFFFFF")), SnmpResultFailed},
+    DecodeCase{"an empty INTEGER", reply(QByteArray::fromHex("0200")), SnmpResultFailed},
+    DecodeCase{"more varbinds than asked", Ber::response(7, {goodVarBind, goodVarBind}), SnmpResultFailed},
+    DecodeCase{"an identifier value with no storage", reply(Ber::oid(QStringLiteral("1.3.6.1"))), SnmpResultFailed},
+    DecodeCase{"a string larger than the value area", reply(Ber::octets(QByteArray(17, 'x'))), SnmpResultFailed},
+    DecodeCase{"a string that fills the value area", reply(Ber::octets(QByteArray(16, 'x'))), SnmpResultOk},
+    DecodeCase{"a varbind shorter than its content", Ber::response(7, {withByte(goodVarBind, 1, char(goodVarBind[1] - 1))}), SnmpResultFailed},
+    DecodeCase{"a varbind longer than its content", Ber::response(7, {Ber::tlv(0x30, Ber::oid(name) + Ber::integer(5) + "x")}), SnmpResultFailed},
+    DecodeCase{"a truncated datagram", reply(Ber::integer(5)).chopped(1), SnmpResultFailed},
+    DecodeCase{"a sub-identifier above 65535", Ber::response(7, {Ber::varBind(QStringLiteral("1.3.6.1.4.1.65536.0"), Ber::integer(5))}), SnmpResultFailed},
+    DecodeCase{"a name longer than asked", Ber::response(7, {Ber::varBind(name + QStringLiteral(".1"), Ber::integer(5))}), SnmpResultFailed},
+    DecodeCase{"a name ending inside a sub-identifier", Ber::response(7, {Ber::tlv(0x30, Ber::tlv(0x06, QByteArray::fromHex("2B0681")) + Ber::integer(5))}), SnmpResultFailed},
+    DecodeCase{"a non-empty value of another type", reply(QByteArray::fromHex("470101")), SnmpResultFailed},
+    DecodeCase{"a five-byte request-id", QByteArray::fromHex("3011020100040130A209020500000000010201"), SnmpResultFailed},
+    DecodeCase{"a version that is no INTEGER", withByte(reply(Ber::integer(5)), 2, char(0x04)), SnmpResultFailed}));
+// clang-format on
 
 TEST(SnmpDecoding, FillsTheVarBindsFromAReply)
 {

@@ -70,28 +70,17 @@ TEST_P(BadReplies, GiveNoDictionary)
     EXPECT_EQ(failed, c.flag) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scripted, BadReplies,
-    ::testing::Values(
-        BadReplyCase{"the reply to another request", {Ber::varBind(name, Ber::integer(1))}, 1, true},
-        BadReplyCase{"more varbinds than asked",
-                     {Ber::varBind(name, Ber::integer(1)), Ber::varBind(name, Ber::integer(1))},
-                     0,
-                     true},
-        BadReplyCase{
-            "an identifier value", {Ber::varBind(name, Ber::oid(QStringLiteral("1.3.6.1.4.1")))}, 0, true},
-        BadReplyCase{
-            "a five-byte integer", {Ber::varBind(name, QByteArray::fromHex("02050080000000"))}, 0, true},
-        BadReplyCase{"a length past the datagram",
-                     {Ber::tlv(0x30, Ber::oid(name) + QByteArray::fromHex("0210"))},
-                     0,
-                     true},
-        BadReplyCase{"an empty varbind list", {}, 0, false},
-        BadReplyCase{"a string for an integer", {Ber::varBind(name, Ber::octets("2"))}, 0, false},
-        BadReplyCase{"another identifier",
-                     {Ber::varBind(QStringLiteral("1.3.6.1.4.1.9417.2.4.4.1240.1.3.0"), Ber::integer(1))},
-                     0,
-                     false}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Scripted, BadReplies, ::testing::Values(
+    BadReplyCase{"the reply to another request", {Ber::varBind(name, Ber::integer(1))}, 1, true},
+    BadReplyCase{"more varbinds than asked", {Ber::varBind(name, Ber::integer(1)), Ber::varBind(name, Ber::integer(1))}, 0, true},
+    BadReplyCase{"an identifier value", {Ber::varBind(name, Ber::oid(QStringLiteral("1.3.6.1.4.1")))}, 0, true},
+    BadReplyCase{"a five-byte integer", {Ber::varBind(name, QByteArray::fromHex("02050080000000"))}, 0, true},
+    BadReplyCase{"a length past the datagram", {Ber::tlv(0x30, Ber::oid(name) + QByteArray::fromHex("0210"))}, 0, true},
+    BadReplyCase{"an empty varbind list", {}, 0, false},
+    BadReplyCase{"a string for an integer", {Ber::varBind(name, Ber::octets("2"))}, 0, false},
+    BadReplyCase{"another identifier", {Ber::varBind(QStringLiteral("1.3.6.1.4.1.9417.2.4.4.1240.1.3.0"), Ber::integer(1))}, 0, false}));
+// clang-format on
 
 TEST_F(Responder, AcceptsAGoodReplyAndReportsTheErrorStatus)
 {
@@ -242,19 +231,14 @@ QString components(int count)
     return parts.join(QLatin1Char('.'));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Facade, RefusedRequests,
-    ::testing::Values(RefusedCase{"256 components", {components(256)}, {1}, "! OID element count is invalid"},
-                      RefusedCase{"information type 0", {name}, {0}, "! Detect Unknown InformationType"},
-                      RefusedCase{"information type 3", {name}, {3}, "! Detect Unknown InformationType"},
-                      RefusedCase{"a component above 65535",
-                                  {QStringLiteral("1.3.6.1.4.1.74953.1.0")},
-                                  {1},
-                                  "! OID element is invalid"},
-                      RefusedCase{"a component that is no number",
-                                  {QStringLiteral("1.3.6.x.1")},
-                                  {1},
-                                  "! OID element is invalid"},
-                      RefusedCase{"three identifiers and two types", {name, name, name}, {1, 1}, ""}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Facade, RefusedRequests, ::testing::Values(
+    RefusedCase{"256 components", {components(256)}, {1}, "! OID element count is invalid"},
+    RefusedCase{"information type 0", {name}, {0}, "! Detect Unknown InformationType"},
+    RefusedCase{"information type 3", {name}, {3}, "! Detect Unknown InformationType"},
+    RefusedCase{"a component above 65535", {QStringLiteral("1.3.6.1.4.1.74953.1.0")}, {1}, "! OID element is invalid"},
+    RefusedCase{"a component that is no number", {QStringLiteral("1.3.6.x.1")}, {1}, "! OID element is invalid"},
+    RefusedCase{"three identifiers and two types", {name, name, name}, {1, 1}, ""}));
+// clang-format on
 
 }   // namespace

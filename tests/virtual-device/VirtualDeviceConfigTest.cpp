@@ -106,67 +106,41 @@ TEST_P(VirtualDeviceConfigErrors, AreRefusedWithTheReason)
     EXPECT_TRUE(error.contains(QLatin1String(GetParam().message))) << error.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, VirtualDeviceConfigErrors,
-    ::testing::Values(
-        BadCase{R"({"devices": [{"network": {"address": "10.0.0.5"}}]})",
-                "loopback"},   // never a real address
-        BadCase{R"({"devices": [{"network": {"address": "127.0.0.5", "hostName": "a.b"}}]})",
-                "one non-empty label"},
-        BadCase{R"({"devices": [{"network": {"address": "127.0.0.5", "activeIF": "fibre"}}]})", "activeIF"},
-        BadCase{
-            R"({"devices": [{"network": {"address": "127.0.0.5", "services": [{"type": "_x._tcp", "port": 70000}]}}]})",
-            "port"},
-        BadCase{R"({"devices": [{"network": {"address": "127.0.0.5", "communities": ["a b"]}}]})",
-                "community"},
-        BadCase{
-            R"({"devices": [{"network": {"address": "127.0.0.5"}}, {"network": {"address": "127.0.0.5"}}]})",
-            "taken"},
-        BadCase{R"({"devices": [{"faults": {"noSnmpReply": "yes"}}]})", "noSnmpReply"},
-        BadCase{R"({"devices": [{"faults": {"firmwareDelayMs": "long"}}]})", "firmwareDelayMs"},
-        BadCase{R"({"devices": [{"faults": {"firmwareBroken": "melted"}}]})", "firmwareBroken"},
-        BadCase{R"({"snmpPort": 80, "devices": []})", "snmpPort"},
-        BadCase{R"({"firmwareServer": {"port": 80}, "devices": []})", "firmwareServer"},
-        BadCase{R"({"firmwareServer": "http://127.0.0.1", "devices": []})", "firmwareServer"},
-        BadCase{R"({"devices": [{"firmware": {"parts": [{}, {}, {}, {}, {}, {}, {}, {}]}}]})", "16 lines"},
-        BadCase{R"({"devices": [{"network": {"address": "127.0.0.5", "addresses": ["127.0.0.6"]}}]})",
-                "not both"},
-        BadCase{R"({"devices": [{"network": {"addresses": []}}]})", "non-empty array"},
-        BadCase{R"({"devices": [{"network": {"addresses": ["127.0.0.5", "10.0.0.5"]}}]})",
-                "holds \"10.0.0.5\", which is no loopback address"},
-        BadCase{R"({"devices": [{"network": {"addresses": ["127.0.0.5", "127.0.0.5"]}}]})",
-                "127.0.0.5 twice"},
-        BadCase{
-            R"({"devices": [{"network": {"addresses": ["127.0.0.5", "127.0.0.6"]}, "faults": {"noSnmpReplyOn": ["127.0.0.7"]}}]})",
-            "names \"127.0.0.7\", which is none of the device's addresses"},
-        BadCase{
-            R"({"devices": [{"network": {"address": "127.0.0.5"}, "faults": {"noSnmpReplyOn": "127.0.0.5"}}]})",
-            "not an array"},
-        BadCase{R"({"devices": [{"repeat": 0, "network": {"address": "127.0.1.1"}}]})",
-                "whole number of 1..1000"},
-        BadCase{R"({"devices": [{"repeat": 1001, "network": {"address": "127.0.1.1"}}]})", "whole number"},
-        BadCase{R"({"devices": [{"repeat": 2.5, "network": {"address": "127.0.1.1"}}]})", "whole number"},
-        BadCase{R"({"devices": [{"repeat": "3", "network": {"address": "127.0.1.1"}}]})", "whole number"},
-        BadCase{R"({"devices": [{"repeat": 3}]})", "needs a \"network\" side"},
-        BadCase{R"({"devices": [{"repeat": 3, "usb": true, "network": {"address": "127.0.1.1"}}]})",
-                "cannot be on USB"},
-        BadCase{R"({"devices": [{"repeat": 3, "network": {"addresses": ["127.0.1.1", "127.0.2.1"]}}]})",
-                "takes one \"address\""},
-        BadCase{R"({"devices": [{"repeat": 3, "network": {"address": "127.0.1.255"}}]})",
-                "cannot start at 127.0.1.255"},
-        BadCase{R"({"devices": [{"repeat": 3, "network": {"address": "127.0.1.0"}}]})",
-                "cannot start at 127.0.1.0"},
-        BadCase{R"({"devices": [{"repeat": 1000, "network": {"address": "127.255.254.1"}}]})",
-                "a group of 1000 devices from 127.255.254.1 does not fit"},
-        BadCase{
-            R"({"devices": [{"repeat": 3, "network": {"address": "127.0.1.1"}}, {"network": {"address": "127.0.1.3"}}]})",
-            "device 1: the address 127.0.1.3 is taken"},
-        BadCase{
-            R"({"devices": [{"name": "nv", "repeat": 2, "network": {"address": "127.0.1.1"}}, {"name": "nv-2", "network": {"address": "127.0.2.1"}}]})",
-            "device 1: the name \"nv-2\" is taken"},
-        BadCase{
-            R"({"devices": [{"repeat": 10, "network": {"address": "127.0.1.1", "hostName": "h234567890123456789012345678901234567890123456789012345678901"}}]})",
-            "host name \"h234567890123456789012345678901234567890123456789012345678901-10\""}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, VirtualDeviceConfigErrors, ::testing::Values(
+    BadCase{R"({"devices": [{"network": {"address": "10.0.0.5"}}]})", "loopback"},   // never a real address
+    BadCase{R"({"devices": [{"network": {"address": "127.0.0.5", "hostName": "a.b"}}]})", "one non-empty label"},
+    BadCase{R"({"devices": [{"network": {"address": "127.0.0.5", "activeIF": "fibre"}}]})", "activeIF"},
+    BadCase{R"({"devices": [{"network": {"address": "127.0.0.5", "services": [{"type": "_x._tcp", "port": 70000}]}}]})", "port"},
+    BadCase{R"({"devices": [{"network": {"address": "127.0.0.5", "communities": ["a b"]}}]})", "community"},
+    BadCase{R"({"devices": [{"network": {"address": "127.0.0.5"}}, {"network": {"address": "127.0.0.5"}}]})", "taken"},
+    BadCase{R"({"devices": [{"faults": {"noSnmpReply": "yes"}}]})", "noSnmpReply"},
+    BadCase{R"({"devices": [{"faults": {"firmwareDelayMs": "long"}}]})", "firmwareDelayMs"},
+    BadCase{R"({"devices": [{"faults": {"firmwareBroken": "melted"}}]})", "firmwareBroken"},
+    BadCase{R"({"snmpPort": 80, "devices": []})", "snmpPort"},
+    BadCase{R"({"firmwareServer": {"port": 80}, "devices": []})", "firmwareServer"},
+    BadCase{R"({"firmwareServer": "http://127.0.0.1", "devices": []})", "firmwareServer"},
+    BadCase{R"({"devices": [{"firmware": {"parts": [{}, {}, {}, {}, {}, {}, {}, {}]}}]})", "16 lines"},
+    BadCase{R"({"devices": [{"network": {"address": "127.0.0.5", "addresses": ["127.0.0.6"]}}]})", "not both"},
+    BadCase{R"({"devices": [{"network": {"addresses": []}}]})", "non-empty array"},
+    BadCase{R"({"devices": [{"network": {"addresses": ["127.0.0.5", "10.0.0.5"]}}]})", "holds \"10.0.0.5\", which is no loopback address"},
+    BadCase{R"({"devices": [{"network": {"addresses": ["127.0.0.5", "127.0.0.5"]}}]})", "127.0.0.5 twice"},
+    BadCase{R"({"devices": [{"network": {"addresses": ["127.0.0.5", "127.0.0.6"]}, "faults": {"noSnmpReplyOn": ["127.0.0.7"]}}]})", "names \"127.0.0.7\", which is none of the device's addresses"},
+    BadCase{R"({"devices": [{"network": {"address": "127.0.0.5"}, "faults": {"noSnmpReplyOn": "127.0.0.5"}}]})", "not an array"},
+    BadCase{R"({"devices": [{"repeat": 0, "network": {"address": "127.0.1.1"}}]})", "whole number of 1..1000"},
+    BadCase{R"({"devices": [{"repeat": 1001, "network": {"address": "127.0.1.1"}}]})", "whole number"},
+    BadCase{R"({"devices": [{"repeat": 2.5, "network": {"address": "127.0.1.1"}}]})", "whole number"},
+    BadCase{R"({"devices": [{"repeat": "3", "network": {"address": "127.0.1.1"}}]})", "whole number"},
+    BadCase{R"({"devices": [{"repeat": 3}]})", "needs a \"network\" side"},
+    BadCase{R"({"devices": [{"repeat": 3, "usb": true, "network": {"address": "127.0.1.1"}}]})", "cannot be on USB"},
+    BadCase{R"({"devices": [{"repeat": 3, "network": {"addresses": ["127.0.1.1", "127.0.2.1"]}}]})", "takes one \"address\""},
+    BadCase{R"({"devices": [{"repeat": 3, "network": {"address": "127.0.1.255"}}]})", "cannot start at 127.0.1.255"},
+    BadCase{R"({"devices": [{"repeat": 3, "network": {"address": "127.0.1.0"}}]})", "cannot start at 127.0.1.0"},
+    BadCase{R"({"devices": [{"repeat": 1000, "network": {"address": "127.255.254.1"}}]})", "a group of 1000 devices from 127.255.254.1 does not fit"},
+    BadCase{R"({"devices": [{"repeat": 3, "network": {"address": "127.0.1.1"}}, {"network": {"address": "127.0.1.3"}}]})", "device 1: the address 127.0.1.3 is taken"},
+    BadCase{R"({"devices": [{"name": "nv", "repeat": 2, "network": {"address": "127.0.1.1"}}, {"name": "nv-2", "network": {"address": "127.0.2.1"}}]})", "device 1: the name \"nv-2\" is taken"},
+    BadCase{R"({"devices": [{"repeat": 10, "network": {"address": "127.0.1.1", "hostName": "h234567890123456789012345678901234567890123456789012345678901"}}]})", "host name \"h234567890123456789012345678901234567890123456789012345678901-10\""}));
+// clang-format on
 
 // What one device entry stands for: its members, their addresses and names, and the silent addresses.
 struct MemberCase
@@ -209,65 +183,17 @@ TEST_P(VirtualDeviceMembers, CountAddressesAndNamesUp)
     EXPECT_EQ(members.back().repeat, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Entries, VirtualDeviceMembers,
-    ::testing::Values(
-        MemberCase{"OneAddress",
-                   "",
-                   R"({"address": "127.0.88.13"})",
-                   {"127.0.88.13"},
-                   {},
-                   "nv",
-                   "Norvale NV-2450DW",
-                   "NV-2450DW-S1",
-                   "S1"},
-        MemberCase{"TwoAddressesTheFirstSilent",
-                   R"("faults": {"noSnmpReplyOn": ["127.0.88.13"]}, )",
-                   R"({"addresses": ["127.0.88.13", "127.0.88.14"]})",
-                   {"127.0.88.13", "127.0.88.14"},
-                   {"127.0.88.13"},
-                   "nv",
-                   "Norvale NV-2450DW",
-                   "NV-2450DW-S1",
-                   "S1"},
-        MemberCase{"RepeatOnce",
-                   R"("repeat": 1, )",
-                   R"({"address": "127.0.1.1"})",
-                   {"127.0.1.1"},
-                   {},
-                   "nv",
-                   "Norvale NV-2450DW",
-                   "NV-2450DW-S1",
-                   "S1"},
-        MemberCase{"Group",
-                   R"("repeat": 3, )",
-                   R"({"address": "127.0.1.1", "instanceName": "Lab", "hostName": "lab"})",
-                   {"127.0.1.1", "127.0.1.2", "127.0.1.3"},
-                   {},
-                   "nv-3",
-                   "Lab 3",
-                   "lab-3",
-                   "S1-3"},
-        // .255 and .0 are skipped: the count carries into the third byte, and on into the second.
-        MemberCase{"GroupCarries",
-                   R"("repeat": 3, "faults": {"noSnmpReplyOn": ["127.0.2.1"]}, )",
-                   R"({"address": "127.0.1.253"})",
-                   {"127.0.1.253", "127.0.1.254", "127.0.2.1"},
-                   {"127.0.2.1"},
-                   "nv-3",
-                   "Norvale NV-2450DW 3",
-                   "NV-2450DW-S1-3",
-                   "S1-3"},
-        MemberCase{"GroupCarriesIntoTheSecondByte",
-                   R"("repeat": 2, )",
-                   R"({"address": "127.0.255.254"})",
-                   {"127.0.255.254", "127.1.0.1"},
-                   {},
-                   "nv-2",
-                   "Norvale NV-2450DW 2",
-                   "NV-2450DW-S1-2",
-                   "S1-2"}),
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Entries, VirtualDeviceMembers, ::testing::Values(
+    MemberCase{"OneAddress", "", R"({"address": "127.0.88.13"})", {"127.0.88.13"}, {}, "nv", "Norvale NV-2450DW", "NV-2450DW-S1", "S1"},
+    MemberCase{"TwoAddressesTheFirstSilent", R"("faults": {"noSnmpReplyOn": ["127.0.88.13"]}, )", R"({"addresses": ["127.0.88.13", "127.0.88.14"]})", {"127.0.88.13", "127.0.88.14"}, {"127.0.88.13"}, "nv", "Norvale NV-2450DW", "NV-2450DW-S1", "S1"},
+    MemberCase{"RepeatOnce", R"("repeat": 1, )", R"({"address": "127.0.1.1"})", {"127.0.1.1"}, {}, "nv", "Norvale NV-2450DW", "NV-2450DW-S1", "S1"},
+    MemberCase{"Group", R"("repeat": 3, )", R"({"address": "127.0.1.1", "instanceName": "Lab", "hostName": "lab"})", {"127.0.1.1", "127.0.1.2", "127.0.1.3"}, {}, "nv-3", "Lab 3", "lab-3", "S1-3"},
+    // .255 and .0 are skipped: the count carries into the third byte, and on into the second.
+    MemberCase{"GroupCarries", R"("repeat": 3, "faults": {"noSnmpReplyOn": ["127.0.2.1"]}, )", R"({"address": "127.0.1.253"})", {"127.0.1.253", "127.0.1.254", "127.0.2.1"}, {"127.0.2.1"}, "nv-3", "Norvale NV-2450DW 3", "NV-2450DW-S1-3", "S1-3"},
+    MemberCase{"GroupCarriesIntoTheSecondByte", R"("repeat": 2, )", R"({"address": "127.0.255.254"})", {"127.0.255.254", "127.1.0.1"}, {}, "nv-2", "Norvale NV-2450DW 2", "NV-2450DW-S1-2", "S1-2"}),
     [](const auto &info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(VirtualDeviceConfig, WritesAnAgentThatKeepsTheSettingsWritable)
 {

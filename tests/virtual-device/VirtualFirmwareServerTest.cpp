@@ -190,13 +190,14 @@ TEST_P(FirmwareFaults, BreakTheAnswerOrTheToolOfTheirDeviceOnly)
     EXPECT_EQ(QByteArray::fromStdString(soundTool->body), toolBytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FirmwareFaults,
-    ::testing::Values(FaultCase{"serverError", VirtualFirmwareFaults::Broken::ServerError, 500, false, true},
-                      FaultCase{"badAnswer", VirtualFirmwareFaults::Broken::BadAnswer, 200, false, true},
-                      FaultCase{"cutTool", VirtualFirmwareFaults::Broken::CutTool, 200, true, false},
-                      FaultCase{"corruptTool", VirtualFirmwareFaults::Broken::CorruptTool, 200, true, false}),
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, FirmwareFaults, ::testing::Values(
+    FaultCase{"serverError", VirtualFirmwareFaults::Broken::ServerError, 500, false, true},
+    FaultCase{"badAnswer", VirtualFirmwareFaults::Broken::BadAnswer, 200, false, true},
+    FaultCase{"cutTool", VirtualFirmwareFaults::Broken::CutTool, 200, true, false},
+    FaultCase{"corruptTool", VirtualFirmwareFaults::Broken::CorruptTool, 200, true, false}),
     [](const auto &info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(ServedTool, ARequestMatchingNoPartsTakesTheFirstDeviceOfItsModel)
 {

@@ -1,139 +1,35 @@
 #include "AvahiEnvironment.h"
+#include "DeviceRecorder.h"
 #include "QNBonjourSearch.h"
+#include "SnmpPeers.h"
 #include "TestSupport.h"
 #include "VirtualBusBackend.h"
+#include "VirtualDeviceProcess.h"
 
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 // qn-virtual-device in a network namespace of its own (so its agents may take port 161 of their
 // loopback addresses), announcing through a private avahi-daemon, checked with avahi-browse,
 // snmpget/snmpset run inside that namespace and the device search of this process.
 namespace {
 
-const char *activeIF = "1.3.6.1.4.1.9417.2.4.4.1240.1.2.0";
-const char *serialNumber = "1.3.6.1.4.1.9417.2.3.9.4.2.1.5.5.1.0";
-const char *productResearch = "1.3.6.1.4.1.9417.2.4.3.9417.5.44.3.1.5.1";
+using SnmpObjects::activeIF;
+using SnmpObjects::firmware;
+using SnmpObjects::productResearch;
+using SnmpObjects::serialNumber;
 
-QString firmware(int part)
+// Starts the devices in a network namespace of their own and waits until every network device is
+// announced; empty on success.
+QString startAnnounced(VirtualDeviceProcess &device, const QByteArray &config, int announcements,
+                       bool withUsb = false)
 {
-    return QStringLiteral("1.3.6.1.4.1.9417.2.4.3.99.3.1.6.1.2.%1").arg(part);
+    return device.start(config, "dnssd \"", announcements, {.withUsb = withUsb, .ownNetwork = true});
 }
-
-// One run of the program with a configuration; ended by SIGTERM.
-class DeviceProcess
-{
-public:
-    ~DeviceProcess() { stop(); }
-
-    // Starts the program and waits until every network device is announced; empty on success.
-    QString start(const QByteArray &config, int announcements, bool withUsb = false)
-    {
-        const QString path = folder.filePath(QStringLiteral("devices.json"));
-        TestSupport::writeFile(path, config);
-        QStringList arguments;
-        if (geteuid() != 0)
-            arguments << QStringLiteral("-r");
-        arguments << QStringLiteral("-n") << QStringLiteral("sh") << QStringLiteral("-c")
-                  << QStringLiteral("ip link set lo up && exec \"$0\" \"$@\"")
-                  << QStringLiteral(QN_VIRTUAL_DEVICE_PROGRAM) << QStringLiteral("--config") << path;
-        if (withUsb)
-            arguments << QStringLiteral("--usb-socket") << usbSocket();
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(QStringLiteral("unshare"), arguments);
-        if (!process.waitForStarted(5000))
-            return QStringLiteral("cannot run unshare");
-        if (!waitForOutput("dnssd \"", announcements))
-            return QStringLiteral("the device did not come up: ") + QString::fromUtf8(output);
-        return QString();
-    }
-
-    // Waits until the output holds `text` `count` times.
-    bool waitForOutput(const QByteArray &text, int count)
-    {
-        const QDeadlineTimer deadline(20000);
-        while (output.count(text) < count) {
-            if (deadline.hasExpired() || process.state() == QProcess::NotRunning)
-                return false;
-            process.waitForReadyRead(50);
-            output += process.readAll();
-        }
-        return true;
-    }
-
-    QString usbSocket() const { return folder.filePath(QStringLiteral("usb.sock")); }
-
-    // The snmpd PIDs the program reported.
-    QList<qint64> agentPids() const
-    {
-        QList<qint64> pids;
-        for (const QByteArray &line : output.split('\n'))
-            if (line.contains(": snmp "))
-                pids.append(line.mid(line.lastIndexOf(' ') + 1).toLongLong());
-        return pids;
-    }
-
-    // Runs a net-snmp tool inside the device's namespace; its output, or "! ..." on failure.
-    QString snmp(const QString &tool, const QStringList &arguments, qint64 *elapsedMs = nullptr) const
-    {
-        QStringList command{QStringLiteral("-t"), QString::number(process.processId()), QStringLiteral("-n")};
-        if (geteuid() != 0)
-            command << QStringLiteral("-U") << QStringLiteral("--preserve-credentials");
-        command << tool << QStringLiteral("-v1") << QStringLiteral("-Oqv") << arguments;
-        QProcess run;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("MIBS"), QString());
-        run.setProcessEnvironment(environment);
-        QElapsedTimer timer;
-        timer.start();
-        run.start(QStringLiteral("nsenter"), command);
-        run.waitForFinished(20000);
-        if (elapsedMs)
-            *elapsedMs = timer.elapsed();
-        const QString out = QString::fromUtf8(run.readAllStandardOutput()).trimmed();
-        if (run.exitCode() != 0)
-            return QStringLiteral("! ") + QString::fromUtf8(run.readAllStandardError()).trimmed();
-        return out;
-    }
-
-    QString get(const QString &address, const QStringList &oids,
-                const QString &community = QStringLiteral("moorland"),
-                const QString &timeout = QStringLiteral("2"), qint64 *elapsedMs = nullptr) const
-    {
-        return snmp(QStringLiteral("snmpget"),
-                    QStringList{QStringLiteral("-c"), community, QStringLiteral("-t"), timeout,
-                                QStringLiteral("-r"), QStringLiteral("0"), address} +
-                        oids,
-                    elapsedMs);
-    }
-
-    // SIGTERM; true when the program ended by itself.
-    bool stop()
-    {
-        if (process.state() == QProcess::NotRunning)
-            return true;
-        process.terminate();
-        if (process.waitForFinished(10000))
-            return true;
-        process.kill();
-        process.waitForFinished(3000);
-        return false;
-    }
-
-    QByteArray output;
-
-private:
-    QTemporaryDir folder;
-    QProcess process;
-};
 
 bool processGone(qint64 pid)
 {
@@ -151,20 +47,6 @@ QStringList browse(const QString &type)
     return QString::fromUtf8(run.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-struct DeviceRecorder : QNDeviceObserver
-{
-    QMap<QString, QVariantMap> devices;   // by display name
-    void addQNDevice(const QVariantMap &d) override
-    {
-        devices.insert(d.value(QNDeviceKey::displayName).toString(), d);
-    }
-    void updateQNDevice(const QVariantMap &d) override { addQNDevice(d); }
-    void removeQNDevice(const QVariantMap &d) override
-    {
-        devices.remove(d.value(QNDeviceKey::displayName).toString());
-    }
-};
-
 // One daemon for the whole program: this process's avahi connection stays with the first bus.
 [[maybe_unused]] ::testing::Environment *const avahiEnvironment = AvahiEnvironment::install();
 
@@ -180,14 +62,13 @@ protected:
 
 QByteArray sampleDevices()
 {
-    QFile file(TestSupport::sourcePath("media/sample/virtual-devices.json"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return TestSupport::readFile(TestSupport::sourcePath("media/sample/virtual-devices.json"));
 }
 
 TEST_F(VirtualNetworkDevice, ServesTheSampleDevicesAndRemovesEverythingAtSigterm)
 {
-    DeviceProcess device;
-    const QString failure = device.start(sampleDevices(), 2, true);
+    VirtualDeviceProcess device;
+    const QString failure = startAnnounced(device, sampleDevices(), 2, true);
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
 
     // The device search of the assistant sees both network devices at their own addresses.
@@ -258,14 +139,14 @@ TEST_F(VirtualNetworkDevice, ServesTheSampleDevicesAndRemovesEverythingAtSigterm
 // A group of 250 devices: one agent at all their addresses, each member announced on its own.
 TEST_F(VirtualNetworkDevice, ServesARepeatedGroupFromOneAgent)
 {
-    DeviceProcess device;
+    VirtualDeviceProcess device;
     QElapsedTimer clock;
     clock.start();
-    const QString failure = device.start(R"({"devices": [
+    const QString failure = startAnnounced(device, R"({"devices": [
         {"name": "many", "make": "Norvale", "model": "NV-2450DW", "serial": "G", "repeat": 250,
          "network": {"address": "127.0.1.1", "instanceName": "Many", "hostName": "many",
                      "services": [{"type": "_pdl-datastream._tcp", "port": 9100}]}}]})",
-                                         250);
+                                           250);
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
     RecordProperty("startMs", int(clock.elapsed()));
     std::printf("250 devices announced %lld ms after the start\n", qint64(clock.elapsed()));
@@ -288,8 +169,8 @@ protected:
     {
         if (!AvahiEnvironment::failure().isEmpty())
             return;
-        faulty = new DeviceProcess;
-        faultyFailure = faulty->start(R"({"devices": [
+        faulty = new VirtualDeviceProcess;
+        faultyFailure = startAnnounced(*faulty, R"({"devices": [
             {"name": "silent", "make": "Norvale", "model": "NV-2450DW", "serial": "F1",
              "network": {"address": "127.0.0.31", "services": [{"type": "_pdl-datastream._tcp", "port": 9100}]},
              "faults": {"noSnmpReply": true}},
@@ -308,7 +189,7 @@ protected:
                          "services": [{"type": "_pdl-datastream._tcp", "port": 9100}]},
              "faults": {"noSnmpReplyOn": ["127.0.0.35"]}},
             {"name": "busy", "make": "Norvale", "model": "NV-110", "productID": "0x0110", "faults": {"busyUsb": true}}]})",
-                                      5, true);
+                                       5, true);
     }
     static void TearDownTestSuite()
     {
@@ -323,11 +204,11 @@ protected:
         }
     }
 
-    static DeviceProcess *faulty;
+    static VirtualDeviceProcess *faulty;
     static QString faultyFailure;
 };
 
-DeviceProcess *VirtualNetworkDeviceFaults::faulty = nullptr;
+VirtualDeviceProcess *VirtualNetworkDeviceFaults::faulty = nullptr;
 QString VirtualNetworkDeviceFaults::faultyFailure;
 
 TEST_F(VirtualNetworkDeviceFaults, NoReplyNeverAnswers)
@@ -415,11 +296,11 @@ class VirtualNetworkDeviceDaemonRestart : public VirtualNetworkDevice
 
 TEST_F(VirtualNetworkDeviceDaemonRestart, AnnouncesAgainWhenTheDaemonComesBack)
 {
-    DeviceProcess device;
-    const QString failure = device.start(R"({"devices": [
+    VirtualDeviceProcess device;
+    const QString failure = startAnnounced(device, R"({"devices": [
         {"name": "back", "make": "Norvale", "model": "NV-2450DW", "serial": "R1",
          "network": {"address": "127.0.0.41", "services": [{"type": "_pdl-datastream._tcp", "port": 9100}]}}]})",
-                                         1);
+                                           1);
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
     const QString restarted = AvahiEnvironment::fixture().restartDaemon();
     ASSERT_TRUE(restarted.isEmpty()) << restarted.toStdString();

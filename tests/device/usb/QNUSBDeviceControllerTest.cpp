@@ -238,21 +238,16 @@ QByteArray idReply(uint16_t length, const char *text)
     return QByteArray(1, char(length >> 8)) + QByteArray(1, char(length & 0xFF)) + QByteArray(text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Replies, DeviceIDForMatching,
-    ::testing::Values(
-        DeviceIDCase{"plain", idReply(19, "MFG:Acme;MDL:X 1;"), {{"MFG", "Acme"}, {"MDL", "X 1"}}},
-        DeviceIDCase{"spaces kept, value cut at a colon",
-                     idReply(20, " MFG:Acme;MDL:A:B;"),
-                     {{" MFG", "Acme"}, {"MDL", "A"}}},
-        DeviceIDCase{"length below 2", idReply(1, "MFG:Acme;"), {}},
-        DeviceIDCase{"length past the bytes received", idReply(0x7F, "MFG:Acme;"), {{"MFG", "Acme"}}},
-        DeviceIDCase{
-            "long ID, cut at byte 255", idReply(0x0190, "MFG:Acme;MDL:Z;"), {{"MFG", "Acme"}, {"MDL", "Z"}}},
-        DeviceIDCase{"long ID whose low byte is small",
-                     idReply(0x0108, "MFG:Acme;MDL:Z;"),
-                     {{"MFG", "Acme"}, {"MDL", "Z"}}},
-        DeviceIDCase{"length cuts the text", idReply(11, "MFG:Acme;MDL:Z;"), {{"MFG", "Acme"}}},
-        DeviceIDCase{"one byte", QByteArray(1, '\0'), {}}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Replies, DeviceIDForMatching, ::testing::Values(
+    DeviceIDCase{"plain", idReply(19, "MFG:Acme;MDL:X 1;"), {{"MFG", "Acme"}, {"MDL", "X 1"}}},
+    DeviceIDCase{"spaces kept, value cut at a colon", idReply(20, " MFG:Acme;MDL:A:B;"), {{" MFG", "Acme"}, {"MDL", "A"}}},
+    DeviceIDCase{"length below 2", idReply(1, "MFG:Acme;"), {}},
+    DeviceIDCase{"length past the bytes received", idReply(0x7F, "MFG:Acme;"), {{"MFG", "Acme"}}},
+    DeviceIDCase{"long ID, cut at byte 255", idReply(0x0190, "MFG:Acme;MDL:Z;"), {{"MFG", "Acme"}, {"MDL", "Z"}}},
+    DeviceIDCase{"long ID whose low byte is small", idReply(0x0108, "MFG:Acme;MDL:Z;"), {{"MFG", "Acme"}, {"MDL", "Z"}}},
+    DeviceIDCase{"length cuts the text", idReply(11, "MFG:Acme;MDL:Z;"), {{"MFG", "Acme"}}},
+    DeviceIDCase{"one byte", QByteArray(1, '\0'), {}}));
+// clang-format on
 
 }   // namespace

@@ -147,12 +147,15 @@ TEST_P(AcceptedDevices, FollowTheTable)
         << std::hex << c.vendor << ":" << c.product;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, AcceptedDevices,
-    ::testing::Values(AcceptCase{0x0D2B, 0x1234, false, true},   // the maker's own, even without a table
-                      AcceptCase{0x1A2B, 0x0001, true, true},    // empty product table: every product
-                      AcceptCase{0x3C4D, 0x0007, true, true}, AcceptCase{0x3C4D, 0x0008, true, false},
-                      AcceptCase{0x5E6F, 0x0001, true, false}, AcceptCase{0x1A2B, 0x0001, false, false}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, AcceptedDevices, ::testing::Values(
+    AcceptCase{0x0D2B, 0x1234, false, true},   // the maker's own, even without a table
+    AcceptCase{0x1A2B, 0x0001, true, true},   // empty product table: every product
+    AcceptCase{0x3C4D, 0x0007, true, true},
+    AcceptCase{0x3C4D, 0x0008, true, false},
+    AcceptCase{0x5E6F, 0x0001, true, false},
+    AcceptCase{0x1A2B, 0x0001, false, false}));
+// clang-format on
 
 TEST(AcceptedDeviceTable, TheBuiltInTableIsReadable)
 {
@@ -180,18 +183,16 @@ TEST_P(SearchDeviceIDValue, ReadsWithinTheReply)
     EXPECT_EQ(QNUSBSearchDeviceIDValue(c.reply, c.key), c.expected) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Replies, SearchDeviceIDValue,
-    ::testing::Values(
-        IDValueCase{"make", QByteArray("\0\x20MFG:Acme;MDL:X 1;", 19), "MFG:", QString("Acme")},
-        IDValueCase{"ends at a quote", QByteArray("\0\0MDL:X\"1;", 10), "MDL:", QString("X")},
-        IDValueCase{"runs to the end of the bytes", QByteArray("\0\0MDL:X 1", 9), "MDL:", QString("X 1")},
-        IDValueCase{"long key only", QByteArray("\0\0MANUFACTURER:Acme;", 20), "MFG:", std::nullopt},
-        IDValueCase{"case counts", QByteArray("\0\0mfg:Acme;", 11), "MFG:", std::nullopt},
-        IDValueCase{"not in the length field", QByteArray("MFG:", 4), "MFG:", std::nullopt},
-        IDValueCase{"256 characters", QByteArray("\0\0MDL:", 6) + QByteArray(256, 'a'),
-                    "MDL:", QString(256, 'a')},
-        IDValueCase{"257 characters", QByteArray("\0\0MDL:", 6) + QByteArray(257, 'a') + ";",
-                    "MDL:", std::nullopt}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Replies, SearchDeviceIDValue, ::testing::Values(
+    IDValueCase{"make", QByteArray("\0\x20MFG:Acme;MDL:X 1;", 19), "MFG:", QString("Acme")},
+    IDValueCase{"ends at a quote", QByteArray("\0\0MDL:X\"1;", 10), "MDL:", QString("X")},
+    IDValueCase{"runs to the end of the bytes", QByteArray("\0\0MDL:X 1", 9), "MDL:", QString("X 1")},
+    IDValueCase{"long key only", QByteArray("\0\0MANUFACTURER:Acme;", 20), "MFG:", std::nullopt},
+    IDValueCase{"case counts", QByteArray("\0\0mfg:Acme;", 11), "MFG:", std::nullopt},
+    IDValueCase{"not in the length field", QByteArray("MFG:", 4), "MFG:", std::nullopt},
+    IDValueCase{"256 characters", QByteArray("\0\0MDL:", 6) + QByteArray(256, 'a'), "MDL:", QString(256, 'a')},
+    IDValueCase{"257 characters", QByteArray("\0\0MDL:", 6) + QByteArray(257, 'a') + ";", "MDL:", std::nullopt}));
+// clang-format on
 
 }   // namespace

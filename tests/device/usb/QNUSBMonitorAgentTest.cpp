@@ -181,24 +181,17 @@ TEST_P(DeviceURIDictionary, SplitsTheURI)
     EXPECT_EQ(agent.getDictWithDeviceURI(GetParam().uri), GetParam().expected) << GetParam().uri;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    URIs, DeviceURIDictionary,
-    ::testing::Values(
-        URICase{"usb://Acme/Model%20X?serial=A1B2", QVariantMap{{"VendorName", "Acme"},
-                                                                {"ModelName", "Model X"},
-                                                                {"Location", "USB"},
-                                                                {"SerialNumber", "A1B2"}}},
-        URICase{"usb://Acme/Model%20X?location=14200000", QVariantMap{{"VendorName", "Acme"},
-                                                                      {"ModelName", "Model X"},
-                                                                      {"Location", "USB"},
-                                                                      {"SerialNumber", "14200000"}}},
-        URICase{"usb://Acme", QVariantMap{{"VendorName", "Acme"}, {"Location", "USB"}}},
-        URICase{"dnssd://Acme%20Model%20X%20%5B0011AABBCC22%5D._pdl-datastream._tcp.local./?bidi",
-                QVariantMap{{"VendorName", "Acme"}, {"ModelName", "Model X"}, {"Location", "local"}}},
-        URICase{"dnssd://Office._ipp._tcp.local.",
-                QVariantMap{{"VendorName", ""}, {"ModelName", "Office"}, {"Location", "local"}}},
-        URICase{"dnssd://Office.local", std::nullopt}, URICase{"ipp://host/printer", std::nullopt},
-        URICase{"no scheme", std::nullopt}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(URIs, DeviceURIDictionary, ::testing::Values(
+    URICase{"usb://Acme/Model%20X?serial=A1B2", QVariantMap{{"VendorName", "Acme"}, {"ModelName", "Model X"}, {"Location", "USB"}, {"SerialNumber", "A1B2"}}},
+    URICase{"usb://Acme/Model%20X?location=14200000", QVariantMap{{"VendorName", "Acme"}, {"ModelName", "Model X"}, {"Location", "USB"}, {"SerialNumber", "14200000"}}},
+    URICase{"usb://Acme", QVariantMap{{"VendorName", "Acme"}, {"Location", "USB"}}},
+    URICase{"dnssd://Acme%20Model%20X%20%5B0011AABBCC22%5D._pdl-datastream._tcp.local./?bidi", QVariantMap{{"VendorName", "Acme"}, {"ModelName", "Model X"}, {"Location", "local"}}},
+    URICase{"dnssd://Office._ipp._tcp.local.", QVariantMap{{"VendorName", ""}, {"ModelName", "Office"}, {"Location", "local"}}},
+    URICase{"dnssd://Office.local", std::nullopt},
+    URICase{"ipp://host/printer", std::nullopt},
+    URICase{"no scheme", std::nullopt}));
+// clang-format on
 
 struct OneLineCase
 {
@@ -217,15 +210,15 @@ TEST_P(OneLineValue, FollowsTheEcho)
         << GetParam().name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Replies, OneLineValue,
-    ::testing::Values(
-        OneLineCase{"quoted", "@PJL DINQUIRE SERIALNUMPRN\r\n\"A1B2C3\"\r\n\f", QByteArray("A1B2C3")},
-        OneLineCase{"after other output", "junk@PJL DINQUIRE SERIALNUMPRN\r\n\"Q\"\r\n\f", QByteArray("Q")},
-        OneLineCase{"unquoted ends at CR", "@PJL DINQUIRE SERIALNUMPRN\r\nXA1\r\n", QByteArray("A1")},
-        OneLineCase{"no echo", "\"A1B2C3\"\r\n\f", std::nullopt},
-        OneLineCase{"no line feed after", "@PJL DINQUIRE SERIALNUMPRN\r\n\"A1", std::nullopt},
-        OneLineCase{"echo at the very end", "@PJL DINQUIRE SERIALNUMPRN\r\n", std::nullopt}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Replies, OneLineValue, ::testing::Values(
+    OneLineCase{"quoted", "@PJL DINQUIRE SERIALNUMPRN\r\n\"A1B2C3\"\r\n\f", QByteArray("A1B2C3")},
+    OneLineCase{"after other output", "junk@PJL DINQUIRE SERIALNUMPRN\r\n\"Q\"\r\n\f", QByteArray("Q")},
+    OneLineCase{"unquoted ends at CR", "@PJL DINQUIRE SERIALNUMPRN\r\nXA1\r\n", QByteArray("A1")},
+    OneLineCase{"no echo", "\"A1B2C3\"\r\n\f", std::nullopt},
+    OneLineCase{"no line feed after", "@PJL DINQUIRE SERIALNUMPRN\r\n\"A1", std::nullopt},
+    OneLineCase{"echo at the very end", "@PJL DINQUIRE SERIALNUMPRN\r\n", std::nullopt}));
+// clang-format on
 
 TEST(QNUSBMonitorAgentReaders, ConvertsKeyValueReplies)
 {

@@ -1,6 +1,9 @@
 #include "SnmpPeers.h"
 
+#include "TestSupport.h"
+
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 #include <arpa/inet.h>
@@ -97,7 +100,7 @@ bool Snmpd::startOnce()
     environment.insert(QStringLiteral("SNMP_PERSISTENT_DIR"), dir.filePath(QStringLiteral("persist")));
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral("/usr/sbin/snmpd"),
+    process.start(QStringLiteral(QN_SNMPD_PROGRAM),
                   {QStringLiteral("-f"), QStringLiteral("-C"), QStringLiteral("-c"), file.fileName(),
                    QStringLiteral("-I"), QStringLiteral("-smux"), QStringLiteral("-Lf"),
                    dir.filePath(QStringLiteral("snmpd.log")), QStringLiteral("-p"),
@@ -118,10 +121,54 @@ bool Snmpd::startOnce()
     return false;
 }
 
+QString NetSnmp::run(const QString &tool, const QStringList &arguments, const QStringList &launcher,
+                     qint64 *elapsedMs)
+{
+    QStringList command =
+        launcher + QStringList{tool, QStringLiteral("-v1"), QStringLiteral("-Oqv")} + arguments;
+    const QString program = command.takeFirst();
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MIBS"), QString());   // no MIB files to look for
+    run.setProcessEnvironment(environment);
+    QElapsedTimer timer;
+    timer.start();
+    run.start(program, command);
+    const bool finished = run.waitForFinished(20000);
+    if (elapsedMs)
+        *elapsedMs = timer.elapsed();
+    if (!finished) {
+        const QString why = run.errorString();
+        run.kill();
+        run.waitForFinished(3000);
+        return QStringLiteral("! ") + program + QStringLiteral(": ") + why;
+    }
+    if (run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)
+        return QStringLiteral("! ") + QString::fromUtf8(run.readAllStandardError()).trimmed();
+    return QString::fromUtf8(run.readAllStandardOutput()).trimmed();
+}
+
+QString Snmpd::get(const QString &oid) const
+{
+    return NetSnmp::run(QStringLiteral("snmpget"),
+                        {QStringLiteral("-c"), QStringLiteral("moorland"), QStringLiteral("-r"),
+                         QStringLiteral("1"), QStringLiteral("-t"), QStringLiteral("2"),
+                         QStringLiteral("udp:127.0.0.1:%1").arg(agentPort), oid});
+}
+
+bool Snmpd::set(const QString &oid, int value) const
+{
+    return !NetSnmp::run(QStringLiteral("snmpset"),
+                         {QStringLiteral("-c"), QStringLiteral("moorland"), QStringLiteral("-r"),
+                          QStringLiteral("1"), QStringLiteral("-t"), QStringLiteral("2"),
+                          QStringLiteral("udp:127.0.0.1:%1").arg(agentPort), oid, QStringLiteral("i"),
+                          QString::number(value)})
+                .startsWith(QStringLiteral("! "));
+}
+
 QString Snmpd::log() const
 {
-    QFile file(dir.filePath(QStringLiteral("snmpd.log")));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    return QString::fromUtf8(TestSupport::readFile(dir.filePath(QStringLiteral("snmpd.log"))));
 }
 
 ScriptedResponder::ScriptedResponder(Script script) : script(std::move(script))

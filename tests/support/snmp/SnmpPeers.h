@@ -3,6 +3,7 @@
 #include <QList>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <atomic>
 #include <functional>
@@ -23,6 +24,15 @@ inline const QString unknown = QStringLiteral("1.3.6.1.4.1.9417.2.4.4.9999.0");
 // A free UDP port on 127.0.0.1 (nothing listens there right after the call).
 quint16 freeUdpPort();
 
+// net-snmp's own tools (snmpget, snmpset), independent of the engine.
+namespace NetSnmp {
+// Runs `tool` as version 1 with values-only output, after `launcher` when one is given (a command
+// that runs the tool elsewhere, such as nsenter into a network namespace). Its output, or "! " and
+// why when it fails.
+QString run(const QString &tool, const QStringList &arguments, const QStringList &launcher = {},
+            qint64 *elapsedMs = nullptr);
+}   // namespace NetSnmp
+
 // net-snmp's snmpd on 127.0.0.1 at a free high port, with a private configuration and state folder:
 // ActiveIF 2, firmware strings "FW-<n>-1.0" (writable), the three settings 0 (writable), the
 // serial number "SERIAL-1" (read-only). Communities "moorland" and "cobalty" may read and write.
@@ -34,6 +44,9 @@ public:
     bool start();   // false when it does not come up (see log())
     quint16 port() const { return agentPort; }
     QString log() const;
+    // A value, and a write of an integer, through net-snmp's tools with the community "moorland".
+    QString get(const QString &oid) const;
+    bool set(const QString &oid, int value) const;
 
 private:
     bool startOnce();

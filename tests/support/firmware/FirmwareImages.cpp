@@ -61,8 +61,7 @@ QByteArray FirmwareImages::sign(const QString &home, const QByteArray &data) con
     TestSupport::writeFile(input, data);
     if (!gpg(home, {"--output", output, "--detach-sign", input}))
         return {};
-    QFile file(output);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return TestSupport::readFile(output);
 }
 
 QByteArray FirmwareImages::image(Signature signature, const QByteArray &package, ArchiveFormat format) const
@@ -79,8 +78,7 @@ QByteArray FirmwareImages::image(Signature signature, const QByteArray &package,
     QFile::remove(path);
     if (!writeArchive(path, format, files))
         return {};
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return TestSupport::readFile(path);
 }
 
 QString FirmwareImages::installerCommand() const
@@ -90,6 +88,5 @@ QString FirmwareImages::installerCommand() const
 
 QByteArray FirmwareImages::installed() const
 {
-    QFile file(folder.filePath("installed"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return TestSupport::readFile(folder.filePath("installed"));
 }

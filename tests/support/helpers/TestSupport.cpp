@@ -25,6 +25,12 @@ QString writeFile(const QString &path, const QByteArray &content)
     return path;
 }
 
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 ScopedEnv::ScopedEnv(const char *name_, const QString &value)
     : name(name_), old(qgetenv(name_)), hadOld(qEnvironmentVariableIsSet(name_))
 {

@@ -1,5 +1,7 @@
 #include "AvahiFixture.h"
 
+#include "TestSupport.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QThread>
@@ -11,42 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-const char *busConfig = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>system</type>
-  <listen>unix:path=@DIR@/bus.sock</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow user="*"/>
-    <allow own="*"/>
-    <allow send_type="method_call"/>
-    <allow send_type="signal"/>
-    <allow send_type="method_return"/>
-    <allow send_type="error"/>
-    <allow receive_type="method_call"/>
-    <allow receive_type="signal"/>
-    <allow receive_type="method_return"/>
-    <allow receive_type="error"/>
-  </policy>
-</busconfig>
-)";
-
-const char *avahiConfig = R"([server]
-use-ipv4=yes
-use-ipv6=no
-allow-interfaces=@INTERFACES@
-enable-dbus=yes
-[wide-area]
-enable-wide-area=no
-[publish]
-publish-hinfo=no
-publish-workstation=no
-publish-aaaa-on-ipv4=no
-[reflector]
-enable-reflector=no
-)";
 
 // Runs inside the new namespaces: loopback up, a private /run, then bus and daemon. Their PIDs
 // go to files; the script waits for them so the launcher lives as long as the daemon.
@@ -80,10 +46,7 @@ wait
 
 qint64 readPid(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    return file.readAll().trimmed().toLongLong();
+    return TestSupport::readFile(path).trimmed().toLongLong();
 }
 
 void endProcess(qint64 &pid)
@@ -116,9 +79,12 @@ QString AvahiFixture::start(const Options &options)
         text.replace("@DIR@", path.toUtf8());
         text.replace("@INTERFACES@", options.secondInterface ? "lo,vA" : "lo");
         QFile file(path + QLatin1Char('/') + name);
-        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+        return !text.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
     };
-    if (!write(QStringLiteral("bus.conf"), busConfig) || !write(QStringLiteral("avahi.conf"), avahiConfig) ||
+    if (!write(QStringLiteral("bus.conf"),
+               TestSupport::readFile(QStringLiteral(":/avahi/private-bus.conf"))) ||
+        !write(QStringLiteral("avahi.conf"),
+               TestSupport::readFile(QStringLiteral(":/avahi/avahi-daemon.conf"))) ||
         !write(QStringLiteral("launch.sh"), launchScript))
         return QStringLiteral("cannot write the configuration");
 
@@ -153,9 +119,7 @@ QString AvahiFixture::waitForStartup()
     const QDeadlineTimer deadline(15000);
     QByteArray log;
     while (!deadline.hasExpired()) {
-        QFile file(path + QStringLiteral("/avahi.log"));
-        if (file.open(QIODevice::ReadOnly))
-            log = file.readAll();
+        log = TestSupport::readFile(path + QStringLiteral("/avahi.log"));
         if (log.contains("Server startup complete"))
             break;
         if (launcher->state() == QProcess::NotRunning)

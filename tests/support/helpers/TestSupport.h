@@ -11,6 +11,8 @@ QString binaryPath(const QString &relative);   // below the build tree
 
 // Writes a file, creating its folders; returns its path.
 QString writeFile(const QString &path, const QByteArray &content);
+// A file's whole content; empty when it cannot be read.
+QByteArray readFile(const QString &path);
 
 // Sets an environment variable for the life of the object, restoring the old value afterwards.
 class ScopedEnv
