@@ -8,9 +8,13 @@
 // Typed reads from a dictionary in which a value of the wrong type counts as missing.
 namespace Dict {
 
+// The entry under the key; none when it is absent or holds an invalid value.
+std::optional<QVariant> value(const QVariantMap &dict, const QString &key);
+
 std::optional<QString> string(const QVariantMap &dict, const QString &key);
 // Booleans are also read from numbers (non-zero is true), as property lists store them either way.
 std::optional<bool> boolean(const QVariantMap &dict, const QString &key);
+// Booleans read as 0 or 1, other numbers as their whole part (see wholeNumber).
 std::optional<qint64> integer(const QVariantMap &dict, const QString &key);
 std::optional<QVariantMap> map(const QVariantMap &dict, const QString &key);
 std::optional<QVariantList> list(const QVariantMap &dict, const QString &key);
@@ -33,6 +37,11 @@ inline QVariantMap mapOr(const QVariantMap &dict, const QString &key)
 }
 
 bool isString(const QVariant &value);
+bool isBoolean(const QVariant &value);
+// Booleans, integers and floating-point values.
 bool isNumber(const QVariant &value);
+// The whole part of an integer or floating-point value (not a boolean); none when the value is
+// outside the range of qint64.
+std::optional<qint64> wholeNumber(const QVariant &value);
 
 }   // namespace Dict

@@ -1,6 +1,7 @@
 #include "Dictionary.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -51,5 +52,36 @@ TEST(DictGetters, ReadNumbersAsBooleans)
     EXPECT_TRUE(Dict::boolOr(dict, "text", true));   // a string falls back
     EXPECT_FALSE(Dict::boolOr(dict, "text", false));
 }
+
+// Integers read as their whole part, never wrapped or rounded; booleans as 0 or 1.
+struct IntegerCase
+{
+    const char *name;
+    QVariant value;
+    std::optional<qint64> expected;
+    friend void PrintTo(const IntegerCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class DictIntegers : public ::testing::TestWithParam<IntegerCase>
+{};
+
+TEST_P(DictIntegers, ReadTheWholePartOfNumbersInRange)
+{
+    const auto &c = GetParam();
+    EXPECT_EQ(Dict::integer(QVariantMap{{"key", c.value}}, "key"), c.expected) << c.name;
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Values, DictIntegers, ::testing::Values(
+    IntegerCase{"int", 42, 42},
+    IntegerCase{"real", 3.9, 3},
+    IntegerCase{"negative real", -3.9, -3},
+    IntegerCase{"true", true, 1},
+    IntegerCase{"false", false, 0},
+    IntegerCase{"largest unsigned", std::numeric_limits<quint64>::max(), std::nullopt},
+    IntegerCase{"huge real", 1e30, std::nullopt},
+    IntegerCase{"not a number", std::numeric_limits<double>::quiet_NaN(), std::nullopt},
+    IntegerCase{"text", QStringLiteral("7"), std::nullopt}));
+// clang-format on
 
 }   // namespace

@@ -1,6 +1,7 @@
 #include "QNCFDictionaryUtility.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -56,6 +57,10 @@ TEST(DictionaryUtility, MissingOrUnconvertibleInputsChangeNothing)
     EXPECT_FALSE(QNCFDictionaryUtilityGetValue(&dict, nullptr));
     EXPECT_FALSE(QNCFDictionaryUtilityGetValue(&dict, "absent"));
     EXPECT_EQ(QNCFDictionaryUtilityGetValue(&dict, "k"), QVariant(1));
+
+    // An invalid value already in the dictionary reads as missing too.
+    const QVariantMap holdsInvalid{{QStringLiteral("k"), QVariant()}};
+    EXPECT_FALSE(QNCFDictionaryUtilityGetValue(&holdsInvalid, "k"));
 }
 
 struct NumberCase
@@ -87,6 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Values, DictionaryNumbers, ::testing::Values(
     NumberCase{QVariant(qint64(4294967296LL)), 0, 0},   // does not fit
     NumberCase{QVariant(3.9), 3, 3},
     NumberCase{QVariant(QStringLiteral("12")), 0, 0},   // a string is not a number
+    NumberCase{QVariant(std::numeric_limits<double>::quiet_NaN()), 0, 0},
     NumberCase{QVariant(true), 0, 0},
     NumberCase{QVariant(), 0, 0}));
 // clang-format on

@@ -1,5 +1,7 @@
 #include "QNCFDictionaryUtility.h"
 
+#include "Dictionary.h"
+
 #include <QStringDecoder>
 #include <limits>
 
@@ -17,42 +19,13 @@ std::optional<QString> fromUtf8(const char *text)
     return result;
 }
 
-// Numbers in the dictionary sense: integers and floating-point values, not booleans.
-std::optional<qint64> numberValue(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return value.toLongLong();
-    case QMetaType::ULongLong:
-        if (value.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
-            return std::nullopt;
-        return value.toLongLong();
-    case QMetaType::Double:
-    case QMetaType::Float: {
-        const double d = value.toDouble();
-        if (!(d >= double(std::numeric_limits<qint64>::min()) &&
-              d < double(std::numeric_limits<qint64>::max())))
-            return std::nullopt;
-        return qint64(d);
-    }
-    default:
-        return std::nullopt;
-    }
-}
-
 template <typename Int>
 Int boundedNumber(const QVariantMap *dictionary, const char *key)
 {
     const std::optional<QVariant> value = QNCFDictionaryUtilityGetValue(dictionary, key);
     if (!value)
         return 0;
-    const std::optional<qint64> number = numberValue(*value);
+    const std::optional<qint64> number = Dict::wholeNumber(*value);
     if (!number || *number < std::numeric_limits<Int>::min() || *number > std::numeric_limits<Int>::max())
         return 0;
     return Int(*number);
@@ -78,10 +51,7 @@ std::optional<QVariant> QNCFDictionaryUtilityGetValue(const QVariantMap *diction
     const std::optional<QString> name = fromUtf8(key);
     if (!name)
         return std::nullopt;
-    const auto it = dictionary->constFind(*name);
-    if (it == dictionary->cend())
-        return std::nullopt;
-    return *it;
+    return Dict::value(*dictionary, *name);
 }
 
 int QNCFDictionaryUtilityGetInt(const QVariantMap *dictionary, const char *key)
@@ -97,7 +67,7 @@ int32_t QNCFDictionaryUtilityGetSInt32(const QVariantMap *dictionary, const char
 bool QNCFDictionaryUtilityGetBoolean(const QVariantMap *dictionary, const char *key)
 {
     const std::optional<QVariant> value = QNCFDictionaryUtilityGetValue(dictionary, key);
-    return value && value->typeId() == QMetaType::Bool && value->toBool();
+    return value && Dict::isBoolean(*value) && value->toBool();
 }
 
 void QNCFDictionaryUtilityAddValue(QVariantMap *dictionary, const char *key, const QVariant &value)

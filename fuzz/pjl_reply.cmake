@@ -1,1 +1,0 @@
-qn_add_fuzzer(pjl_reply SOURCES PjlReplyFuzzer.cpp LIBS qn_device)

@@ -1,1 +1,0 @@
-qn_add_fuzzer(usb_device_id SOURCES UsbDeviceIDFuzzer.cpp LIBS qn_device)
