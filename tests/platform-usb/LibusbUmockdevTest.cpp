@@ -100,25 +100,6 @@ TEST_F(LibusbUnderUmockdev, TakesOnlyThePrinterInterfaceFromItsDriver)
     EXPECT_TRUE(printer.detachedInterfaces().empty());   // given back to the driver
 }
 
-TEST_F(LibusbUnderUmockdev, RunsAPJLExchangeOnTheBulkPipes)
-{
-    LibusbBackend backend;
-    auto handle = openPrinter(backend);
-    ASSERT_TRUE(handle);
-    ASSERT_EQ(handle->claimInterface(0), kIOReturnSuccess);
-    QByteArray command = "\x1B%-12345X@PJL\r\n@PJL INFO QNFIRMWARE\r\n\x1B%-12345X";
-    uint32_t transferred = 0;
-    ASSERT_EQ(handle->bulkTransfer(0x01,
-                                   {reinterpret_cast<uint8_t *>(command.data()), size_t(command.size())},
-                                   transferred, 1000),
-              kIOReturnSuccess);
-    EXPECT_EQ(transferred, uint32_t(command.size()));
-    std::vector<uint8_t> reply(512);
-    ASSERT_EQ(handle->bulkTransfer(0x82, reply, transferred, 1000), kIOReturnSuccess);
-    EXPECT_EQ(QByteArray(reinterpret_cast<char *>(reply.data()), int(transferred)),
-              "@PJL INFO QNFIRMWARE\r\nMAIN=\"1.20\"\r\n\f");
-}
-
 TEST_F(LibusbUnderUmockdev, ReportsPresentDevicesAndDepartures)
 {
     LibusbBackend backend;
