@@ -13,15 +13,13 @@
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <QStringList>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <pthread.h>
-#include <string>
 #include <sys/signalfd.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -44,26 +42,61 @@ void say(const QString &line)
     std::fflush(stdout);
 }
 
-void readControls(VirtualUsbBus &bus)
+// One control line: "attach NAME", "detach NAME", "hold NAME" or "free NAME".
+void runControl(VirtualUsbBus &bus, const QString &line)
 {
-    std::string line;
-    while (std::getline(std::cin, line)) {
-        const QStringList words = QString::fromStdString(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (words.size() != 2) {
-            std::fprintf(stderr, "qn-virtual-device: expected ACTION NAME\n");
-            continue;
-        }
-        bool done = false;
-        if (words[0] == QLatin1String("attach"))
-            done = bus.attach(words[1]);
-        else if (words[0] == QLatin1String("detach"))
-            done = bus.detach(words[1]);
-        else if (words[0] == QLatin1String("hold") || words[0] == QLatin1String("free"))
-            done = bus.setHeld(words[1], words[0] == QLatin1String("hold"));
-        say(QStringLiteral("%1 %2: %3")
-                .arg(words[0], words[1], done ? QStringLiteral("done") : QStringLiteral("no such device")));
+    const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.size() != 2) {
+        std::fprintf(stderr, "qn-virtual-device: expected ACTION NAME\n");
+        return;
     }
+    bool done = false;
+    if (words[0] == QLatin1String("attach"))
+        done = bus.attach(words[1]);
+    else if (words[0] == QLatin1String("detach"))
+        done = bus.detach(words[1]);
+    else if (words[0] == QLatin1String("hold") || words[0] == QLatin1String("free"))
+        done = bus.setHeld(words[1], words[0] == QLatin1String("hold"));
+    say(QStringLiteral("%1 %2: %3")
+            .arg(words[0], words[1], done ? QStringLiteral("done") : QStringLiteral("no such device")));
 }
+
+// Reads the control lines from standard input in the event loop, so no reader outlives the bus
+// it changes.
+class ControlLines
+{
+public:
+    explicit ControlLines(VirtualUsbBus &bus)
+        : bus(bus), notifier(std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read))
+    {
+        QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(), [this] { readSome(); });
+    }
+
+private:
+    void readSome()
+    {
+        char chunk[4096];
+        const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            return;
+        if (n <= 0) {   // end of input: no more controls
+            notifier->setEnabled(false);
+            return;
+        }
+        pending.append(chunk, n);
+        qsizetype end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            runControl(bus, QString::fromUtf8(pending.left(end)));
+            pending.remove(0, end + 1);
+        }
+        if (pending.size() > qsizetype(sizeof chunk))   // no control line is this long
+            pending.clear();
+    }
+
+    VirtualUsbBus &bus;
+    std::unique_ptr<QSocketNotifier> notifier;
+    QByteArray pending;
+};
 
 struct Options
 {
@@ -169,8 +202,7 @@ private:
         if (!usbServer.start(socketPath, error))
             return error;
         say(QStringLiteral("qn-virtual-device: %1 device(s) on %2").arg(usbDevices).arg(socketPath));
-        std::thread controls([this] { readControls(bus); });
-        controls.detach();   // blocked in a read of standard input; ends with the process
+        controls = std::make_unique<ControlLines>(bus);
         return QString();
     }
 
@@ -219,6 +251,7 @@ private:
     // Declared in the order of their start: destroyed, they stop in the reverse one.
     VirtualUsbBus bus;
     VirtualUsbServer usbServer;
+    std::unique_ptr<ControlLines> controls;
     std::vector<std::unique_ptr<VirtualNetworkDevice>> networkDevices;
     std::unique_ptr<VirtualFirmwareServer> firmwareServer;
 };
