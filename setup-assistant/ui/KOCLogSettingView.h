@@ -1,5 +1,5 @@
 #pragma once
-#include "WizardView.h"
+#include "WizardPage.h"
 
 #include <QMessageBox>
 #include <QPointer>
@@ -11,7 +11,7 @@ class KOCLogSettingView;
 }
 
 // The product research programme: what it is, its policy, and the button that turns it off or on.
-class KOCLogSettingView : public WizardView
+class KOCLogSettingView : public WizardPage
 {
     Q_OBJECT
 public:
@@ -23,7 +23,6 @@ public:
     void sendKocSettingToDevice();
     // Reads the device's server setting into gKOCInitStatus.
     static void getKOCViewDeviceInitStatus(const std::optional<QVariantMap> &device);
-    void sendLog() override {}
 
     Ui::KOCLogSettingView &controls() { return *ui; }
     QMessageBox *sheet() const { return mSheet; }   // the customize sheet while it is open
