@@ -18,12 +18,12 @@ public:
     MessageSheet sheet;
 };
 
-// The main window under `from`: a page is often asked for from a box that closes on the click, so
-// the report goes over the window that box stands above.
-QWidget *mainWindowOf(QWidget *from)
+// The window to report over: that of `from`, or the one under it when it is a message box, which
+// closes on the click that asked for the page.
+QWidget *reportWindowOf(QWidget *from)
 {
     QWidget *window = from ? from->window() : QApplication::activeWindow();
-    while (window && window->parentWidget())
+    while (qobject_cast<QMessageBox *>(window) && window->parentWidget())
         window = window->parentWidget()->window();
     return window;
 }
@@ -57,13 +57,13 @@ bool open(const QUrl &url, QWidget *from)
 {
     if (url.isValid() && !url.isRelative() && QDesktopServices::openUrl(url))
         return true;
-    reportFailure(url, mainWindowOf(from));
+    reportFailure(url, reportWindowOf(from));
     return false;
 }
 
 QMessageBox *failureSheet(QWidget *from)
 {
-    const FailureReport *report = reportOf(mainWindowOf(from));
+    const FailureReport *report = reportOf(reportWindowOf(from));
     return report ? report->sheet.current() : nullptr;
 }
 

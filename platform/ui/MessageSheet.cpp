@@ -93,8 +93,12 @@ int MessageSheet::exec(QWidget *over, const Message &message)
 {
     const Built built = build(over, message);
     built.box->setWindowModality(Qt::ApplicationModal);
-    built.box->exec();
+    // The window under the box may be destroyed while it waits, and the box with it.
+    const QPointer<QMessageBox> box = built.box;
+    box->exec();
+    if (!box)
+        return -1;
     const int chosen = built.chosen();
-    delete built.box;
+    delete box;
     return chosen;
 }

@@ -46,7 +46,7 @@ void AppStoreView::appStoreButtonAction()
 
 void AppStoreView::launchDownload()
 {
-    openURL(mDownloadURL);
+    openURL(mDownloadURL, this);
 }
 
 QVariantMap AppStoreView::logValues() const

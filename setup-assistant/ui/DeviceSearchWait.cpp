@@ -77,6 +77,6 @@ void DeviceSearchWait::showListAlertSheet()
         message.buttons.append({Localization::text("BTN_WEB", "WEB"), QMessageBox::HelpRole});
     window.sheet().open(window.window(), message, [this](int button) {
         if (button == 1)
-            openURL(OndaraAddresses::FAQ_URL(mQNCD).toString());
+            openURL(OndaraAddresses::FAQ_URL(mQNCD).toString(), window.window());
     });
 }

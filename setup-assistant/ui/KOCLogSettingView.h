@@ -1,8 +1,7 @@
 #pragma once
+#include "MessageSheet.h"
 #include "WizardPage.h"
 
-#include <QMessageBox>
-#include <QPointer>
 #include <QVariantMap>
 #include <memory>
 
@@ -25,10 +24,10 @@ public:
     static void getKOCViewDeviceInitStatus(const std::optional<QVariantMap> &device);
 
     Ui::KOCLogSettingView &controls() { return *ui; }
-    QMessageBox *sheet() const { return mSheet; }   // the customize sheet while it is open
+    QMessageBox *sheet() const { return mSheet.current(); }   // the customize sheet while it is open
 
 private:
     std::unique_ptr<Ui::KOCLogSettingView> ui;
     std::optional<QVariantMap> mQNDeviceInfo;
-    QPointer<QMessageBox> mSheet;
+    MessageSheet mSheet;
 };

@@ -344,7 +344,7 @@ void OndaraOSXAppDelegate::leaveKOCLogSetting()
 
 void OndaraOSXAppDelegate::leaveSetupComplete()
 {
-    openURL(OndaraAddresses::getThankYouPageURL(mQNCD, device));
+    openURL(OndaraAddresses::getThankYouPageURL(mQNCD, device), window());
     close();
 }
 

@@ -1,13 +1,11 @@
 #include "OpenURL.h"
 
-#include <QDesktopServices>
+#include "HelpOpener.h"
+
 #include <QUrl>
 
-void openURL(const QString &address)
+void openURL(const QString &address, QWidget *from)
 {
-    if (address.isEmpty())
-        return;
-    const QUrl url(address, QUrl::StrictMode);
-    if (url.isValid())
-        QDesktopServices::openUrl(url);
+    if (!address.isEmpty())
+        HelpOpener::open(QUrl(address, QUrl::StrictMode), from);
 }

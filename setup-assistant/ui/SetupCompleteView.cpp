@@ -50,12 +50,12 @@ void SetupCompleteView::hiddleMobileAppSetup(bool hide)
 
 void SetupCompleteView::onlineRegistrationBtnAction()
 {
-    openURL(mRegistrationURL);
+    openURL(mRegistrationURL, this);
 }
 
 void SetupCompleteView::onlyRegistrationBtnAction()
 {
-    openURL(mRegistrationURL);
+    openURL(mRegistrationURL, this);
 }
 
 void SetupCompleteView::mobileAppBtnAction()

@@ -4,6 +4,7 @@
 #include "Log.h"
 #include "OndaraOSXAppDelegate.h"
 #include "Settings.h"
+#include "UiTranslation.h"
 
 #include <QApplication>
 
@@ -16,6 +17,7 @@ int main(int argc, char *argv[])
     // English is the base language when the user's language has no texts of its own.
     if (!Localization::load(bundle.resourcePath(), QStringLiteral("Ondara"), CurrentLocale::get()))
         Localization::load(bundle.resourcePath(), QStringLiteral("Ondara"), QLocale(QLocale::English));
+    installPlatformUiTranslation();
 
     OndaraOSXAppDelegate delegate;
     QObject::connect(&delegate, &OndaraOSXAppDelegate::terminateRequested, &app, &QApplication::exit,

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QLabel>
 #include <QLayout>
 #include <QTest>
@@ -107,6 +108,17 @@ TEST_F(HelpOpenerTest, ReportsOverTheMainWindowWhenAskedFromABoxAboveIt)
     EXPECT_EQ(box->parentWidget(), window.get());
     EXPECT_TRUE(box->isVisible());
     saveScreen(box, QStringLiteral("HelpOpenerFailure"));
+}
+
+TEST_F(HelpOpenerTest, ReportsOverTheDialogThatAsked)
+{
+    QDialog dialog(window.get());
+    dialog.show();
+    EXPECT_FALSE(HelpOpener::open(QUrl(QStringLiteral("qn-help://127.0.0.1/faq")), &dialog));
+    QMessageBox *box = HelpOpener::failureSheet(&dialog);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->parentWidget(), &dialog);
+    EXPECT_EQ(HelpOpener::failureSheet(window.get()), nullptr);
 }
 
 TEST_F(HelpOpenerTest, KeepsOneReportPerWindow)

@@ -169,6 +169,12 @@ TEST_F(MessageSheetTest, ExecWaitsForTheAnswer)
     EXPECT_EQ(MessageSheet::exec(field, threeButtons), 2);
 }
 
+TEST_F(MessageSheetTest, ExecAnswersNothingWhenItsWindowGoes)
+{
+    QTimer::singleShot(0, [this] { window.reset(); });
+    EXPECT_EQ(MessageSheet::exec(field, threeButtons), -1);
+}
+
 TEST(MessageSheetWithoutWindow, IsApplicationModal)
 {
     ASSERT_EQ(QApplication::activeWindow(), nullptr);
