@@ -1,6 +1,7 @@
 #include "SystemVersionCheck.h"
 
 #include "Dictionary.h"
+#include "Localization.h"
 #include "MediumFiles.h"
 #include "QNDictionaryKeys.h"
 #include "SystemVersion.h"
@@ -85,5 +86,29 @@ QString supportSystemMinString(const QVariantMap &systemMin)
     QString text = QStringLiteral("%1.%2.%3").arg(min.major).arg(min.minor).arg(min.bugFix);
     if (text.endsWith(QLatin1String(".0")))
         text.chop(2);
+    return text;
+}
+
+QString systemNotSpecifiedInformativeText(int type, const QVariantMap &systemMin)
+{
+    if (type == 2)
+        return Localization::text(
+            "INST_TXT_ALERT_OSMAX",
+            "This software does not contain drivers for your computer operating system.\n"
+            "Please visit the Vantrell for the latest update information.");
+    const QString text =
+        Localization::text("INST_TXT_ALERT_OSMIN",
+                           "Please check the system requirements for your model and install on proper OS "
+                           "version.\nPlease retry it after updating your system to Mac OS X %@ or greater.");
+    return insertSystemMinVersion(text, supportSystemMinString(systemMin));
+}
+
+QString insertSystemMinVersion(const QString &text, const QString &version)
+{
+    const QStringList pieces = text.split(QStringLiteral("%@"));
+    if (pieces.size() == 3)
+        return pieces.at(0) + version + pieces.at(1) + version + pieces.at(2);
+    if (pieces.size() == 2)
+        return pieces.at(0) + version + pieces.at(1);
     return text;
 }

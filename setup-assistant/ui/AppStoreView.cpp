@@ -7,10 +7,9 @@
 #include "OndaraNotifications.h"
 #include "OpenURL.h"
 #include "QNDictionaryKeys.h"
-#include "QNLogController.h"
 #include "QNODOSXCD.h"
 
-AppStoreView::AppStoreView(QWidget *parent) : WizardView(parent), ui(std::make_unique<Ui::AppStoreView>())
+AppStoreView::AppStoreView(QWidget *parent) : WizardPage(parent), ui(std::make_unique<Ui::AppStoreView>())
 {
     ui->setupUi(this);
     if (Dict::stringOr(QNODOSXCD::initWithCDInfo(), QNKey::kCDModelType) == QNKey::kTypeLabelPrinter) {
@@ -50,10 +49,7 @@ void AppStoreView::launchDownload()
     openURL(mDownloadURL, this);
 }
 
-void AppStoreView::sendLog()
+QVariantMap AppStoreView::logValues() const
 {
-    QNLogController &controller = QNLogController::sharedController();
-    controller.sendKFirstEventWithDictionary(
-        QVariantMap{{QStringLiteral("Installer.OndaraMac.AppStore"), QStringLiteral("Yes")}});
-    controller.forceUploadKFirst();
+    return {{QStringLiteral("Installer.OndaraMac.AppStore"), QStringLiteral("Yes")}};
 }

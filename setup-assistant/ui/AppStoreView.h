@@ -1,5 +1,5 @@
 #pragma once
-#include "WizardView.h"
+#include "WizardPage.h"
 
 #include <memory>
 
@@ -8,7 +8,7 @@ class AppStoreView;
 }
 
 // Recommends the companion application of the product kind and opens its download page.
-class AppStoreView : public WizardView
+class AppStoreView : public WizardPage
 {
     Q_OBJECT
 public:
@@ -19,7 +19,7 @@ public:
     QString downloadURL() const { return mDownloadURL; }
     void appStoreButtonAction();
     void launchDownload();
-    void sendLog() override;
+    QVariantMap logValues() const override;
 
     Ui::AppStoreView &controls() { return *ui; }
 

@@ -8,7 +8,6 @@
 #include "OndaraNotifications.h"
 #include "QNDictionaryKeys.h"
 #include "QNInstallerInfo.h"
-#include "QNLogController.h"
 #include "QNODOSXCD.h"
 #include "QNUSBDeviceSearch.h"
 #include "Settings.h"
@@ -86,7 +85,7 @@ QVariant DeviceListModel::headerData(int section, Qt::Orientation orientation, i
 }
 
 ChooseDeviceView::ChooseDeviceView(QWidget *parent)
-    : WizardView(parent), ui(std::make_unique<Ui::ChooseDeviceView>())
+    : WizardPage(parent), ui(std::make_unique<Ui::ChooseDeviceView>())
 {
     ui->setupUi(this);
     ui->deviceListTitle->setText(Localization::text("INST_TXT_DEVLIST", "INST_TXT_DEVLIST"));
@@ -255,6 +254,7 @@ void ChooseDeviceView::deviceListPopupButtonEnable(bool enable)
 
 void ChooseDeviceView::progressON(bool on)
 {
+    setBusy(on);
     ui->progress->setVisible(on);
     ui->progressTxtField->setVisible(on);
 }
@@ -266,10 +266,11 @@ void ChooseDeviceView::checkSelectDeviceState()
                                                  : OndaraNotification::nextButtonDisable);
 }
 
-void ChooseDeviceView::sendLog()
+QVariantMap ChooseDeviceView::logValues() const
 {
-    if (const std::optional<QVariantMap> row = choosedDevice())
-        QNLogController::sharedController().updateKFirstDictForKey(
-            QStringLiteral("Installer.OndaraMac.DeviceDevice"),
-            Dict::stringOr(row->value(kRowQNDevice).toMap(), QNDeviceKey::modelName));
+    const std::optional<QVariantMap> row = choosedDevice();
+    if (!row)
+        return {};
+    return {{QStringLiteral("Installer.OndaraMac.DeviceDevice"),
+             Dict::stringOr(row->value(kRowQNDevice).toMap(), QNDeviceKey::modelName)}};
 }

@@ -2,7 +2,7 @@
 #include "DeviceChoiceFilter.h"
 #include "NotificationCenter.h"
 #include "QNBonjourSearch.h"
-#include "WizardView.h"
+#include "WizardPage.h"
 
 #include <QAbstractTableModel>
 #include <memory>
@@ -31,7 +31,7 @@ private:
 
 // The devices of the searched models that can be set up, found on the network or on USB by the
 // connection type chosen before.
-class ChooseDeviceView : public WizardView, public QNDeviceObserver
+class ChooseDeviceView : public WizardPage, public QNDeviceObserver
 {
     Q_OBJECT
 public:
@@ -57,8 +57,9 @@ public:
     // The first selected row; nullopt when none is selected.
     std::optional<QVariantMap> choosedDevice() const;
     void deviceListPopupButtonEnable(bool enable);
+    // The progress indicator; the screen is busy while it shows.
     void progressON(bool on);
-    void sendLog() override;
+    QVariantMap logValues() const override;
 
     Ui::ChooseDeviceView &controls() { return *ui; }
     bool isSearching() const { return mBonjourSearch != nullptr || usbSearching; }

@@ -3,7 +3,6 @@
 
 #include "ConnectionTypeRows.h"
 #include "Localization.h"
-#include "QNLogController.h"
 #include "QNODOSXCD.h"
 
 #include <QFrame>
@@ -12,7 +11,7 @@
 #include <QRadioButton>
 
 ConnectionTypeView::ConnectionTypeView(QWidget *parent)
-    : WizardView(parent), ui(std::make_unique<Ui::ConnectionTypeView>())
+    : WizardPage(parent), ui(std::make_unique<Ui::ConnectionTypeView>())
 {
     ui->setupUi(this);
     ui->connectionTypeTitle->setText(
@@ -84,9 +83,8 @@ QString ConnectionTypeView::commonImagesFolderPath() const
     return QNODOSXCD::convertRelativePathToFullPath(ConnectionTypeRows::imagesFolderRelativePath());
 }
 
-void ConnectionTypeView::sendLog()
+QVariantMap ConnectionTypeView::logValues() const
 {
-    QNLogController::sharedController().updateKFirstDictForKey(
-        QStringLiteral("Installer.OndaraMac.Interface"),
-        ConnectionTypeRows::analyticsValue(chooseDeviceType()));
+    return {{QStringLiteral("Installer.OndaraMac.Interface"),
+             ConnectionTypeRows::analyticsValue(chooseDeviceType())}};
 }

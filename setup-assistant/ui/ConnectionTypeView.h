@@ -1,5 +1,5 @@
 #pragma once
-#include "WizardView.h"
+#include "WizardPage.h"
 
 #include <QButtonGroup>
 #include <QLabel>
@@ -11,7 +11,7 @@ class ConnectionTypeView;
 
 // The ways the chosen model (or every model of the medium) can be connected, as a column of radio
 // buttons with pictures.
-class ConnectionTypeView : public WizardView
+class ConnectionTypeView : public WizardPage
 {
     Q_OBJECT
 public:
@@ -24,7 +24,7 @@ public:
     int chooseDeviceType() const;
     void setChooseButton(int row, int column);
     QString commonImagesFolderPath() const;
-    void sendLog() override;
+    QVariantMap logValues() const override;
 
     QButtonGroup &IFTypeRadioButtonMatrix() { return matrix; }
     QLabel *connectionTypeImage1() const { return images.value(0); }

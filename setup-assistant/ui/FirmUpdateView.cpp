@@ -4,13 +4,10 @@
 #include "Localization.h"
 #include "Log.h"
 #include "NotificationCenter.h"
-#include "QNFirmUpdateCheckController.h"
-#include "QNLogController.h"
 #include "ui_FirmUpdateView.h"
 
 #include <QEvent>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QTimer>
 
 const QString FirmUpdateView::notificationNextButtonDisable = QStringLiteral("notificationNextButtonDisable");
@@ -23,7 +20,8 @@ const QString kFirmUpdateButtonLogKey = QStringLiteral("Installer.OndaraMac.Firm
 
 }   // namespace
 
-FirmUpdateView::FirmUpdateView(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::FirmUpdateView>())
+FirmUpdateView::FirmUpdateView(QWidget *parent)
+    : WizardPage(parent), ui(std::make_unique<Ui::FirmUpdateView>())
 {
     ui->setupUi(this);
     ui->downloadProgress->hide();
@@ -34,13 +32,6 @@ FirmUpdateView::FirmUpdateView(QWidget *parent) : QWidget(parent), ui(std::make_
 FirmUpdateView::~FirmUpdateView()
 {
     clickCancel();
-}
-
-QString FirmUpdateView::shouldFirmUpdate(const QVariantMap &device)
-{
-    QNFirmUpdateCheckController controller;
-    const std::optional<QString> path = controller.getNewFirmUpdateToolPath(device);
-    return path ? *path : QString();
 }
 
 QString FirmUpdateView::downloadURL() const
@@ -92,10 +83,9 @@ void FirmUpdateView::launchBrowser()
     sendLog();
 }
 
-void FirmUpdateView::sendLog()
+QVariantMap FirmUpdateView::logValues() const
 {
-    QNLogController::sharedController().updateKFirstDictForKey(kFirmUpdateButtonLogKey,
-                                                               QStringLiteral("Yes"));
+    return {{kFirmUpdateButtonLogKey, QStringLiteral("Yes")}};
 }
 
 void FirmUpdateView::clickCancel()
@@ -134,18 +124,13 @@ void FirmUpdateView::openPackage(const QString &imagePath)
 void FirmUpdateView::downloadFailWithError(const QString &error)
 {
     qnLog(QStringLiteral("! Firmware update failed: %1").arg(error));
-    if (!sheet) {
-        sheet = new QMessageBox(QMessageBox::Information,
-                                Localization::text("INST_TITLE_ALERT_ERROR_FIRMUPDATE", "Update Firmware"),
-                                Localization::text("INST_TITLE_ALERT_ERROR_FIRMUPDATE", "Update Firmware"),
-                                QMessageBox::NoButton, window());
-        sheet->setTextFormat(Qt::PlainText);
-        sheet->setInformativeText(
-            Localization::text("INST_DESCRIPTOIN_ALERT_ERROR_FIRMUPDATE", "Update Firmware"));
-        sheet->addButton(Localization::text("BTN_OK", "OK"), QMessageBox::AcceptRole);
-        sheet->setAttribute(Qt::WA_DeleteOnClose);
-        connect(sheet, &QObject::destroyed, this, [this] { sheet = nullptr; });
-        sheet->open();
+    if (!sheet.isOpen()) {
+        const QString title = Localization::text("INST_TITLE_ALERT_ERROR_FIRMUPDATE", "Update Firmware");
+        sheet.open(this, {QMessageBox::Information,
+                          title,
+                          title,
+                          Localization::text("INST_DESCRIPTOIN_ALERT_ERROR_FIRMUPDATE", "Update Firmware"),
+                          {{Localization::text("BTN_OK", "OK"), QMessageBox::AcceptRole}}});
     }
     ui->supportButton->setEnabled(true);
     ui->downloadProgress->hide();

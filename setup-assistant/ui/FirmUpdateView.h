@@ -1,23 +1,22 @@
 #pragma once
+#include "MessageSheet.h"
 #include "QNURLDownload.h"
+#include "WizardPage.h"
 
 #include <QMutex>
 #include <QString>
-#include <QVariantMap>
-#include <QWidget>
 #include <memory>
 
 namespace Ui {
 class FirmUpdateView;
 }
-class QMessageBox;
 class QProgressBar;
 class QPushButton;
 
 // The firmware update screen: on Update it downloads the tool named by the update check into the
 // Downloads folder, opens the image, installs its signed package and waits for the installer.
 // Next is disabled (notificationNextButtonDisable) from Update until the work has ended.
-class FirmUpdateView : public QWidget, public QNURLDownloadDelegate
+class FirmUpdateView : public WizardPage, public QNURLDownloadDelegate
 {
     Q_OBJECT
 public:
@@ -27,18 +26,13 @@ public:
     explicit FirmUpdateView(QWidget *parent = nullptr);
     ~FirmUpdateView() override;
 
-    // The firmware update check for a device record (QNDevice: "is USB", "device URI", "IP address list"):
-    // the update tool's address, "" when the server offers none, a null string without an answer.
-    // Blocks for up to about 4 seconds; run it off the main thread.
-    static QString shouldFirmUpdate(const QVariantMap &device);
-
     QString downloadURL() const;
     void setDownloadURL(const QString &downloadURL);
 
     void launchBrowser();
     void clickCancel();
-    // Records that the user asked for the update, for the analytics.
-    void sendLog();
+    // That the user asked for the update.
+    QVariantMap logValues() const override;
 
     void updateProgress(float percent) override;
     void didDownloadSuccess(const QByteArray &data, const QVariant &userState) override;
@@ -49,7 +43,7 @@ public:
     QProgressBar *downloadProgress() const;
     QPushButton *supportButton() const;
     // The failure sheet while it is shown.
-    QMessageBox *failureSheet() const { return sheet; }
+    QMessageBox *failureSheet() const { return sheet.current(); }
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -61,5 +55,5 @@ private:
     mutable QMutex urlLock;
     QString _downloadURL;
     std::unique_ptr<QNURLDownload> urlDownload;
-    QMessageBox *sheet = nullptr;
+    MessageSheet sheet;
 };

@@ -9,7 +9,7 @@
 #include <QThreadPool>
 
 KOCLogSettingView::KOCLogSettingView(QWidget *parent)
-    : WizardView(parent), ui(std::make_unique<Ui::KOCLogSettingView>())
+    : WizardPage(parent), ui(std::make_unique<Ui::KOCLogSettingView>())
 {
     ui->setupUi(this);
     ui->kocLogSettingTitle->setText(Localization::text("KOC_LOG_TITLE", "KOC_LOG_TITLE"));

@@ -1,6 +1,6 @@
 #pragma once
 #include "MessageSheet.h"
-#include "WizardView.h"
+#include "WizardPage.h"
 
 #include <QVariantMap>
 #include <memory>
@@ -10,7 +10,7 @@ class KOCLogSettingView;
 }
 
 // The product research programme: what it is, its policy, and the button that turns it off or on.
-class KOCLogSettingView : public WizardView
+class KOCLogSettingView : public WizardPage
 {
     Q_OBJECT
 public:
@@ -22,7 +22,6 @@ public:
     void sendKocSettingToDevice();
     // Reads the device's server setting into gKOCInitStatus.
     static void getKOCViewDeviceInitStatus(const std::optional<QVariantMap> &device);
-    void sendLog() override {}
 
     Ui::KOCLogSettingView &controls() { return *ui; }
     QMessageBox *sheet() const { return mSheet.current(); }   // the customize sheet while it is open

@@ -7,7 +7,7 @@
 #include "QNLogAgreement.h"
 
 LogAgreementView::LogAgreementView(QWidget *parent)
-    : WizardView(parent), ui(std::make_unique<Ui::LogAgreementView>())
+    : WizardPage(parent), ui(std::make_unique<Ui::LogAgreementView>())
 {
     ui->setupUi(this);
     ui->userInfomationTitle->setText(Localization::text("USAGEINFORMATION_TITLE", "USAGEINFORMATION_TITLE"));

@@ -1,5 +1,5 @@
 #pragma once
-#include "WizardView.h"
+#include "WizardPage.h"
 
 #include <memory>
 
@@ -9,7 +9,7 @@ class LogAgreementView;
 
 // The usage-information agreement: the privacy terms, the box allowing usage information to be
 // sent and, except on scanner media, the box accepting the terms.
-class LogAgreementView : public WizardView
+class LogAgreementView : public WizardPage
 {
     Q_OBJECT
 public:
@@ -20,7 +20,6 @@ public:
     void showAgreeCheckBoxAsModelType(bool show);
     // Stores the usage answer in the agreement file.
     void instLogAgreementPlist();
-    void sendLog() override {}
 
     Ui::LogAgreementView &controls() { return *ui; }
 

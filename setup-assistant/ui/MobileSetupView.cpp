@@ -11,7 +11,7 @@
 #include <QPixmap>
 
 MobileSetupView::MobileSetupView(QWidget *parent)
-    : WizardView(parent), ui(std::make_unique<Ui::MobileSetupView>())
+    : QWidget(parent), ui(std::make_unique<Ui::MobileSetupView>())
 {
     ui->setupUi(this);
     const QString picture =
@@ -47,5 +47,5 @@ void MobileSetupView::showEvent(QShowEvent *event)
 {
     if (QWidget *top = window(); top != this)
         top->setWindowTitle(Localization::text("INST_MOBILEAPP_DOWNLOAD_TITLE", "Mobile DeviceSetup"));
-    WizardView::showEvent(event);
+    QWidget::showEvent(event);
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "WizardView.h"
+#include <QWidget>
 
 #include <memory>
 
@@ -8,7 +8,7 @@ class MobileSetupView;
 }
 
 // The code of the mobile setup application, shown in a window of its own.
-class MobileSetupView : public WizardView
+class MobileSetupView : public QWidget
 {
     Q_OBJECT
 public:
@@ -18,7 +18,6 @@ public:
     // The application resource of a "QRCode Type"; empty for a type without a picture.
     static QString qrCodePictureName(const QString &qrCodeType);
     void closeBtnClick();
-    void sendLog() override {}
 
     Ui::MobileSetupView &controls() { return *ui; }
 

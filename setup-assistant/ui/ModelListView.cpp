@@ -8,7 +8,7 @@
 
 #include <QHeaderView>
 
-ModelListView::ModelListView(QWidget *parent) : WizardView(parent), ui(std::make_unique<Ui::ModelListView>())
+ModelListView::ModelListView(QWidget *parent) : WizardPage(parent), ui(std::make_unique<Ui::ModelListView>())
 {
     ui->setupUi(this);
     ui->modelListTitle->setText(Localization::text("INST_TXT_MODEL", "INST_TXT_MODEL"));

@@ -1,5 +1,5 @@
 #pragma once
-#include "WizardView.h"
+#include "WizardPage.h"
 
 #include <QStandardItemModel>
 #include <memory>
@@ -9,7 +9,7 @@ class ModelListView;
 }
 
 // The models of the medium, one row each, sorted by name; the user picks one.
-class ModelListView : public WizardView
+class ModelListView : public WizardPage
 {
     Q_OBJECT
 public:
@@ -20,7 +20,6 @@ public:
     void addModelToList();
     QString choosedModelName() const;   // empty when no row is selected
     void setChoosedModel(const QString &name);
-    void sendLog() override {}
 
     Ui::ModelListView &controls() { return *ui; }
 

@@ -1,27 +1,22 @@
 #pragma once
 #include "ChooseDeviceView.h"
+#include "DeviceSearchWait.h"
+#include "DriverPackageInstall.h"
 #include "NotificationCenter.h"
+#include "OndaraWindow.h"
 #include "QNInstallerInfo.h"
+#include "TamsinLauncher.h"
+#include "WizardCompletion.h"
 #include "WizardSequence.h"
-#include "WizardView.h"
 
-#include <QMainWindow>
-#include <QMessageBox>
 #include <QPointer>
-#include <QPushButton>
-#include <QTimer>
 #include <QVariantMap>
-#include <memory>
-#include <mutex>
+#include <array>
 #include <optional>
 
-namespace Ui {
-class MainMenu;
-}
-
 // The wizard driver of the setup assistant: the start-up checks, one screen at a time in the main
-// window, the sequence of screens on each click of Next, the device-search wait, the wireless LAN
-// setup wizard and the driver package.
+// window, and what each click of Next leads to. The window, the device-search wait, the wireless
+// LAN setup wizard, the driver package and what follows it are parts of their own.
 class OndaraOSXAppDelegate : public QObject
 {
     Q_OBJECT
@@ -35,20 +30,21 @@ public:
     // The first screen.
     void applicationDidFinishLaunching();
 
-    QMainWindow *window() const { return mWindow.get(); }
-    QWidget *KOCWindow() const { return mKOCWindow.get(); }
-    QWidget *mobileDownloadWindow() const { return mMobileDownloadWindow.get(); }
-    QPushButton *rightMostButton() const;
-    QPushButton *rightButton() const;
-    QPushButton *okButton() const { return mOkButton; }
-    Ui::MainMenu &menu() { return *ui; }
+    QMainWindow *window() const { return mWindow.window(); }
+    QWidget *KOCWindow() const { return mWindow.KOCWindow(); }
+    QWidget *mobileDownloadWindow() const { return mWindow.mobileDownloadWindow(); }
+    QPushButton *rightMostButton() const { return mWindow.rightMostButton(); }
+    QPushButton *rightButton() const { return mWindow.rightButton(); }
+    QPushButton *okButton() const { return mWindow.okButton(); }
+    Ui::MainMenu &menu() { return mWindow.menu(); }
     // The screen in the main window.
-    QWidget *currentView() const { return mCurrentView; }
-    QMessageBox *alert() const { return mAlert; }   // the alert or sheet shown last, while open
-    bool canWindowClose() const { return mCanWindowClose; }
-    bool isSearchWaitRunning() const { return waitTimer.isActive(); }
+    WizardPage *currentView() const { return mWindow.currentView(); }
+    QMessageBox *alert() const { return mWindow.sheet().current(); }   // the alert or sheet while open
+    bool canWindowClose() const { return mWindow.canWindowClose(); }
+    bool isSearchWaitRunning() const { return searchWait.isRunning(); }
     const std::optional<QVariantMap> &chosenDevice() const { return device; }
-    std::optional<QString> firmUpdateURL() const;
+    // "" until the firmware check answers, nullopt for no update.
+    std::optional<QString> firmUpdateURL() const { return completion.firmUpdate().firmUpdateURL(); }
 
     void showLogAgreementView();
     void showModelListView();
@@ -62,88 +58,62 @@ public:
     void nextViewOfLogAgreement();
     void rightMostButtonClicked();
     void rightButtonClicked();
-    void changeViewBySupportFirmUpdate();
 
+    // The buttons' states, kept by the screen in place.
     void setButtonEnable();
     void setButtonDisable();
-    void setAllButtonDisable();
-    void setCancelButton();
-    void setNextButton();
     void setSetupCompleteViewButton();
 
-    void showProgress(ChooseDeviceView *view, int seconds);
-    void showListAlertSheet();
-
-    void launchTamsinAutomatically();
-    void launchTamsinManually();
-    void performLaunchTamsin();
-
-    void beginInstallDevice();
-    void performInstallDevice();
-    void launchPackage();
-    void copyCDInfo();
-    QString InstallPKGInfoURL() const;
-
-    void moveAppToFront();
-    void showPrinterMenu();
-    void showMenuKOCLogSettingView();
-    void okButtonClicked();
-    void showMobileSetupView();
-    void closeMobileSetupView();
-    bool getDeviceKOCSupportAsDeviceInfo() const;
-    // Records one analytics value for the event sent at the end.
-    void sendLog(const QString &key, const QString &value);
     void close();
 
 signals:
     // The program is to end with this status.
     void terminateRequested(int status);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    void awakeFromNib();
-    void replaceMainView(QWidget *view);
-    void sendLogOfView(QWidget *view);
-    void applyButtonStates(WizardScreen screen);
-    void pollSearchWait();
-    void finishSearchWait();
-    void validatePrinterMenu();
-    void showSystemNotSpecifiedAlert(int type);
-    void startFirmwareCheck();
-    void afterPackageInstallStarted();
+    // What Next does on a screen, after recording the screen's analytics values when it has any;
+    // on any other screen it ends the program.
+    struct NextAction
+    {
+        WizardScreen screen;
+        bool logs;
+        void (OndaraOSXAppDelegate::*leave)();
+    };
+    static const std::array<NextAction, 8> nextActions;
 
-    std::unique_ptr<Ui::MainMenu> ui;
-    std::unique_ptr<QMainWindow> mWindow;
-    std::unique_ptr<QWidget> mKOCWindow;
-    QWidget *kocView = nullptr;
-    QPushButton *mOkButton = nullptr;
-    std::unique_ptr<QWidget> mMobileDownloadWindow;
-    QWidget *mobileDownloadView = nullptr;
-    QPointer<QWidget> mCurrentView;
-    bool mCurrentViewPainted = false;   // for the debug trace of the screens shown
-    QPointer<QMessageBox> mAlert;
-    bool mCanWindowClose = true;
+    void observeNotifications();
+    void showSystemNotSpecifiedAlert(int type);
+    // Puts the step's screen in place; WizardScreen::None leaves the current one.
+    void show(const WizardStep &step);
+    void putInPlace(WizardPage *view, WizardScreen screen);
+    void applyButtonStates(WizardScreen screen);
+    // The screen in place, of the class its WizardScreen stands for.
+    template <class View>
+    View &currentAs() const
+    {
+        return *static_cast<View *>(currentView());
+    }
+    void leaveLogAgreement();
+    void leaveModelList();
+    void leaveConnectionType();
+    void leaveChooseDevice();
+    void leaveAppStore();
+    void leaveKOCLogSetting();
+    void leaveSetupComplete();
+    void tamsinFinished(WizardSequence::TamsinExit exit);
 
     QNInstallerInfo mQNInstallerInfo;
     QVariantMap mQNCD;
     std::optional<QString> mChoosedModel;
     std::optional<QVariantMap> device;
     std::optional<QVariantMap> mQNModelInfo;
-    bool mIsTamsin = false;
     QPointer<ChooseDeviceView> mChooseDeviceViewController;
+    WizardScreen mCurrentScreen = WizardScreen::None;
 
-    // The firmware check's answer, written by its worker and read here: "" until it answers,
-    // nullopt for no update.
-    struct FirmwareAnswer
-    {
-        std::mutex lock;
-        std::optional<QString> url = QString(QLatin1String(""));
-    };
-    std::shared_ptr<FirmwareAnswer> firmUpdate;
-
-    WizardSequence::SearchWait searchWait{std::chrono::seconds(1)};
-    QTimer waitTimer;
+    OndaraWindow mWindow;
+    TamsinLauncher tamsin;
+    DriverPackageInstall install;
+    DeviceSearchWait searchWait;
+    WizardCompletion completion;
     QList<NotificationCenter::Token> observers;
 };

@@ -5,10 +5,9 @@
 #include "NotificationCenter.h"
 #include "OndaraNotifications.h"
 #include "OpenURL.h"
-#include "QNLogController.h"
 
 SetupCompleteView::SetupCompleteView(QWidget *parent)
-    : WizardView(parent), ui(std::make_unique<Ui::SetupCompleteView>())
+    : WizardPage(parent), ui(std::make_unique<Ui::SetupCompleteView>())
 {
     ui->setupUi(this);
     ui->setupCompleteTitle->setText(Localization::text("INST_TXT_SETUPCOMPLETE", "Setup Complete"));
@@ -69,10 +68,7 @@ void SetupCompleteView::showMobileAppDialog()
     NotificationCenter::defaultCenter().post(OndaraNotification::mobileSetupViewDisplay);
 }
 
-void SetupCompleteView::sendLog()
+QVariantMap SetupCompleteView::logValues() const
 {
-    QNLogController &controller = QNLogController::sharedController();
-    controller.sendKFirstEventWithDictionary(QVariantMap{
-        {QStringLiteral("Installer.kKFFirmUpdateButton.kKFSetupComplete"), QStringLiteral("Yes")}});
-    controller.forceUploadKFirst();
+    return {{QStringLiteral("Installer.kKFFirmUpdateButton.kKFSetupComplete"), QStringLiteral("Yes")}};
 }

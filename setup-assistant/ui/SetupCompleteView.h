@@ -1,5 +1,5 @@
 #pragma once
-#include "WizardView.h"
+#include "WizardPage.h"
 
 #include <memory>
 
@@ -9,7 +9,7 @@ class SetupCompleteView;
 
 // The end of the wizard: the online registration and, for products with a mobile setup, the
 // window with the mobile application's code.
-class SetupCompleteView : public WizardView
+class SetupCompleteView : public WizardPage
 {
     Q_OBJECT
 public:
@@ -24,7 +24,7 @@ public:
     void onlyRegistrationBtnAction();
     void mobileAppBtnAction();
     void showMobileAppDialog();
-    void sendLog() override;
+    QVariantMap logValues() const override;
 
     Ui::SetupCompleteView &controls() { return *ui; }
 

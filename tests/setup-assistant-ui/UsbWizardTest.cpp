@@ -130,6 +130,27 @@ TEST_F(UsbWizard, RunsFromTheAgreementToCompletionWithAUsbPrinter)
     EXPECT_EQ(analytics.connections, 0);
 }
 
+TEST_F(UsbWizard, LeavingTheDeviceScreenDuringTheWaitLetsTheWindowClose)
+{
+    attach(norvalePrinter());
+    toConnectionType();
+    screen<ConnectionTypeView>()->setChooseButton(2, 0);
+    clickNext();
+    auto *devices = screen<ChooseDeviceView>();
+    ASSERT_TRUE(devices);
+    ASSERT_TRUE(waitFor([&] { return devices->deviceArrayControllerCnt() == 1; }));
+    // A row chosen before the round is over enables Next while the wait still runs.
+    devices->controls().deviceListView->selectRow(0);
+    EXPECT_TRUE(delegate->isSearchWaitRunning());
+    clickNext();
+    ASSERT_TRUE(screen<AppStoreView>());
+    EXPECT_TRUE(delegate->canWindowClose());
+    runSearchWait(2);
+    EXPECT_FALSE(delegate->isSearchWaitRunning());
+    EXPECT_TRUE(screen<AppStoreView>());
+    EXPECT_TRUE(delegate->canWindowClose());
+}
+
 TEST_F(UsbWizard, RefusesASystemOutsideTheMediumsLimits)
 {
     SystemVersion::setOverride(QStringLiteral("10.12.6"));

@@ -1,5 +1,6 @@
 // The agreement file, the log controller and the analytics client against an HTTP server on
 // loopback.
+#include "AnalyticsValues.h"
 #include "HttpSink.h"
 #include "KfLogger.h"
 #include "PropertyList.h"
@@ -181,6 +182,28 @@ TEST_F(LogController, CollectsNothingWithoutADictionary)
     controller.sendKFirstEventForKey("k", "v");   // no logger yet: nothing happens
     controller.forceUploadKFirst();
     EXPECT_EQ(controller.kfLogger(), nullptr);
+}
+
+TEST_F(LogController, RecordsTheCollectedValuesAndSendsTheOthersAtOnce)
+{
+    QObject screen;
+    controller.setIsKFirstBaseURLDeployment(true);
+    controller.setKFirstSettingDictionary(QVariantMap{});
+    controller.setIsTrackingAllowed(true);
+    controller.setupWithAppNameKey("Ondara", &screen);
+    AnalyticsValues::record(controller, {{"Installer.OndaraMac.Interface", "LAN"},
+                                         {"Installer.OndaraMac.AppStore", "Yes"},
+                                         {"Installer.kKFFirmUpdateButton.kKFSetupComplete", "Yes"}});
+    EXPECT_EQ(controller.KFirstSettingDictionary(), (QVariantMap{{"Installer.OndaraMac.Interface", "LAN"}}));
+    controller.kfLogger()->waitForUploads(5000);
+    ASSERT_EQ(sink.bodies.size(), 1);
+    EXPECT_EQ(bodyOf(sink.bodies.first())["events"].toArray(),
+              (QJsonArray{QJsonObject{{"Installer.OndaraMac.AppStore", "Yes"},
+                                      {"Installer.kKFFirmUpdateButton.kKFSetupComplete", "Yes"}}}));
+
+    AnalyticsValues::record(controller, {{"Installer.OndaraMac.DeviceDevice", "NV-2450DW"}});
+    pump(200);
+    EXPECT_EQ(sink.bodies.size(), 1);   // collected values force no upload
 }
 
 struct ConsentCase

@@ -124,4 +124,36 @@ TEST(SupportSystemMinString, DropsATrailingZeroBugFix)
         EXPECT_EQ(supportSystemMinString(c.min), QString::fromLatin1(c.text));
 }
 
+TEST(InsertSystemMinVersion, FillsOneOrTwoPlaceholdersOnly)
+{
+    const struct
+    {
+        const char *text;
+        const char *filled;
+    } cases[] = {
+        // clang-format off
+        {"update to %@ or greater", "update to 10.9 or greater"},
+        {"%@ needs %@", "10.9 needs 10.9"},
+        {"%@", "10.9"},
+        {"no version", "no version"},
+        {"%@ %@ %@", "%@ %@ %@"},   // three are left alone
+        {"", ""},
+        // clang-format on
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(insertSystemMinVersion(QString::fromLatin1(c.text), QStringLiteral("10.9")),
+                  QString::fromLatin1(c.filled))
+            << c.text;
+}
+
+TEST(SystemNotSpecifiedInformativeText, NamesTheMinimumOnlyWhenTheSystemIsTooOld)
+{
+    const QString tooOld = systemNotSpecifiedInformativeText(1, limit("10", "9", "0"));
+    EXPECT_TRUE(tooOld.endsWith(QStringLiteral("to Mac OS X 10.9 or greater."))) << tooOld.toStdString();
+    EXPECT_FALSE(tooOld.contains(QStringLiteral("%@")));
+    const QString tooNew = systemNotSpecifiedInformativeText(2, limit("10", "9", "0"));
+    EXPECT_TRUE(tooNew.startsWith(QStringLiteral("This software does not contain drivers")));
+    EXPECT_FALSE(tooNew.contains(QStringLiteral("10.9")));
+}
+
 }   // namespace

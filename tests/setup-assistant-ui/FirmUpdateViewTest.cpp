@@ -2,7 +2,6 @@
 #include "FirmwareImages.h"
 #include "LocalHttpServer.h"
 #include "NotificationCenter.h"
-#include "QNLogController.h"
 #include "Settings.h"
 #include "StandardFolders.h"
 #include "TestSupport.h"
@@ -71,7 +70,6 @@ protected:
     {
         for (auto token : observers)
             NotificationCenter::defaultCenter().removeObserver(token);
-        QNLogController::sharedController().reset();
     }
     void serve(const QByteArray &bytes)
     {
@@ -80,13 +78,15 @@ protected:
     }
     void clickUpdate() { QTest::mouseClick(view->supportButton(), Qt::LeftButton); }
     QString downloaded() const { return StandardFolders::downloads() + "/Update.zip"; }
-    void saveScreen(const char *name)
+    void saveScreen(QWidget *widget, const char *name)
     {
-        const QString path = TestSupport::binaryPath(QStringLiteral("screenshots/%1.png").arg(name));
+        const QString path =
+            TestSupport::binaryPath(screenFolder + QLatin1String(name) + QStringLiteral(".png"));
         QDir().mkpath(QFileInfo(path).path());
-        EXPECT_TRUE(window.grab().save(path)) << path.toStdString();
+        EXPECT_TRUE(widget->grab().save(path)) << path.toStdString();
     }
-
+    // Where saveScreen puts its pictures, under the build folder.
+    const QString screenFolder = QStringLiteral("tests/setup-assistant-ui/screens/FirmUpdateViewTest/");
     static std::unique_ptr<FirmwareImages> images;
     QTemporaryDir home;
     LocalHttpServer server;
@@ -105,14 +105,14 @@ TEST_F(FirmUpdateViewTest, DownloadsVerifiesInstallsAndCleansUp)
 {
     EXPECT_EQ(view->supportButton()->text(), "Update");
     EXPECT_FALSE(view->downloadProgress()->isVisible());
-    saveScreen("FirmUpdateView");
+    saveScreen(&window, "FirmUpdateView");
     const QByteArray before = images->installed();
     serve(images->image(FirmwareImages::Signature::Maker, "signed tool"));
-    QNLogController::sharedController().setKFirstSettingDictionary(QVariantMap());
+    QList<QVariantMap> logged;
+    QObject::connect(view, &WizardPage::logSent, [&](const QVariantMap &values) { logged.append(values); });
 
     clickUpdate();
-    EXPECT_EQ(QNLogController::sharedController().KFirstSettingDictionary(),
-              QVariantMap({{"Installer.OndaraMac.FirmUpdateButton", "Yes"}}));
+    EXPECT_EQ(logged, QList<QVariantMap>{QVariantMap({{"Installer.OndaraMac.FirmUpdateButton", "Yes"}})});
     EXPECT_EQ(posted, QStringList{FirmUpdateView::notificationNextButtonDisable});
     EXPECT_FALSE(view->supportButton()->isEnabled());
     EXPECT_TRUE(view->downloadProgress()->isVisible());
@@ -132,8 +132,7 @@ TEST_F(FirmUpdateViewTest, AWronglySignedImageShowsTheFailureSheetAndMayBeRetrie
     serve(images->image(FirmwareImages::Signature::Other, "other tool"));
     clickUpdate();
     ASSERT_TRUE(waitFor([&] { return view->failureSheet() != nullptr; }));
-    EXPECT_TRUE(
-        view->failureSheet()->grab().save(TestSupport::binaryPath("screenshots/FirmUpdateViewFailure.png")));
+    saveScreen(view->failureSheet(), "FirmUpdateViewFailure");
     EXPECT_EQ(view->failureSheet()->text(), "Update Firmware");
     EXPECT_EQ(view->failureSheet()->informativeText(), "Update Firmware");
     EXPECT_EQ(images->installed(), before);

@@ -1,0 +1,45 @@
+#pragma once
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+// The firmware update check of the chosen device, asked on a worker while the wizard goes on; the
+// wizard reads the answer when the firmware update screen could follow.
+class FirmUpdateOffer
+{
+public:
+    // The check of one device record: the update tool's address, "" when the server names none,
+    // nullopt without an answer.
+    using Check = std::function<std::optional<QString>(const QVariantMap &device)>;
+
+    // The check against the update server. Blocks for up to about 4 seconds: run it off the main
+    // thread.
+    static std::optional<QString> shouldFirmUpdate(const QVariantMap &device);
+    // The check is made only for a chosen device on a medium that carries the update tool.
+    static bool applies(const std::optional<QVariantMap> &device, const QVariantMap &cdInfo);
+
+    explicit FirmUpdateOffer(Check check = &FirmUpdateOffer::shouldFirmUpdate);
+
+    // Starts the check on a worker. The answer of a check started before is dropped.
+    void start(const QVariantMap &device);
+    // "" until the check has answered (or while none was started), then the tool's address, or
+    // nullopt when nothing is offered.
+    std::optional<QString> firmUpdateURL() const;
+    // Waits while the answer is still "", a second at a time on the current clock, at most
+    // `seconds` times.
+    void waitForAnswer(int seconds) const;
+
+private:
+    // Shared with the worker, which may end after the wizard is gone.
+    struct Answer
+    {
+        mutable std::mutex lock;
+        std::optional<QString> url = QString(QLatin1String(""));
+    };
+
+    Check check;
+    std::shared_ptr<Answer> answer;
+};

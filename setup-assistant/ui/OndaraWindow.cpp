@@ -1,0 +1,216 @@
+#include "OndaraWindow.h"
+#include "ui_MainMenu.h"
+
+#include "AssistantState.h"
+#include "Bundle.h"
+#include "Dictionary.h"
+#include "KOCLogSettingView.h"
+#include "Localization.h"
+#include "Log.h"
+#include "MobileSetupView.h"
+#include "QNDeviceSetting.h"
+#include "QNTestControllerClient.h"
+#include "WizardCompletion.h"
+
+#include <QEvent>
+#include <QMessageBox>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+void centre(QWidget *window)
+{
+    if (const QScreen *screen = window->screen())
+        window->move(screen->availableGeometry().center() - window->rect().center());
+}
+
+// A window holding one view at a time in a content area; returns the content area.
+QWidget *addContentArea(QWidget *window)
+{
+    auto *layout = new QVBoxLayout(window);
+    auto *content = new QWidget(window);
+    content->setLayout(new QVBoxLayout);
+    layout->addWidget(content);
+    return content;
+}
+
+void clearContentArea(QWidget *content)
+{
+    for (QWidget *old : content->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        old->deleteLater();
+}
+
+}   // namespace
+
+OndaraWindow::OndaraWindow(bool labelPrinterMedium, const std::optional<QVariantMap> &device_,
+                           const std::optional<QVariantMap> &modelInfo)
+    : device(device_), mQNModelInfo(modelInfo), ui(std::make_unique<Ui::MainMenu>()),
+      mWindow(std::make_unique<QMainWindow>())
+{
+    ui->setupUi(mWindow.get());
+    mWindow->installEventFilter(this);
+    mWindow->setFixedSize(mWindow->sizeHint());
+    const QString name = Bundle::main().bundleName();
+    mWindow->setWindowTitle(QNTestControllerClient::isTesting() ? QStringLiteral("%1 [Test Mode]").arg(name)
+                                                                : name);
+    setUpMenus(labelPrinterMedium);
+    buttons.addButton(WizardPage::NextButton, ui->rightMostButton,
+                      Localization::text("BTN_NEXT", "BTN_NEXT"));
+    buttons.addButton(WizardPage::CancelButton, ui->rightButton,
+                      Localization::text("BTN_CANCEL", "BTN_CANCEL"));
+
+    mKOCWindow = std::make_unique<QWidget>();
+    mKOCWindow->setWindowTitle(Localization::text("KOC_LOG_TITLE", "Product Research Program"));
+    kocView = addContentArea(mKOCWindow.get());
+    mOkButton = new QPushButton(mKOCWindow.get());
+    mOkButton->hide();
+    static_cast<QVBoxLayout *>(mKOCWindow->layout())->addWidget(mOkButton, 0, Qt::AlignRight);
+    connect(mOkButton, &QPushButton::clicked, this, &OndaraWindow::okButtonClicked);
+
+    mMobileDownloadWindow = std::make_unique<QWidget>();
+    mobileDownloadView = addContentArea(mMobileDownloadWindow.get());
+}
+
+OndaraWindow::~OndaraWindow() = default;
+
+void OndaraWindow::setUpMenus(bool labelPrinterMedium)
+{
+    ui->actionAbout->setText(Localization::text("APP_MENU_ABOUT", "About"));
+    ui->actionHide->setText(Localization::text("APP_MENU_HIDE", "Hide"));
+    ui->actionHideOthers->setText(Localization::text("APP_MENU_HIDEOHTERS", "Hide Others"));
+    ui->actionShowAll->setText(Localization::text("APP_MENU_SHOWALL", "Show All"));
+    ui->actionQuit->setText(Localization::text("APP_MENU_QUIT", "Quit"));
+    connect(ui->actionAbout, &QAction::triggered, this, &OndaraWindow::showAbout);
+    // Hiding the only window of the program leaves the desktop's task list to bring it back.
+    connect(ui->actionHide, &QAction::triggered, mWindow.get(), &QWidget::showMinimized);
+    connect(ui->actionShowAll, &QAction::triggered, this, &OndaraWindow::moveAppToFront);
+    connect(ui->actionQuit, &QAction::triggered, this, &OndaraWindow::quitRequested);
+
+    if (labelPrinterMedium) {
+        ui->printerMenu->menuAction()->setVisible(false);
+        return;
+    }
+    ui->printerMenu->setTitle(Localization::text("APP_MENU_SETTING", "Settings"));
+    ui->actionProductResearch->setText(Localization::text("KOC_LOG_TITLE", "Product Research Program"));
+    connect(ui->actionProductResearch, &QAction::triggered, this, &OndaraWindow::showPrinterMenu);
+    connect(ui->printerMenu, &QMenu::aboutToShow, this, &OndaraWindow::validatePrinterMenu);
+}
+
+void OndaraWindow::showAbout()
+{
+    const Bundle bundle = Bundle::main();
+    const QString version =
+        Dict::stringOr(bundle.infoDictionary(), QStringLiteral("CFBundleShortVersionString"));
+    QMessageBox::about(mWindow.get(), bundle.bundleName(),
+                       QStringLiteral("%1 %2").arg(bundle.bundleName(), version));
+}
+
+QPushButton *OndaraWindow::rightMostButton() const
+{
+    return ui->rightMostButton;
+}
+
+QPushButton *OndaraWindow::rightButton() const
+{
+    return ui->rightButton;
+}
+
+void OndaraWindow::replaceMainView(WizardPage *view)
+{
+    QLayout *layout = ui->mainView->layout();
+    for (QWidget *old : ui->mainView->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        layout->removeWidget(old);
+        old->hide();
+        old->deleteLater();
+    }
+    view->setParent(ui->mainView);
+    layout->addWidget(view);
+    view->installEventFilter(this);
+    mCurrentViewPainted = false;
+    view->show();
+    mCurrentView = view;
+    buttons.setPage(view);
+}
+
+bool OndaraWindow::canWindowClose() const
+{
+    return !mCurrentView || !mCurrentView->isBusy();
+}
+
+bool OndaraWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == mWindow.get() && event->type() == QEvent::Close && !canWindowClose()) {
+        event->ignore();
+        return true;
+    }
+    // The type first: while the window is destroyed its events come here after mCurrentView is gone.
+    if (event->type() == QEvent::Paint && !mCurrentViewPainted && watched == mCurrentView) {
+        mCurrentViewPainted = true;
+        qnLogDebug(QStringLiteral("Screen shown: %1").arg(QLatin1String(watched->metaObject()->className())));
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void OndaraWindow::showCentred()
+{
+    mWindow->show();
+    centre(mWindow.get());
+}
+
+void OndaraWindow::moveAppToFront()
+{
+    mWindow->show();
+    mWindow->raise();
+    mWindow->activateWindow();
+}
+
+void OndaraWindow::validatePrinterMenu()
+{
+    if (!mQNModelInfo || !WizardCompletion::getDeviceKOCSupportAsDeviceInfo(device))
+        return;
+    KOCLogSettingView::getKOCViewDeviceInitStatus(device);
+    if (gKOCInitStatus != -1)
+        ui->actionProductResearch->setEnabled(true);
+}
+
+void OndaraWindow::showPrinterMenu()
+{
+    mKOCWindow->show();
+    centre(mKOCWindow.get());
+    mOkButton->setText(Localization::text("BTN_OK", "BTN_OK"));
+    mOkButton->show();
+    showMenuKOCLogSettingView();
+    if (device)
+        QNDeviceSetting::sendKOCServerSetting(*device, true);
+}
+
+void OndaraWindow::showMenuKOCLogSettingView()
+{
+    clearContentArea(kocView);
+    auto *view = new KOCLogSettingView(kocView);
+    kocView->layout()->addWidget(view);
+    view->setDeviceInfo(device);
+}
+
+void OndaraWindow::okButtonClicked()
+{
+    mKOCWindow->close();
+}
+
+void OndaraWindow::showMobileSetupView()
+{
+    mMobileDownloadWindow->show();
+    centre(mMobileDownloadWindow.get());
+    mMobileDownloadWindow->raise();
+    mMobileDownloadWindow->activateWindow();
+    clearContentArea(mobileDownloadView);
+    auto *view = new MobileSetupView(mobileDownloadView);
+    mobileDownloadView->layout()->addWidget(view);
+    view->show();
+}
+
+void OndaraWindow::closeMobileSetupView()
+{
+    mMobileDownloadWindow->close();
+}

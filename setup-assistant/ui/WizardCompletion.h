@@ -1,0 +1,36 @@
+#pragma once
+#include "FirmUpdateOffer.h"
+#include "WizardSequence.h"
+
+#include <QObject>
+#include <QVariantMap>
+#include <optional>
+
+// The wizard once the driver package installation has been started from the app store screen:
+// the product research setting, the firmware update screen and the completion screen, as the
+// chosen device, its programme setting and the firmware check's answer decide.
+class WizardCompletion : public QObject
+{
+    Q_OBJECT
+public:
+    WizardCompletion(const QVariantMap &cdInfo, const std::optional<QVariantMap> &device);
+
+    // The firmware check of the chosen device, started when the app store screen is shown.
+    FirmUpdateOffer &firmUpdate() { return offer; }
+    const FirmUpdateOffer &firmUpdate() const { return offer; }
+    void afterPackageInstallStarted();
+    // Waits up to 5 seconds for the firmware check, then the firmware update screen when it
+    // offers a tool, else the completion screen.
+    void changeViewBySupportFirmUpdate();
+
+    // A network device of the maker's own brand takes part in the product research programme.
+    static bool getDeviceKOCSupportAsDeviceInfo(const std::optional<QVariantMap> &chosen);
+
+signals:
+    void screenChosen(WizardScreen screen);
+
+private:
+    const QVariantMap &mQNCD;
+    const std::optional<QVariantMap> &device;
+    FirmUpdateOffer offer;
+};
