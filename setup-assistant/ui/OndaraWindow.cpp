@@ -102,8 +102,12 @@ void OndaraWindow::showAbout()
     const Bundle bundle = Bundle::main();
     const QString version =
         Dict::stringOr(bundle.infoDictionary(), QStringLiteral("CFBundleShortVersionString"));
-    QMessageBox::about(mWindow.get(), bundle.bundleName(),
-                       QStringLiteral("%1 %2").arg(bundle.bundleName(), version));
+    // The name and version come from the medium's Info.plist: shown as plain text.
+    mSheet.open(mWindow.get(), {QMessageBox::Information,
+                                bundle.bundleName(),
+                                QStringLiteral("%1 %2").arg(bundle.bundleName(), version),
+                                QString(),
+                                {{Localization::text("BTN_OK", "OK"), QMessageBox::AcceptRole}}});
 }
 
 QPushButton *OndaraWindow::rightMostButton() const
