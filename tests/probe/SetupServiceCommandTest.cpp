@@ -15,10 +15,14 @@ struct ProbeRun
     QByteArray output;
 };
 
-ProbeRun probe(const QStringList &arguments, const QByteArray &input = QByteArray())
+// The probe, run behind `launcher` when one is given.
+ProbeRun probe(const QStringList &arguments, const QByteArray &input = QByteArray(),
+               const QStringList &launcher = {})
 {
+    QStringList command =
+        launcher + QStringList{QStringLiteral(QN_PROBE), QStringLiteral("setup-service")} + arguments;
     QProcess process;
-    process.start(QStringLiteral(QN_PROBE), QStringList{QStringLiteral("setup-service")} + arguments);
+    process.start(command.takeFirst(), command);
     process.write(input);
     process.closeWriteChannel();
     process.waitForFinished(60000);
@@ -45,6 +49,21 @@ protected:
     QTemporaryDir folder;
     VirtualDeviceProcess device;
 };
+
+TEST_F(SetupServiceCommand, ReachesTheDefaultSetUpAddressInsideTheDevicesOwnNetwork)
+{
+    VirtualDeviceProcess::Options options;
+    options.ownNetwork = true;
+    options.extraAddresses = {QStringLiteral("192.168.118.1")};
+    ASSERT_EQ(
+        device.start(R"({"devices": [{"name": "nv", "make": "Norvale", "model": "NV-2450DW", "setup": {}}]})",
+                     "nv: setup https://192.168.118.1:443/wlan/setup", 1, options),
+        QString());
+    const ProbeRun run = probe({"--ssid", "Home", "--key-file", "-"}, "k\n", device.inNamespace());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output, "{\"state\": 6}\n");
+    EXPECT_TRUE(device.waitForOutput("nv: setup complete\n", 1));
+}
 
 TEST_F(SetupServiceCommand, HandsOverTheKeyFromAFileOrStandardInputAndPrintsTheState)
 {
