@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QSslConfiguration>
 #include <QSslSocket>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -160,7 +161,7 @@ VirtualSetupService::Reply VirtualSetupService::answerCommand(const QString &com
             completed = true;
             report(QStringLiteral("%1: setup complete").arg(name));
             if (done)
-                done();
+                QTimer::singleShot(0, this, done);   // after this reply has gone
         }
     } else {
         reply.insert(QStringLiteral("success"), 0);

@@ -2,9 +2,12 @@
 
 #include "AvahiEnvironment.h"
 #include "Clock.h"
+#include "QNWirelessHTTPUtility.h"
+#include "VirtualDeviceProcess.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTest>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -176,6 +179,45 @@ TEST(ObserverSearch, ReportsAnAnnouncedDeviceOfTheListWithItsAddress)
         EXPECT_EQ(posted.value(QNDeviceKey::ipAddressList).toList().value(0).toString(),
                   QStringLiteral("127.0.0.1"));
     }
+    observer.stopBrowsing();
+    Clock::setCurrent(nullptr);
+}
+
+TEST(ObserverSearch, ReportsADeviceInSetUpModeOnceItHasJoinedTheNetwork)
+{
+    if (!AvahiEnvironment::failure().isEmpty())
+        GTEST_SKIP() << "no private avahi-daemon: " << AvahiEnvironment::failure().toStdString();
+    ManualClock clock;
+    Clock::setCurrent(&clock);
+    VirtualDeviceProcess device;
+    ASSERT_EQ(
+        device.start(R"({"devices": [{"name": "nv", "make": "Norvale", "model": "NV-3000", "serial": "J1",
+        "setup": {"address": "127.0.0.1", "port": 0},
+        "network": {"address": "127.0.117.61", "services": [{"type": "_pdl-datastream._tcp", "port": 9100}]}}]})",
+                     "nv: setup https://", 1),
+        QString());
+    const quint16 port = quint16(QRegularExpression(QStringLiteral("127\\.0\\.0\\.1:(\\d+)/"))
+                                     .match(QString::fromUtf8(device.output))
+                                     .captured(1)
+                                     .toUInt());
+    Posted added(deviceObserverOfWLANWizard::addDBDeviceNotification);
+    deviceObserverOfWLANWizard observer(models);
+    observer.startBrowsing();
+    const auto joined = [&] {
+        for (const QVariantMap &posted : added.what())
+            if (posted.value(QNDeviceKey::usbMDL) == QStringLiteral("NV-3000"))
+                return std::optional(posted);
+        return std::optional<QVariantMap>();
+    };
+    QTest::qWait(500);
+    EXPECT_FALSE(joined());   // not announced while in set-up mode
+
+    QNWirelessHTTPUtility utility(QStringLiteral("127.0.0.1"), port);
+    ASSERT_EQ(utility.setWiFiSetting(QStringLiteral("Home"), QStringLiteral("secret12")), 2);
+    ASSERT_EQ(utility.resultWiFiSetting(), 6);
+    ASSERT_TRUE(waitUntil([&] { return joined().has_value(); }, 20000)) << device.output.constData();
+    EXPECT_EQ(joined()->value(QNDeviceKey::ipAddressList).toList().value(0).toString(),
+              QStringLiteral("127.0.117.61"));
     observer.stopBrowsing();
     Clock::setCurrent(nullptr);
 }
