@@ -224,6 +224,8 @@ struct UsageCase
 {
     const char *what;
     QStringList arguments;
+
+    friend void PrintTo(const UsageCase &c, std::ostream *os) { *os << c.what; }
 };
 
 class UsbWifiProbeUsage : public ::testing::TestWithParam<UsageCase>
