@@ -14,4 +14,6 @@ int runFirmwareCommand(const QStringList &arguments);
 int runMediumCommand(const QStringList &arguments);
 int runSnmpCommand(const QStringList &arguments);
 int runUsbCommand(const QStringList &arguments);
+// "usb wifi ...": the arguments after "wifi".
+int runUsbWifiCommand(const QStringList &arguments);
 int runDiscoverCommand(const QStringList &arguments);
