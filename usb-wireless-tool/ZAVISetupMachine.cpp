@@ -1,53 +1,25 @@
 #include "ZAVISetupMachine.h"
 
 #include "Clock.h"
+#include "ZAVIPJLCommands.h"
 #include "ZAVITranslate.h"
 
 #include <QRegularExpression>
 #include <chrono>
 
 using namespace std::chrono_literals;
+using namespace ZAVIPJL;
 
 namespace {
-
-const QString kOpening = QStringLiteral("\x1B%-12345X@PJL\r\n");
-const QString kClosing = QStringLiteral("\x1B%-12345X");
-const QString kWrite = QStringLiteral("@PJL DEFAULT OBJQNNET=");
-const QString kInquire = QStringLiteral("@PJL INQUIRE OBJQNNET\r\n");
-const QString kScanRequest = QStringLiteral("@PJL DEFAULT OBJQNNET=\"458845:31-3a\"\r\n");
-const QString kScanResult = QStringLiteral("@PJL INFO AVAILABLEWLAN\r\n");
-const QString kSettingStatus = QStringLiteral("@PJL DEFAULT OBJQNNET=\"458867\"\r\n") + kInquire;
-const QString kReportCode = QStringLiteral("@PJL DEFAULT OBJQNNET=\"459619\"\r\n") + kInquire;
-const QString kBackToWired =
-    QStringLiteral("@PJL DEFAULT OBJQNNET=\"459138.2:0\"\r\n@PJL DEFAULT OBJQNNET=\"459138.1:1\"\r\n");
-const QString kWirelessOption = QStringLiteral("@PJL DINQUIRE WLANOPTION\r\n");
-const QString kLineEnd = QStringLiteral("\r\n");
 
 constexpr double kReplyTimeout = 5.0;
 constexpr auto kScanWait = 20s;
 constexpr int kScanAttempts = 5;
 constexpr auto kStatusWait = 15s;
 constexpr int kStatusPolls = 12;
-constexpr int kMalformedReportCode = 2;
-constexpr int kCommunicationFailure = -1;
-
-// Bounds of the scan text: lines looked at, fields of one line, characters of one line.
-constexpr int kScanMaxLines = 1024;
-constexpr int kScanMaxFields = 256;
-constexpr int kScanMaxLineLength = 8192;
-// The longest option or status value taken from a reply.
-constexpr int kValueMaxLength = 256;
 
 // Hex-dash objects longer than 32 bytes go in two halves.
 constexpr int kSplitHexDigits = 64;
-
-// The reply of the device without the form feed that ends every PJL reply.
-QString withoutFormFeed(QString reply)
-{
-    if (reply.endsWith(QLatin1Char('\f')))
-        reply.chop(1);
-    return reply;
-}
 
 // Adds `key` with the hex-dash of `text`, or its ".0" and ".1" halves when it is too long for one
 // object.
@@ -117,37 +89,6 @@ bool isValueOfItsForm(const ZAVISettingEntry &entry)
     return encoded.match(value).hasMatch();
 }
 
-// Splits a scan line at its commas; "$," is a literal comma and "$$" a literal dollar sign.
-QStringList scanFields(const QString &line)
-{
-    QStringList fields;
-    QString field;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar c = line[i];
-        if (c == QLatin1Char('$') && i + 1 < line.size() &&
-            (line[i + 1] == QLatin1Char(',') || line[i + 1] == QLatin1Char('$'))) {
-            field += line[++i];
-        } else if (c == QLatin1Char(',')) {
-            fields += field;
-            field.clear();
-            if (fields.size() > kScanMaxFields)
-                return {};
-        } else {
-            field += c;
-        }
-    }
-    fields += field;
-    return fields;
-}
-
-QVariantMap keyed(const QStringList &labels, const QStringList &values)
-{
-    QVariantMap map;
-    for (qsizetype i = 0; i < labels.size(); ++i)
-        map.insert(labels[i], values[i]);
-    return map;
-}
-
 }   // namespace
 
 ZAVISetupMachine::ZAVISetupMachine(const QString &modelName)
@@ -198,18 +139,7 @@ std::optional<QString> ZAVISetupMachine::getWirelessNetworkScan()
     const std::optional<QString> reply = communicator->sendAndReadString(framed(kScanResult), kReplyTimeout);
     if (!reply || reply->isEmpty())
         return std::nullopt;
-    const std::optional<QString> text = pickupResponseWithPJLCommand(kScanResult, withoutFormFeed(*reply));
-    if (!text)
-        return std::nullopt;
-    return text;
-}
-
-int ZAVISetupMachine::scanCountOfText(const QString &scanText)
-{
-    const QString first = scanText.section(kLineEnd, 0, 0);
-    bool ok = false;
-    const int count = first.trimmed().toInt(&ok);
-    return ok ? count : 0;
+    return pickupResponseWithPJLCommand(kScanResult, withoutFormFeed(*reply));
 }
 
 IOReturn ZAVISetupMachine::sendSettingCommand(const QString &commandLines)
@@ -222,46 +152,9 @@ std::optional<QString> ZAVISetupMachine::getSettingResult()
     return settingResultFromReply(communicator->sendAndReadString(framed(kSettingStatus), kReplyTimeout));
 }
 
-std::optional<QString> ZAVISetupMachine::settingResultFromReply(const std::optional<QString> &reply)
-{
-    if (!reply)
-        return std::nullopt;
-    const qsizetype echo = reply->indexOf(kInquire);
-    if (echo < 0)
-        return std::nullopt;
-    const qsizetype open = reply->indexOf(QLatin1Char('"'), echo + kInquire.size());
-    const qsizetype close = open < 0 ? -1 : reply->indexOf(QLatin1Char('"'), open + 1);
-    if (close < 0 || close - open - 1 > kValueMaxLength)
-        return QString();
-    return reply->mid(open + 1, close - open - 1);
-}
-
 int ZAVISetupMachine::getWlanReportCodeCommand()
 {
     return reportCodeFromReply(communicator->sendAndReadString(framed(kReportCode), kReplyTimeout));
-}
-
-// The report code is the decimal text after "459619:" in the quoted value.
-int ZAVISetupMachine::reportCodeFromReply(const std::optional<QString> &reply)
-{
-    if (!reply)
-        return kCommunicationFailure;
-    const qsizetype echo = reply->indexOf(kInquire);
-    if (echo < 0)
-        return kCommunicationFailure;
-    const QStringList parts = reply->mid(echo + kInquire.size()).split(QLatin1Char('"'));
-    if (parts.size() < 2)
-        return kMalformedReportCode;
-    const QString &value = parts[1];
-    if (value.size() < 7 || !value.startsWith(QLatin1String("459619:")))
-        return kMalformedReportCode;
-    const QString code = value.mid(7);
-    if (code.isEmpty())
-        return kCommunicationFailure;
-    static const QRegularExpression decimal(QStringLiteral("^[0-9]{1,9}$"));
-    if (!decimal.match(code).hasMatch())
-        return kMalformedReportCode;
-    return code.toInt();
 }
 
 IOReturn ZAVISetupMachine::switchWirelessToWired()
@@ -272,16 +165,6 @@ IOReturn ZAVISetupMachine::switchWirelessToWired()
 std::optional<QString> ZAVISetupMachine::wirelessOptionAvailable()
 {
     return wirelessOptionFromReply(communicator->sendAndReadString(framed(kWirelessOption), kReplyTimeout));
-}
-
-std::optional<QString> ZAVISetupMachine::wirelessOptionFromReply(const std::optional<QString> &reply)
-{
-    if (!reply || !reply->startsWith(kWirelessOption))
-        return std::nullopt;
-    const QStringList parts = withoutFormFeed(*reply).split(kLineEnd);
-    if (parts.size() != 3 || !parts[2].isEmpty() || parts[1].size() > kValueMaxLength)
-        return std::nullopt;
-    return parts[1];
 }
 
 int ZAVISetupMachine::setAndGetStatusWirelessNetworkSetting(ZAVISettingInfo &setting)
@@ -379,72 +262,4 @@ std::optional<QString> ZAVISetupMachine::makeSettingPJLCommand(const ZAVISetting
     for (const QString &object : heldBack)
         pairs += halves.value(object + ".0") + halves.value(object + ".1");
     return first + ordinary + pairs + last;
-}
-
-std::optional<QString> ZAVISetupMachine::pickupResponseWithPJLCommand(const QString &command,
-                                                                      const QString &response)
-{
-    const qsizetype found = response.indexOf(command);
-    if (found < 0)
-        return std::nullopt;
-    const qsizetype after = found + command.size();
-    if (after < response.size() && response[after] == QLatin1Char('"')) {
-        const qsizetype close = response.indexOf(QLatin1Char('"'), after + 1);
-        if (close < 0)
-            return std::nullopt;
-        return response.mid(after + 1, close - after - 1);
-    }
-    return response.mid(after);
-}
-
-bool ZAVISetupMachine::isAuthKeyAndEncryptKeyExist(const QStringList &labels)
-{
-    return labels.contains(QStringLiteral("459713.*")) && labels.contains(QStringLiteral("459714.*"));
-}
-
-std::optional<QVariantList> ZAVISetupMachine::strResultToArrResult(const QString &scanText)
-{
-    const QStringList parts = scanText.split(kLineEnd);
-    QVariantMap device;
-    QVariantList entries;
-    int certificates = 0;
-    QStringList deviceLabels, networkLabels, certificateLabels;
-    const qsizetype end = std::min<qsizetype>(parts.size(), kScanMaxLines);
-    for (qsizetype i = 1; i < end; ++i) {
-        if (parts[i].size() > kScanMaxLineLength)
-            continue;
-        QStringList fields = scanFields(parts[i]);
-        if (fields.isEmpty())
-            continue;
-        const QString &tag = fields[0];
-        if (tag == QLatin1String("LDEV")) {
-            deviceLabels = fields;
-        } else if (tag == QLatin1String("LAP")) {
-            if (!isAuthKeyAndEncryptKeyExist(fields))
-                return std::nullopt;
-            networkLabels = fields;
-        } else if (tag == QLatin1String("LCE")) {
-            certificateLabels = fields;
-        } else if (tag == QLatin1String("VDEV")) {
-            if (!deviceLabels.isEmpty() && fields.size() == deviceLabels.size())
-                device = keyed(deviceLabels, fields);
-        } else if (tag == QLatin1String("VAP")) {
-            // Commas the device left unescaped in a network name make surplus fields.
-            const qsizetype surplus = fields.size() - networkLabels.size();
-            if (networkLabels.size() >= 2 && surplus > 0) {
-                fields[1] = fields.mid(1, surplus + 1).join(QLatin1Char(','));
-                fields.remove(2, surplus);
-            }
-            if (!networkLabels.isEmpty() && fields.size() == networkLabels.size())
-                entries.append(keyed(networkLabels, fields));
-        } else if (tag == QLatin1String("VCE")) {
-            if (!certificateLabels.isEmpty() && fields.size() == certificateLabels.size()) {
-                entries.append(keyed(certificateLabels, fields));
-                ++certificates;
-            }
-        }
-    }
-    device.insert(QStringLiteral("459329"), certificates);
-    entries.prepend(device);
-    return entries;
 }

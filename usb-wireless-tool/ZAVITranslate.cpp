@@ -72,7 +72,9 @@ qint64 ZAVITranslate::stringToLong(const QString &text)
 
 std::optional<QString> ZAVITranslate::UTF8StrToString(const QString &hexDash)
 {
-    QString digits = hexDash;
+    // A single byte comes as "0x" and its two digits.
+    QString digits =
+        hexDash.size() == 4 && hexDash.startsWith(QLatin1String("0x")) ? hexDash.mid(2) : hexDash;
     digits.remove(QLatin1Char('-'));
     if (digits.size() % 2 != 0)
         return std::nullopt;

@@ -22,7 +22,7 @@ public:
     // A hexadecimal text of either case as a number; a character that is no hexadecimal digit
     // counts as 0. Digits past the sixteenth shift the earlier ones out.
     static qint64 stringToLong(const QString &text);
-    // The text a hex-dash value encodes; nullopt when the digits do not pair up or the bytes are
-    // not UTF-8.
+    // The text a hex-dash value (or the "0x41" form of one byte) encodes; nullopt when the digits do not pair
+    // up or the bytes are not UTF-8.
     static std::optional<QString> UTF8StrToString(const QString &hexDash);
 };
