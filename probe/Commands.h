@@ -14,5 +14,7 @@ int runFirmwareCommand(const QStringList &arguments);
 int runMediumCommand(const QStringList &arguments);
 int runSnmpCommand(const QStringList &arguments);
 int runUsbCommand(const QStringList &arguments);
+// "usb wifi ...": the arguments after "wifi".
+int runUsbWifiCommand(const QStringList &arguments);
 int runDiscoverCommand(const QStringList &arguments);
 int runSetupServiceCommand(const QStringList &arguments);

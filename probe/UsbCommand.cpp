@@ -1,6 +1,6 @@
 // ondara-probe usb: the USB printers the setup assistant would list, one PJL exchange, and the
-// arrivals and departures on the bus. Works on the real bus and, with QN_USB_VIRTUAL_BUS set, on
-// the virtual device's bus.
+// arrivals and departures on the bus (and, in UsbWifiCommand.cpp, a printer's wireless setting). Works on the
+// real bus and, with QN_USB_VIRTUAL_BUS set, on the virtual device's bus.
 #include "Commands.h"
 #include "QNMonitorAgent.h"
 #include "QNUSBDeviceSearch.h"
@@ -84,6 +84,8 @@ int runUsbCommand(const QStringList &arguments)
         return pjl(arguments[1], arguments[2]);
     if (action == QLatin1String("watch") && arguments.size() == 1)
         return watch();
-    std::fprintf(stderr, "usage: ondara-probe usb list | pjl DEVICE_URI \"COMMAND\" | watch\n");
+    if (action == QLatin1String("wifi"))
+        return runUsbWifiCommand(arguments.mid(1));
+    std::fprintf(stderr, "usage: ondara-probe usb list | pjl DEVICE_URI \"COMMAND\" | watch | wifi ...\n");
     return 2;
 }

@@ -16,7 +16,13 @@ const ProbeCommand commands[] = {
     {"firmware",
      "firmware --network ADDRESS | --usb DEVICE_URI [--server URL] [--port N] [--community own|oem]",
      runFirmwareCommand},
-    {"usb", "usb list | pjl DEVICE_URI \"COMMAND\" | watch", runUsbCommand},
+    {"usb",
+     "usb list | pjl DEVICE_URI \"COMMAND\" | watch | wifi option --model M | wifi scan --model M | wifi set "
+     "--model M --ssid S --auth N --enc N [--key-file F] [--user-id U] [--password-file F] [--inner N] "
+     "[--server-cert N] [--server-id S] [--client-cert N] [--static ADDRESS/MASK/GATEWAY] [--channel N "
+     "--adhoc] "
+     "[--simple] [--advanced] [--mac MAC]",
+     runUsbCommand},
     {"discover", "discover [--type T ...] [--seconds N]", runDiscoverCommand},
     {"setup-service", "setup-service --ssid SSID --key-file FILE|- [--address A] [--port P]",
      runSetupServiceCommand},

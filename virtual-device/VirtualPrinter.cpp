@@ -18,9 +18,16 @@ void appendLE16(QByteArray &bytes, uint16_t value)
 
 }   // namespace
 
-VirtualPrinter::VirtualPrinter(VirtualPrinterConfig config)
+VirtualPrinter::VirtualPrinter(VirtualPrinterConfig config, Report report)
     : configuration(std::move(config)), isHeld(configuration.held),
-      shortWritesLeft(configuration.shortWrites), pjl(configuration.pjl)
+      shortWritesLeft(configuration.shortWrites),
+      pjl(configuration.pjl,
+          [this, report = std::move(report)](const QString &line) {
+              reported.append(configuration.name + QLatin1String(": ") + line);
+              if (report)
+                  report(reported.last());
+          }),
+      input(pjl.initialInput())
 {
     alternates[0] = configuration.initialAlternate;
     // A stalled bulk pipe stays stalled until the host clears it.
@@ -172,8 +179,28 @@ IOReturn VirtualPrinter::bulkOut(uint8_t endpoint, QByteArrayView data, uint32_t
     }
     accepted = uint32_t(data.size());
     output.append(data.data(), data.size());
-    input.append(pjl.feed(data));
+    queueReply(pjl.feed(data));
     return status;
+}
+
+// A wireless printer may send a reply in pieces, with reads that find nothing in between.
+void VirtualPrinter::queueReply(const QByteArray &reply)
+{
+    const uint32_t pieceBytes = configuration.pjl.wireless ? configuration.pjl.wireless->pieceBytes : 0;
+    if (pieceBytes == 0 || uint32_t(reply.size()) <= pieceBytes) {
+        if (laterPieces.empty())
+            input.append(reply);
+        else if (!reply.isEmpty())
+            laterPieces.push_back(reply);
+        return;
+    }
+    for (qsizetype at = 0; at < reply.size(); at += pieceBytes)
+        laterPieces.push_back(reply.mid(at, pieceBytes));
+    if (input.isEmpty()) {
+        input = laterPieces.front();
+        laterPieces.pop_front();
+        gapReadsLeft = configuration.pjl.wireless->gapReads;
+    }
 }
 
 IOReturn VirtualPrinter::bulkIn(uint8_t endpoint, uint32_t length, QByteArray &data)
@@ -184,6 +211,15 @@ IOReturn VirtualPrinter::bulkIn(uint8_t endpoint, uint32_t length, QByteArray &d
         return kIOReturnBadArgument;
     if (halted.count(endpoint))
         return kIOUSBPipeStalled;
+    if (input.isEmpty() && !laterPieces.empty()) {
+        if (gapReadsLeft > 0) {
+            --gapReadsLeft;
+            return kIOReturnSuccess;
+        }
+        input = laterPieces.front();
+        laterPieces.pop_front();
+        gapReadsLeft = configuration.pjl.wireless->gapReads;
+    }
     uint32_t count = std::min<uint32_t>(length, uint32_t(input.size()));
     if (configuration.bulkInChunk > 0)
         count = std::min(count, configuration.bulkInChunk);
@@ -221,4 +257,10 @@ QByteArray VirtualPrinter::receivedOutput() const
 {
     std::lock_guard lock(mutex);
     return output;
+}
+
+QStringList VirtualPrinter::reports() const
+{
+    std::lock_guard lock(mutex);
+    return reported;
 }

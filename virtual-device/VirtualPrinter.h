@@ -3,6 +3,7 @@
 #include "VirtualPrinterConfig.h"
 
 #include <QByteArray>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <set>
@@ -12,7 +13,10 @@
 class VirtualPrinter
 {
 public:
-    explicit VirtualPrinter(VirtualPrinterConfig config);
+    using Report = PjlResponder::Report;
+
+    // `report` receives the printer's progress lines, each starting with its name.
+    explicit VirtualPrinter(VirtualPrinterConfig config, Report report = {});
 
     const VirtualPrinterConfig &config() const { return configuration; }
 
@@ -31,6 +35,8 @@ public:
     void queueInput(QByteArrayView bytes);
     // Everything written to the OUT pipe so far.
     QByteArray receivedOutput() const;
+    // Every progress line the printer reported so far.
+    QStringList reports() const;
 
 private:
     QByteArray deviceDescriptor() const;
@@ -38,6 +44,7 @@ private:
     QByteArray deviceID() const;
     bool stalls(const char *request) const;
     bool endpointActive(uint8_t endpoint) const;   // caller holds the mutex
+    void queueReply(const QByteArray &reply);      // caller holds the mutex
 
     const VirtualPrinterConfig configuration;
     mutable std::mutex mutex;
@@ -47,5 +54,8 @@ private:
     int shortWritesLeft;
     PjlResponder pjl;
     QByteArray input;
+    std::deque<QByteArray> laterPieces;   // a reply's pieces that the IN pipe has not offered yet
+    int gapReadsLeft = 0;                 // empty reads before the next piece
     QByteArray output;
+    QStringList reported;
 };

@@ -178,5 +178,11 @@ std::optional<VirtualPrinterConfig> VirtualPrinterConfig::fromJson(const QJsonOb
     else if (!readInterfaces(object.value(QLatin1String("interfaces")).toArray(), config.interfaces, error))
         return std::nullopt;
     readPjl(object, config);
+    if (object.contains(QLatin1String("wireless"))) {
+        config.pjl.wireless =
+            VirtualWirelessConfig::fromJson(object.value(QLatin1String("wireless")).toObject(), error);
+        if (!config.pjl.wireless)
+            return std::nullopt;
+    }
     return config;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "UsbBackend.h"
+#include "VirtualWirelessConfig.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -13,10 +14,11 @@
 // How the virtual device answers PJL on its bulk pipes.
 struct PjlConfig
 {
-    bool silent = false;                       // reads never get data
-    QStringList firmware;                      // lines answering "@PJL INFO QNFIRMWARE"
-    QString serial;                            // answers "@PJL DINQUIRE SERIALNUMPRN"; empty: no answer
-    QMap<QByteArray, QStringList> responses;   // any other command line -> its value lines
+    bool silent = false;                             // reads never get data
+    QStringList firmware;                            // lines answering "@PJL INFO QNFIRMWARE"
+    QString serial;                                  // answers "@PJL DINQUIRE SERIALNUMPRN"; empty: no answer
+    QMap<QByteArray, QStringList> responses;         // any other command line -> its value lines
+    std::optional<VirtualWirelessConfig> wireless;   // the wireless object protocol; none: not spoken
 };
 
 // One simulated USB printer, as described in the configuration file.

@@ -44,7 +44,7 @@ bool VirtualUsbBus::attach(const QString &name)
         if (found == entries.end() || found->second.printer)
             return false;
         Entry &entry = found->second;
-        entry.printer = std::make_shared<VirtualPrinter>(entry.config);
+        entry.printer = std::make_shared<VirtualPrinter>(entry.config, report);
         entry.identity = nextIdentity++;
         info = infoOf(entry);
     }

@@ -15,6 +15,9 @@ class VirtualUsbBus
 public:
     using Listener = std::function<void(const UsbDeviceInfo &device, bool arrived)>;
 
+    // `report` receives the printers' progress lines (called on the serving threads).
+    explicit VirtualUsbBus(VirtualPrinter::Report report = {}) : report(std::move(report)) {}
+
     // Adds a printer, attached when its configuration says so; a printer of the same name is
     // replaced.
     void add(const VirtualPrinterConfig &config);
@@ -57,6 +60,7 @@ private:
     const Entry *entryFor(quint64 identity) const;            // caller holds the mutex
     void notify(const UsbDeviceInfo &device, bool arrived);   // caller holds eventMutex
 
+    const VirtualPrinter::Report report;
     // eventMutex orders attachments and their events; it is taken before mutex.
     std::mutex eventMutex;
     mutable std::mutex mutex;

@@ -173,7 +173,7 @@ private:
 class Simulation
 {
 public:
-    explicit Simulation(const VirtualDeviceFile &file) : file(file), usbServer(bus)
+    explicit Simulation(const VirtualDeviceFile &file) : file(file), bus(say), usbServer(bus)
     {
         for (const VirtualDeviceConfig &device : file.devices)
             if (device.usb) {
