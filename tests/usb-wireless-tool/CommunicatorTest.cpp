@@ -134,6 +134,29 @@ TEST_F(Communicator, MovesAPrinterLeftInAnotherSettingBackToTheDefault)
     EXPECT_EQ(device->receivedOutput(), QByteArray("@PJL\r\n"));
 }
 
+TEST_F(Communicator, MovesAPrinterThatStallsTheSettingQuestionToTheDefault)
+{
+    QJsonObject description = printer("printer", "A1");
+    description["interfaces"] = QJsonArray{printerInterface({setting(bulkPipes()), setting({})})};
+    description["currentAlternate"] = 1;
+    description["stall"] = QJsonArray{"GET_INTERFACE"};
+    const auto device = attach(description);
+    ZAVIUSBCommunicatorController controller(kModel);
+    EXPECT_EQ(controller.sendAndReadString(kOptionRequest, 5.0),
+              QStringLiteral("@PJL DINQUIRE WLANOPTION\r\n1\r\n\f"));
+    EXPECT_EQ(device->alternateSetting(0), 0);
+}
+
+TEST_F(Communicator, GoesOnWhenTheSettingRequestsStall)
+{
+    QJsonObject description = printer("printer", "A1");
+    description["stall"] = QJsonArray{"GET_INTERFACE", "SET_INTERFACE"};
+    attach(description);
+    ZAVIUSBCommunicatorController controller(kModel);
+    EXPECT_EQ(controller.sendAndReadString(kOptionRequest, 5.0),
+              QStringLiteral("@PJL DINQUIRE WLANOPTION\r\n1\r\n\f"));
+}
+
 TEST_F(Communicator, DrainsStaleDataBeforeTheRequest)
 {
     const auto device = attach(printer("printer", "A1"));
