@@ -1,6 +1,7 @@
 // The scan and setting sequences against the virtual device's wireless side on the virtual bus:
 // polls, fallbacks, report codes, the switch back to wired, and replies in pieces, long or behind
 // stale data. The device reports what it received; the manual clock keeps the waits short.
+#include "TestSupport.h"
 #include "VirtualBusFixture.h"
 #include "ZAVISetupMachineController.h"
 #include "ZAVITranslate.h"
@@ -171,6 +172,23 @@ TEST_F(WirelessDevice, AnswersTheWirelessOption)
 {
     attachWireless({{"option", "0"}});
     EXPECT_EQ(controller->wifiOptionAvailable(), QStringLiteral("0"));
+}
+
+TEST_F(WirelessDevice, KeepsSecretsOutOfTheLog)
+{
+    TestSupport::ScopedEnv debug("QN_DEBUG", QStringLiteral("1"));   // the log goes to stderr too
+    attachWireless({{"status", QJsonObject{{"silent", true}}}});
+    choose("Corp", 13, 4, QString());
+    setting.userSettings().setUserID(QStringLiteral("alice"));
+    setting.userSettings().setUserKey(QStringLiteral("TopSecretPassword"));
+    setting.userSettings().setServerCertificate(0);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(runSetting(), -1);
+    const QString log = QString::fromStdString(::testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(log.contains(QStringLiteral("! Getting data is time out")));
+    for (const QString &secret :
+         {QStringLiteral("TopSecretPassword"), ZAVITranslate::hexDash("TopSecretPassword")})
+        EXPECT_FALSE(log.contains(secret)) << qPrintable(log);
 }
 
 QStringList networkNames(const QVariantList &result)
