@@ -25,7 +25,10 @@ const QByteArray devices = R"({"devices": [{
             {"ssid": "Office", "auth": 13, "enc": 4, "user": "ana", "password": "pw"}],
         "certificates": [{"index": 3, "name": "Lab"}],
         "scan": {"rounds": 1},
-        "status": {"polls": 2, "reportCode": "4"}}}]})";
+        "status": {"polls": 2, "reportCode": "4"}}},
+    {"name": "busy", "make": "Norvale", "model": "NV-120", "serial": "W2", "locationID": 2,
+     "wireless": {"extraNetworks": 120, "replies": {"pieceBytes": 1000, "gapReads": 1},
+                  "stale": "@PJL USTATUS DEVICE\r\nCODE=10001\r\n\f"}}]})";
 
 struct ProbeRun
 {
@@ -41,7 +44,7 @@ protected:
     static void SetUpTestSuite()
     {
         device = new VirtualDeviceProcess;
-        const QString failure = device->start(devices, "1 device(s)", 1, {.withUsb = true});
+        const QString failure = device->start(devices, "2 device(s)", 1, {.withUsb = true});
         ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
         // The USB backend is made once per process, at its first use, from this variable.
         qputenv("QN_USB_VIRTUAL_BUS", device->usbSocket().toLocal8Bit());
@@ -138,6 +141,15 @@ TEST_F(UsbWifiProbe, PrintsTheScanKeyedByTheDevicesLabels)
         << absent.errors.constData();
 }
 
+TEST_F(UsbWifiProbe, KeepsEveryNetworkOfALongReplySentInPiecesBehindStaleBytes)
+{
+    const ProbeRun run = probe({"scan", "--model", "NV-120"}, "wireless scan requested");
+    ASSERT_EQ(run.status, 0) << run.errors.constData();
+    const QJsonArray networks = QJsonDocument::fromJson(run.output).object().value("networks").toArray();
+    ASSERT_EQ(networks.size(), 120);
+    EXPECT_EQ(networks[119].toObject().value("458848.*"), "NET-120");
+}
+
 TEST_F(UsbWifiProbe, AppliesASettingWithTheScannedMacAddress)
 {
     const ProbeRun run = probe({"set", "--model", "NV-110", "--ssid", "Home", "--auth", "19", "--enc", "4",
@@ -224,6 +236,8 @@ struct UsageCase
 {
     const char *what;
     QStringList arguments;
+
+    friend void PrintTo(const UsageCase &c, std::ostream *os) { *os << c.what; }
 };
 
 class UsbWifiProbeUsage : public ::testing::TestWithParam<UsageCase>

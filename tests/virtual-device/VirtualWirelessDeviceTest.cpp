@@ -200,6 +200,8 @@ struct SettingCase
     QList<QByteArray> network;
     const char *mac;
     const char *report;   // how the report line starts
+
+    friend void PrintTo(const SettingCase &c, std::ostream *os) { *os << c.what; }
 };
 
 class VirtualWirelessRule : public ::testing::TestWithParam<SettingCase>
