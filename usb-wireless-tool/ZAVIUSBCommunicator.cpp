@@ -63,9 +63,9 @@ QVariantMap ZAVIUSBCommunicator::picupUSBDevice(int limit)
 IOReturn ZAVIUSBCommunicator::openUSBDevice(const QString &deviceURI)
 {
     initInstanceVariables();
+    m_deviceURI = deviceURI;
+    mOpening = true;
     for (const UsbDeviceInfo &device : backend.devices()) {
-        m_deviceURI = deviceURI;
-        mOpening = true;
         if (dealWithDevice(device) == kIOReturnSuccess && m_inf)
             return kIOReturnSuccess;
     }
@@ -75,11 +75,12 @@ IOReturn ZAVIUSBCommunicator::openUSBDevice(const QString &deviceURI)
 
 IOReturn ZAVIUSBCommunicator::dealWithDevice(const UsbDeviceInfo &device)
 {
+    // The computer maker's own devices are never opened.
+    if (device.vendorID == kExcludedVendorID)
+        return kOpenFailed;
     IOReturn status = kIOReturnSuccess;
     std::unique_ptr<UsbDeviceHandle> handle = backend.open(device.identity, status);
     if (!handle || status != kIOReturnSuccess)
-        return kOpenFailed;
-    if (device.vendorID == kExcludedVendorID)
         return kOpenFailed;
 
     const QVariantMap deviceID = requestDeviceName(*handle).value_or(QVariantMap());
@@ -107,21 +108,19 @@ IOReturn ZAVIUSBCommunicator::dealWithDevice(const UsbDeviceInfo &device)
 }
 
 // The device may sit in another setting than the one whose pipes were scanned (left there by
-// another program): it is moved to the scanned one. A stalled request clears the bulk pipes and
-// goes on.
+// another program): it is moved to the scanned one, also when it does not say which setting it is
+// in. A stalled request clears the bulk pipes and goes on.
 IOReturn ZAVIUSBCommunicator::selectScannedAlternate(UsbDeviceHandle &device)
 {
     uint8_t alternate = 0;
     uint32_t transferred = 0;
     IOReturn status =
         device.controlRequest(kGetInterface, std::span(&alternate, 1), transferred, kControlTimeoutMs);
-    if (status == kIOUSBPipeStalled) {
+    if (status == kIOUSBPipeStalled)
         clearEndpoints();
-        return kIOReturnSuccess;
-    }
-    if (status != kIOReturnSuccess)
+    else if (status != kIOReturnSuccess)
         return status;
-    if (transferred != 1 || alternate == mScannedAlternate)
+    else if (transferred == 1 && alternate == mScannedAlternate)
         return kIOReturnSuccess;
     status = device.setAlternateSetting(kPrinterInterface, mScannedAlternate);
     if (status == kIOUSBPipeStalled) {

@@ -27,7 +27,6 @@ public:
     void closePipes();
     IOReturn clearEndpoints();
     IOReturn clearEndpointStall(uint8_t pipe);
-    bool isOpen() const { return m_inf != nullptr; }
 
     // The 1284 device ID as key-value pairs; nullopt when the request fails.
     static std::optional<QVariantMap> requestDeviceName(UsbDeviceHandle &device);

@@ -19,6 +19,7 @@ constexpr auto kDrainTimeout = 5s;
 // A reply that has started is complete once the device has been quiet this long.
 constexpr auto kQuietGap = 300ms;
 constexpr char kFormFeed = '\f';   // ends every PJL reply
+const QString kNoDeviceURI = QStringLiteral("! Target machine's deviceURI is invalid.");
 
 bool isASCII(const QString &text)
 {
@@ -72,17 +73,27 @@ bool ZAVIUSBCommunicatorController::waitReadyAndSetDeviceURI()
     return false;
 }
 
-IOReturn ZAVIUSBCommunicatorController::sendData(const QByteArray &data)
+// Opens the device of the stored URI, logging why it cannot be.
+IOReturn ZAVIUSBCommunicatorController::openDevice(const QString &noURIMessage,
+                                                   const QString &openFailureMessage)
 {
     const QString uri = mDeviceURI();
     if (uri.isEmpty()) {
-        qnLog(QStringLiteral("! Target machine's deviceURI is invalid."));
+        qnLog(noURIMessage);
         return kIOReturnError;
     }
-    if (const IOReturn status = _ZAVIUSBCommunicator.openUSBDevice(uri); status != kIOReturnSuccess) {
-        qnLog(QStringLiteral("! Can not open device. (Send Data)"));
-        return status;
-    }
+    const IOReturn status = _ZAVIUSBCommunicator.openUSBDevice(uri);
+    if (status != kIOReturnSuccess)
+        qnLog(openFailureMessage);
+    return status;
+}
+
+IOReturn ZAVIUSBCommunicatorController::sendData(const QByteArray &data)
+{
+    if (const IOReturn opened =
+            openDevice(kNoDeviceURI, QStringLiteral("! Can not open device. (Send Data)"));
+        opened != kIOReturnSuccess)
+        return opened;
     const IOReturn status = _ZAVIUSBCommunicator.writePipeWithBuffer(
         reinterpret_cast<const uint8_t *>(data.constData()), uint32_t(data.size()));
     if (status != kIOReturnSuccess)
@@ -93,15 +104,9 @@ IOReturn ZAVIUSBCommunicatorController::sendData(const QByteArray &data)
 
 std::optional<QByteArray> ZAVIUSBCommunicatorController::readData(double timeout)
 {
-    const QString uri = mDeviceURI();
-    if (uri.isEmpty()) {
-        qnLog(QStringLiteral("! getData: Target machine's deviceURI is invalid."));
+    if (openDevice(QStringLiteral("! getData: Target machine's deviceURI is invalid."),
+                   QStringLiteral("! Can not open device. (Read Data)")) != kIOReturnSuccess)
         return std::nullopt;
-    }
-    if (_ZAVIUSBCommunicator.openUSBDevice(uri) != kIOReturnSuccess) {
-        qnLog(QStringLiteral("! Can not open device. (Read Data)"));
-        return std::nullopt;
-    }
     std::optional<QByteArray> reply = readDataFromOpenedDevice(timeout);
     _ZAVIUSBCommunicator.closePipes();
     return reply;
@@ -110,15 +115,9 @@ std::optional<QByteArray> ZAVIUSBCommunicatorController::readData(double timeout
 std::optional<QByteArray> ZAVIUSBCommunicatorController::sendAndReadData(const QByteArray &data,
                                                                          double timeout)
 {
-    const QString uri = mDeviceURI();
-    if (uri.isEmpty()) {
-        qnLog(QStringLiteral("! Target machine's deviceURI is invalid."));
+    if (openDevice(kNoDeviceURI, QStringLiteral("! Can not open device. (Send And Read Data)")) !=
+        kIOReturnSuccess)
         return std::nullopt;
-    }
-    if (_ZAVIUSBCommunicator.openUSBDevice(uri) != kIOReturnSuccess) {
-        qnLog(QStringLiteral("! Can not open device. (Send And Read Data)"));
-        return std::nullopt;
-    }
     std::optional<QByteArray> reply;
     if (readTrashDataFromOpenedDevice() == kIOReturnSuccess &&
         _ZAVIUSBCommunicator.writePipeWithBuffer(reinterpret_cast<const uint8_t *>(data.constData()),

@@ -40,6 +40,7 @@ public:
     static constexpr qsizetype kReplyMaxSize = 256 * 1024;
 
 private:
+    IOReturn openDevice(const QString &noURIMessage, const QString &openFailureMessage);
     std::optional<QByteArray> readDataFromOpenedDevice(double timeout);
     IOReturn readTrashDataFromOpenedDevice();
 

@@ -122,16 +122,34 @@ TEST_F(Communicator, SwitchesAPrinterWithoutDefaultPipesToAlternateSettingOne)
     EXPECT_EQ(device->alternateSetting(0), 1);
 }
 
-TEST_F(Communicator, MovesAPrinterLeftInAnotherSettingBackToTheDefault)
+class PrinterLeftInSettingOne : public Communicator, public ::testing::WithParamInterface<QStringList>
+{};
+
+TEST_P(PrinterLeftInSettingOne, IsMovedBackToTheDefault)
 {
     QJsonObject description = printer("printer", "A1");
     description["interfaces"] = QJsonArray{printerInterface({setting(bulkPipes()), setting({})})};
     description["currentAlternate"] = 1;
+    description["stall"] = QJsonArray::fromStringList(GetParam());
     const auto device = attach(description);
     ZAVIUSBCommunicatorController controller(kModel);
-    EXPECT_EQ(controller.sendString(QStringLiteral("@PJL\r\n")), kIOReturnSuccess);
+    EXPECT_EQ(controller.sendAndReadString(kOptionRequest, 5.0),
+              QStringLiteral("@PJL DINQUIRE WLANOPTION\r\n1\r\n\f"));
     EXPECT_EQ(device->alternateSetting(0), 0);
-    EXPECT_EQ(device->receivedOutput(), QByteArray("@PJL\r\n"));
+}
+
+// Saying which setting it is in, or stalling that question.
+INSTANTIATE_TEST_SUITE_P(Answers, PrinterLeftInSettingOne,
+                         ::testing::Values(QStringList(), QStringList{"GET_INTERFACE"}));
+
+TEST_F(Communicator, GoesOnWhenTheSettingRequestsStall)
+{
+    QJsonObject description = printer("printer", "A1");
+    description["stall"] = QJsonArray{"GET_INTERFACE", "SET_INTERFACE"};
+    attach(description);
+    ZAVIUSBCommunicatorController controller(kModel);
+    EXPECT_EQ(controller.sendAndReadString(kOptionRequest, 5.0),
+              QStringLiteral("@PJL DINQUIRE WLANOPTION\r\n1\r\n\f"));
 }
 
 TEST_F(Communicator, DrainsStaleDataBeforeTheRequest)
