@@ -15,3 +15,4 @@ int runMediumCommand(const QStringList &arguments);
 int runSnmpCommand(const QStringList &arguments);
 int runUsbCommand(const QStringList &arguments);
 int runDiscoverCommand(const QStringList &arguments);
+int runSetupServiceCommand(const QStringList &arguments);

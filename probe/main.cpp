@@ -18,6 +18,8 @@ const ProbeCommand commands[] = {
      runFirmwareCommand},
     {"usb", "usb list | pjl DEVICE_URI \"COMMAND\" | watch", runUsbCommand},
     {"discover", "discover [--type T ...] [--seconds N]", runDiscoverCommand},
+    {"setup-service", "setup-service --ssid SSID --key-file FILE|- [--address A] [--port P]",
+     runSetupServiceCommand},
 };
 
 void printUsage()

@@ -360,11 +360,25 @@ bool readSilentAddresses(const QJsonObject &object, VirtualDeviceConfig &device,
     return true;
 }
 
-// The USB side, on by default for a device without a network side. It takes the identity, the
-// firmware parts and the busy fault unless it names its own descriptors, PJL replies and holding.
+bool readSetup(const QJsonObject &object, VirtualDeviceConfig &device, QString &error)
+{
+    const QJsonValue setup = object.value(QLatin1String("setup"));
+    if (setup.isUndefined())
+        return true;
+    if (!setup.isObject() || device.repeat > 1) {
+        error = QStringLiteral("\"setup\" must be an object, of a single device");
+        return false;
+    }
+    device.setup = VirtualSetupConfig::fromJson(setup.toObject(), error);
+    return device.setup.has_value();
+}
+
+// The USB side, on by default for a device with neither a network side nor a set-up service. It takes the
+// identity, the firmware parts and the busy fault unless it names its own descriptors, PJL replies and
+// holding.
 bool readUsb(const QJsonObject &object, VirtualDeviceConfig &device, QString &error)
 {
-    if (!object.value(QLatin1String("usb")).toBool(!device.network))
+    if (!object.value(QLatin1String("usb")).toBool(!device.network && !device.setup))
         return true;
     QJsonObject usb = object;
     if (!usb.contains(QLatin1String("manufacturer")))
@@ -438,7 +452,8 @@ std::optional<VirtualDeviceConfig> VirtualDeviceConfig::fromJson(const QJsonObje
     readIdentity(object, device);
     if (!readFirmware(object, device, error) || !readFaults(object, device.faults, error) ||
         !readRepeat(object, device, error) || !readNetwork(object, device, error) ||
-        !readSilentAddresses(object, device, error) || !readUsb(object, device, error))
+        !readSilentAddresses(object, device, error) || !readSetup(object, device, error) ||
+        !readUsb(object, device, error))
         return std::nullopt;
     return device;
 }

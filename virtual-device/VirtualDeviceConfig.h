@@ -1,6 +1,7 @@
 #pragma once
 #include "VirtualFirmwareFaults.h"
 #include "VirtualPrinterConfig.h"
+#include "VirtualSetupConfig.h"
 
 #include <QByteArray>
 #include <QList>
@@ -63,6 +64,9 @@ struct VirtualDeviceConfig
     std::vector<VirtualFirmwarePart> firmwareParts;
     std::optional<VirtualPrinterConfig> usb;
     std::optional<VirtualNetworkConfig> network;
+    // In wireless set-up mode: the set-up service runs, and the network side starts once a set-up
+    // has succeeded, as when the device has joined the home network.
+    std::optional<VirtualSetupConfig> setup;
     VirtualDeviceFaults faults;
     // A group of this many network devices: see members().
     int repeat = 1;

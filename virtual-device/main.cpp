@@ -1,11 +1,13 @@
 // qn-virtual-device: simulated printers for tests and the demo. Serves the devices described in
 // a JSON file: the USB ones on a virtual USB bus, the network ones with an SNMP agent at a
-// loopback address of their own and their DNS-SD announcements, and the firmware update server.
+// loopback address of their own and their DNS-SD announcements, the set-up web service of those
+// in wireless set-up mode, and the firmware update server.
 // Reads "attach NAME", "detach NAME", "hold NAME" and "free NAME" lines on standard input to
 // change the bus at run time. Ends on SIGINT or SIGTERM, removing everything it started.
 #include "VirtualDeviceConfig.h"
 #include "VirtualFirmwareServer.h"
 #include "VirtualNetworkDevice.h"
+#include "VirtualSetupService.h"
 #include "VirtualUsbBus.h"
 #include "VirtualUsbServer.h"
 
@@ -180,6 +182,11 @@ private:
         const quint16 snmpPort = geteuid() == 0 ? 161 : file.snmpPort;
         int count = 0;   // a group counts with all its members
         for (const VirtualDeviceConfig &device : file.devices) {
+            if (device.setup) {
+                if (const QString error = startSetup(device, snmpPort); !error.isEmpty())
+                    return error;
+                continue;
+            }
             if (!device.network)
                 continue;
             const QString error =
@@ -192,6 +199,25 @@ private:
         if (count > 0)
             say(QStringLiteral("qn-virtual-device: %1 network device(s)").arg(count));
         return QString();
+    }
+
+    // The set-up service of a device in set-up mode; its network side starts once a set-up
+    // has succeeded.
+    QString startSetup(const VirtualDeviceConfig &device, quint16 snmpPort)
+    {
+        VirtualNetworkDevice *joined = nullptr;
+        if (device.network)
+            joined = networkDevices.emplace_back(std::make_unique<VirtualNetworkDevice>(device, say)).get();
+        const QString name = device.name;
+        auto join = [joined, name, snmpPort] {
+            if (!joined)
+                return;
+            if (const QString error = joined->start(snmpPort); !error.isEmpty())
+                say(QStringLiteral("%1: cannot join the network: %2").arg(name, error));
+        };
+        return setupServices
+            .emplace_back(std::make_unique<VirtualSetupService>(device.name, *device.setup, say, join))
+            ->start();
     }
 
     QString startFirmware(const VirtualFirmwareServerConfig &config)
@@ -220,6 +246,7 @@ private:
     VirtualUsbBus bus;
     VirtualUsbServer usbServer;
     std::vector<std::unique_ptr<VirtualNetworkDevice>> networkDevices;
+    std::vector<std::unique_ptr<VirtualSetupService>> setupServices;
     std::unique_ptr<VirtualFirmwareServer> firmwareServer;
 };
 

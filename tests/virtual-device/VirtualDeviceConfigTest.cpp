@@ -89,6 +89,35 @@ TEST(VirtualDeviceConfig, KeepsUsbOnlyDevicesAndTheirFaults)
               (QStringList{R"(MODEL="NV-110")", R"(FIRMID="MAIN")", R"(FIRMVER="3.00")"}));
 }
 
+TEST(VirtualDeviceConfig, TakesTheSetUpServiceWithItsDefaultsAndScript)
+{
+    QString error;
+    const auto file = readText(R"({"devices": [{"name": "a", "setup": {}},
+        {"name": "b", "setup": {"address": "127.0.0.1", "port": 0, "success": {"connect.ap": 0},
+         "waitTime": {"get.assoc.result": -3}, "pendingPolls": 4, "assocResult": "missing",
+         "brokenReply": {"complete.setup": 503, "connect.ap": "notJson"}, "dropFirst": 2,
+         "changeCertificate": true}}]})",
+                               error);
+    ASSERT_TRUE(file) << error.toStdString();
+    const VirtualDeviceConfig &plain = file->devices[0];
+    ASSERT_TRUE(plain.setup);
+    EXPECT_FALSE(plain.usb);   // a device in set-up mode is on USB only when it says so
+    EXPECT_EQ(plain.setup->address, "192.168.118.1");
+    EXPECT_EQ(plain.setup->port, 443);
+    EXPECT_EQ(plain.setup->assocResult, 1);
+
+    const VirtualSetupConfig &scripted = *file->devices[1].setup;
+    EXPECT_EQ(scripted.port, 0);
+    EXPECT_EQ(scripted.success.value(QStringLiteral("connect.ap"), 1), 0);
+    EXPECT_EQ(scripted.waitTime.value(QStringLiteral("get.assoc.result")), -3);
+    EXPECT_EQ(scripted.pendingPolls, 4);
+    EXPECT_FALSE(scripted.assocResult);
+    EXPECT_EQ(scripted.replyStatus.value(QStringLiteral("complete.setup")), 503);
+    EXPECT_TRUE(scripted.notJson.value(QStringLiteral("connect.ap")));
+    EXPECT_EQ(scripted.dropFirst, 2);
+    EXPECT_TRUE(scripted.changeCertificate);
+}
+
 struct BadCase
 {
     const char *json;
@@ -117,6 +146,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, VirtualDeviceConfigErrors, ::testing::Values(
     BadCase{R"({"devices": [{"faults": {"noSnmpReply": "yes"}}]})", "noSnmpReply"},
     BadCase{R"({"devices": [{"faults": {"firmwareDelayMs": "long"}}]})", "firmwareDelayMs"},
     BadCase{R"({"devices": [{"faults": {"firmwareBroken": "melted"}}]})", "firmwareBroken"},
+    BadCase{R"({"devices": [{"setup": {"address": "device.local"}}]})", "no IPv4 address"},
+    BadCase{R"({"devices": [{"setup": {"port": 65536}}]})", "0..65535"},
+    BadCase{R"({"devices": [{"setup": {"success": {"connect.ap": "yes"}}}]})", "\"success\" of \"connect.ap\" is no whole number"},
+    BadCase{R"({"devices": [{"setup": {"waitTime": 5}}]})", "not an object of commands"},
+    BadCase{R"({"devices": [{"setup": {"assocResult": true}}]})", "assocResult"},
+    BadCase{R"({"devices": [{"setup": {"brokenReply": {"connect.ap": 200}}}]})", "broken reply of \"connect.ap\""},
+    BadCase{R"({"devices": [{"setup": true}]})", "must be an object"},
+    BadCase{R"({"devices": [{"repeat": 2, "network": {"address": "127.0.1.1"}, "setup": {}}]})", "of a single device"},
     BadCase{R"({"snmpPort": 80, "devices": []})", "snmpPort"},
     BadCase{R"({"firmwareServer": {"port": 80}, "devices": []})", "firmwareServer"},
     BadCase{R"({"firmwareServer": "http://127.0.0.1", "devices": []})", "firmwareServer"},

@@ -28,8 +28,11 @@ QString VirtualDeviceProcess::start(const QByteArray &config, const QByteArray &
         if (geteuid() != 0)
             namespaced << QStringLiteral(
                 "-r");   // an unprivileged user namespace, where the kernel allows it
+        QString prepare = QStringLiteral("ip link set lo up");
+        for (const QString &address : options.extraAddresses)
+            prepare += QStringLiteral(" && ip addr add %1/32 dev lo").arg(address);
         namespaced << QStringLiteral("-n") << QStringLiteral("sh") << QStringLiteral("-c")
-                   << QStringLiteral("ip link set lo up && exec \"$0\" \"$@\"") << program;
+                   << prepare + QStringLiteral(" && exec \"$0\" \"$@\"") << program;
         arguments = namespaced + arguments;
         program = QStringLiteral("unshare");
     }
@@ -100,7 +103,7 @@ QList<qint64> VirtualDeviceProcess::agentPids() const
     return pids;
 }
 
-QString VirtualDeviceProcess::snmp(const QString &tool, const QStringList &arguments, qint64 *elapsedMs) const
+QStringList VirtualDeviceProcess::inNamespace() const
 {
     QStringList launcher;
     if (ownNetwork) {
@@ -109,7 +112,12 @@ QString VirtualDeviceProcess::snmp(const QString &tool, const QStringList &argum
         if (geteuid() != 0)
             launcher << QStringLiteral("-U") << QStringLiteral("--preserve-credentials");
     }
-    return NetSnmp::run(tool, arguments, launcher, elapsedMs);
+    return launcher;
+}
+
+QString VirtualDeviceProcess::snmp(const QString &tool, const QStringList &arguments, qint64 *elapsedMs) const
+{
+    return NetSnmp::run(tool, arguments, inNamespace(), elapsedMs);
 }
 
 QString VirtualDeviceProcess::get(const QString &address, const QStringList &oids, const QString &community,

@@ -15,8 +15,9 @@ class VirtualDeviceProcess
 public:
     struct Options
     {
-        bool withUsb = false;      // serve the USB devices on a socket in the private folder
-        bool ownNetwork = false;   // run in a new network namespace
+        bool withUsb = false;         // serve the USB devices on a socket in the private folder
+        bool ownNetwork = false;      // run in a new network namespace
+        QStringList extraAddresses;   // with ownNetwork: further addresses of its loopback ("192.168.118.1")
     };
 
     VirtualDeviceProcess() = default;
@@ -38,6 +39,9 @@ public:
     bool control(const QByteArray &line);
     // SIGTERM; true when the program ended by itself.
     bool stop();
+
+    // The command prefix that runs a program inside the device's namespace (empty without one).
+    QStringList inNamespace() const;
 
     QString usbSocket() const;
     // The port of the first agent's progress line ("NAME: snmp ADDRESS:PORT pid PID").
