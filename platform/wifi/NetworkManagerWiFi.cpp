@@ -291,13 +291,18 @@ WiFiResult<JoinedWiFi> NetworkManagerWiFi::join(const QString &devicePath, const
         return WiFiResult<JoinedWiFi>::failure(QStringLiteral("the network needs a login, not a key"));
     ConnectionSettings settings;
     settings["connection"] = QVariantMap{{"id", ap.ssid}, {"type", wirelessSetting}, {"autoconnect", false}};
-    settings[wirelessSetting] = QVariantMap{{"ssid", ap.ssid.toUtf8()}, {"mode", "infrastructure"}};
+    QVariantMap wireless{{"ssid", ap.ssid.toUtf8()}, {"mode", "infrastructure"}};
+    // Without a scanned access point NetworkManager probes for the network by name.
+    const bool byName = ap.path.isEmpty() || ap.path == noObject;
+    if (byName)
+        wireless["hidden"] = true;
+    settings[wirelessSetting] = wireless;
     if (!security->isEmpty())
         settings[securitySetting] = *security;
     const QVariantMap options{{"persist", "volatile"}};
     const auto reply = call(bus, managerPath, managerInterface, QStringLiteral("AddAndActivateConnection2"),
                             {QVariant::fromValue(settings), QVariant::fromValue(QDBusObjectPath(devicePath)),
-                             QVariant::fromValue(QDBusObjectPath(ap.path)), options});
+                             QVariant::fromValue(QDBusObjectPath(byName ? noObject : ap.path)), options});
     if (!reply)
         return reply.failed<JoinedWiFi>();
     JoinedWiFi joined{objectPath(reply->arguments().value(0)), objectPath(reply->arguments().value(1))};

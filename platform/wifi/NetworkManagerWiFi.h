@@ -91,7 +91,8 @@ public:
     WiFiResult<QList<WiFiAccessPoint>> scan(const QString &devicePath, Timeout timeout) const;
 
     // Joins the network of `accessPoint` through an in-memory profile and waits until it is
-    // activated; on failure the profile is already removed.
+    // activated; on failure the profile is already removed. An access point without a path is
+    // looked for by its SSID alone, as a hidden network.
     WiFiResult<JoinedWiFi> join(const QString &devicePath, const WiFiAccessPoint &accessPoint,
                                 const QString &key, Timeout timeout) const;
     // Removes the in-memory profile of a join; a profile NetworkManager dropped already counts as removed.

@@ -323,6 +323,11 @@ class StandIn:
     def delete_connection(self, path):
         self.events.append(f"delete {self.connections[path]['settings']['connection']['id']}")
         self.volatile.discard(path)
+        # Deleting a connection in use ends it first.
+        manager = dbusmock.get_object(MANAGER_OBJ)
+        for active in list(manager.Get(MANAGER_IFACE, 'ActiveConnections')):
+            if dbusmock.get_object(active).Get(ACTIVE_IFACE, 'Connection') == path:
+                self.deactivate(active)
         del self.connections[path]
         self.remove_from_property(SETTINGS_OBJ, SETTINGS_IFACE, 'Connections', path)
         self.mock.RemoveObject(path)
