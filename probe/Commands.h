@@ -16,3 +16,4 @@ int runSnmpCommand(const QStringList &arguments);
 int runUsbCommand(const QStringList &arguments);
 int runDiscoverCommand(const QStringList &arguments);
 int runSetupServiceCommand(const QStringList &arguments);
+int runWiFiCommand(const QStringList &arguments);

@@ -21,6 +21,7 @@ QNWiFiInfoOfMac::QNWiFiInfoOfMac(NetworkManagerWiFi wifi) : wifi(std::move(wifi)
 
 std::optional<QVariantMap> QNWiFiInfoOfMac::getWiFiInformationForWLANAssistant()
 {
+    reason.clear();
     mGotWiFiInfoDict = setEnableWiFiNetworkDeviceNameAndServiceName() ? getWiFiInfoDictonary() : std::nullopt;
     return mGotWiFiInfoDict;
 }
@@ -28,8 +29,10 @@ std::optional<QVariantMap> QNWiFiInfoOfMac::getWiFiInformationForWLANAssistant()
 bool QNWiFiInfoOfMac::setEnableWiFiNetworkDeviceNameAndServiceName()
 {
     const auto active = wifi.activeWiFi();
-    if (!active)
+    if (!active) {
+        reason = active.reason();
         return false;
+    }
     mActive = active.value();
     mNetworkDeviceName = mActive.interfaceName;
     mNetworkServiceID = mActive.connection.uuid;
@@ -87,17 +90,27 @@ std::optional<QNWiFiInfoOfMac::Security> QNWiFiInfoOfMac::securityOf(const QStri
 std::optional<QVariantMap> QNWiFiInfoOfMac::getWiFiInfoDictonary()
 {
     const auto ssid = validNetworkSSIDWithNetworkDeviceName(mActive);
-    if (!ssid || !isIPConfigrationValidWithNetworkServiceName(mNetworkConfigMethod))
-        return std::nullopt;
+    if (!ssid)
+        return fail(QStringLiteral("the Wi-Fi is neither a station nor an access point"));
+    if (!isIPConfigrationValidWithNetworkServiceName(mNetworkConfigMethod))
+        return fail(
+            QStringLiteral("the address is not from DHCP (IPv4 method \"%1\")").arg(mNetworkConfigMethod));
     const auto security = securityOf(mActive.connection.keyManagement, mActive.accessPoint);
     if (!security)
-        return std::nullopt;
+        return fail(QStringLiteral("a device cannot take the network's security (\"%1\")")
+                        .arg(mActive.connection.keyManagement));
     QString key = QStringLiteral("");
     if (security->needsKey) {
         const auto stored = wifi.storedKey(mActive.connection);
         if (!stored)
-            return std::nullopt;
+            return fail(stored.reason());
         key = stored.value();
     }
     return getWiFiInfoDictonaryWithInformations(*ssid, key, security->authentication, security->encryption);
+}
+
+std::optional<QVariantMap> QNWiFiInfoOfMac::fail(const QString &why)
+{
+    reason = why;
+    return std::nullopt;
 }

@@ -51,11 +51,14 @@ public:
     const QString &networkServiceID() const { return mNetworkServiceID; }
     const QString &networkServiceName() const { return mNetworkServiceName; }
     const QString &networkConfigMethod() const { return mNetworkConfigMethod; }
+    // Why the last getWiFiInformationForWLANAssistant gave no information; empty when it did.
+    const QString &failureReason() const { return reason; }
     // The active connection's details from the last successful setEnable... call.
     const ActiveWiFi &activeWiFi() const { return mActive; }
 
 private:
     std::optional<QVariantMap> getWiFiInfoDictonary();
+    std::optional<QVariantMap> fail(const QString &why);
 
     NetworkManagerWiFi wifi;
     ActiveWiFi mActive;
@@ -64,4 +67,5 @@ private:
     QString mNetworkServiceID;
     QString mNetworkServiceName;
     QString mNetworkConfigMethod;
+    QString reason;
 };
