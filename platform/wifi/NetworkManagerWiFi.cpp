@@ -167,8 +167,8 @@ WiFiResult<ActiveWiFi> NetworkManagerWiFi::activeWiFi() const
             continue;
         ActiveWiFi active;
         active.devicePath = device;
-        active.interfaceName =
-            property(bus, device, deviceInterface, QStringLiteral("Interface")).value().toString();
+        const auto interfaceName = property(bus, device, deviceInterface, QStringLiteral("Interface"));
+        active.interfaceName = interfaceName ? interfaceName->toString() : QString();
         const auto activePath = property(bus, device, deviceInterface, QStringLiteral("ActiveConnection"));
         const auto apPath = property(bus, device, wirelessInterface, QStringLiteral("ActiveAccessPoint"));
         if (!activePath || !apPath)

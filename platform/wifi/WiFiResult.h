@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QtGlobal>
 #include <optional>
 #include <utility>
 
@@ -13,8 +14,13 @@ public:
 
     bool ok() const { return result.has_value(); }
     explicit operator bool() const { return ok(); }
-    const T &value() const { return *result; }
-    const T *operator->() const { return &*result; }
+    // Only for a success.
+    const T &value() const
+    {
+        Q_ASSERT(result);
+        return *result;
+    }
+    const T *operator->() const { return &value(); }
     const QString &reason() const { return why; }
 
     // The same failure as a result of another type.
