@@ -3,8 +3,10 @@
 #include "QNDevice.h"
 #include "QNMachineWiFiSetter.h"
 #include "TestSupport.h"
+#include "VirtualDeviceProcess.h"
 #include "deviceObserverOfWLANWizard.h"
 
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <gtest/gtest.h>
 
@@ -135,5 +137,37 @@ TEST(SetupExchange, UsesTheSetUpAddressAndFailsWithoutADevice)
     EXPECT_EQ(setter.machineIPAddress(), "127.0.0.1");
     Clock::setCurrent(nullptr);
 }
+
+// The name and key reach a device in set-up mode, also for a network whose security the device's
+// settings cannot name (WPA3).
+class SetupExchangeWithDevice : public ::testing::TestWithParam<const char *>
+{};
+
+TEST_P(SetupExchangeWithDevice, HandsTheNameAndKeyToTheDevice)
+{
+    if (!AvahiEnvironment::failure().isEmpty())
+        GTEST_SKIP() << "no private avahi-daemon: " << AvahiEnvironment::failure().toStdString();
+    ManualClock clock;
+    Clock::setCurrent(&clock);
+    VirtualDeviceProcess device;
+    ASSERT_EQ(device.start(R"({"devices": [{"name": "nv", "make": "Norvale", "model": "NV-2450DW",)"
+                           R"( "setup": {"address": "127.0.0.1", "port": 0}}]})",
+                           "nv: setup https://", 1),
+              QString());
+    const QString port = QRegularExpression(QStringLiteral("https://127\\.0\\.0\\.1:(\\d+)/"))
+                             .match(QString::fromUtf8(device.output))
+                             .captured(1);
+    TestSupport::ScopedEnv address("QN_WIRELESS_SETUP_ADDRESS", "127.0.0.1");
+    TestSupport::ScopedEnv portSetting("QN_WIRELESS_SETUP_PORT", port);
+
+    QNMachineWiFiSetter setter;
+    setter.setSSID(QString("Home"), QString(GetParam()), QString("AES"), QString("k3y-of-home"));
+    EXPECT_TRUE(setter.setupMachineWiFiSettingHttp(QStringList{"Norvale NV-2450DW"}, 0, nullptr));
+    EXPECT_TRUE(device.waitForOutput("nv: setup received ssid \"Home\" key length 11", 1))
+        << device.output.constData();
+    Clock::setCurrent(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Authentications, SetupExchangeWithDevice, ::testing::Values("WPAWPA2", "WPA3"));
 
 }   // namespace
