@@ -18,3 +18,4 @@ int runUsbCommand(const QStringList &arguments);
 int runUsbWifiCommand(const QStringList &arguments);
 int runDiscoverCommand(const QStringList &arguments);
 int runSetupServiceCommand(const QStringList &arguments);
+int runWiFiCommand(const QStringList &arguments);

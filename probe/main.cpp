@@ -26,6 +26,7 @@ const ProbeCommand commands[] = {
     {"discover", "discover [--type T ...] [--seconds N]", runDiscoverCommand},
     {"setup-service", "setup-service --ssid SSID --key-file FILE|- [--address A] [--port P]",
      runSetupServiceCommand},
+    {"wifi", "wifi info [--show-key] | wifi scan [--pattern RE]", runWiFiCommand},
 };
 
 void printUsage()
