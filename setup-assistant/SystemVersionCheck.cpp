@@ -93,11 +93,11 @@ QString systemNotSpecifiedInformativeText(int type, const QVariantMap &systemMin
 {
     if (type == 2)
         return Localization::text(
-            "INST_TXT_ALERT_OSMAX",
+            QT_TRANSLATE_NOOP("QN", "INST_TXT_ALERT_OSMAX"),
             "This software does not contain drivers for your computer operating system.\n"
             "Please visit the Vantrell for the latest update information.");
     const QString text =
-        Localization::text("INST_TXT_ALERT_OSMIN",
+        Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_ALERT_OSMIN"),
                            "Please check the system requirements for your model and install on proper OS "
                            "version.\nPlease retry it after updating your system to Mac OS X %@ or greater.");
     return insertSystemMinVersion(text, supportSystemMinString(systemMin));
