@@ -171,8 +171,13 @@ void WizardTest::saveScreen(const QString &screenName)
     QDir().mkpath(dir);
     QWidget *window = delegate->window();
     window->ensurePolished();
-    EXPECT_TRUE(window->grab().save(
-        QStringLiteral("%1/%2-%3.png").arg(dir).arg(++shot, 2, 10, QLatin1Char('0')).arg(screenName)));
+    const QString picture =
+        QStringLiteral("%1/%2-%3").arg(dir).arg(++shot, 2, 10, QLatin1Char('0')).arg(screenName);
+    EXPECT_TRUE(window->grab().save(picture + QStringLiteral(".png")));
+    if (QMessageBox *box = delegate->alert(); box && box->isVisible()) {
+        box->adjustSize();
+        EXPECT_TRUE(box->grab().save(picture + QStringLiteral("-alert.png")));
+    }
     expectReadableTexts(screenName);
 }
 
