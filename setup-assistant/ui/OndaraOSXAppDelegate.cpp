@@ -302,8 +302,10 @@ void OndaraOSXAppDelegate::leaveLogAgreement()
 
 void OndaraOSXAppDelegate::leaveModelList()
 {
-    mChoosedModel = currentAs<ModelListView>().choosedModelName();
-    const WizardStep step = WizardSequence::afterModelList(QNODOSXModel::initWithName(*mChoosedModel));
+    const QString chosen = currentAs<ModelListView>().choosedModelName();
+    mChoosedModel = chosen.isEmpty() ? std::nullopt : std::optional(chosen);
+    const WizardStep step = WizardSequence::afterModelList(
+        mChoosedModel ? std::optional(QNODOSXModel::initWithName(*mChoosedModel)) : std::nullopt);
     if (step.connectionType)
         gConnectionType = *step.connectionType;
     show(step);

@@ -222,6 +222,49 @@ TEST_F(UsbWizard, AOneScannerMediumAsksForNoAcceptanceAndOffersTheScannersConnec
     saveScreen(QStringLiteral("ConnectionTypeView"));
 }
 
+// A medium whose model list is empty or cannot be read has no model to pick: the connection type
+// screen offers wireless LAN and USB instead of an empty list that searches for model "".
+struct BrokenModelList
+{
+    const char *name;
+    QByteArray cdInfo;   // what the medium's CD info file holds; null: a list without models
+    friend void PrintTo(const BrokenModelList &c, std::ostream *os) { *os << c.name; }
+};
+
+class NoModels : public WizardTest, public ::testing::WithParamInterface<BrokenModelList>
+{};
+
+TEST_P(NoModels, OfferWirelessLANAndUSB)
+{
+    const QString cdInfo = medium() + QStringLiteral("/Setup/CDInfo.plist");
+    if (GetParam().cdInfo.isNull()) {
+        QVariantMap cd = PropertyList::readDictionary(cdInfo);
+        cd.insert(QStringLiteral("ContainedModel"), QVariantMap());
+        ASSERT_TRUE(PropertyList::writeFile(cdInfo, cd));
+    } else {
+        TestSupport::writeFile(cdInfo, GetParam().cdInfo);
+    }
+    ASSERT_TRUE(launch());
+    auto *agreement = screen<LogAgreementView>();
+    ASSERT_TRUE(agreement);
+    agreement->controls().agreeCheckBoxButton->click();
+    clickNext();
+    auto *connection = screen<ConnectionTypeView>();
+    ASSERT_TRUE(connection) << "shown instead: " << delegate->currentView()->metaObject()->className();
+    QStringList titles;
+    for (QAbstractButton *button : connection->IFTypeRadioButtonMatrix().buttons())
+        titles.append(button->text());
+    EXPECT_EQ(titles, (QStringList{"INST_TXT_WIFI", "INST_TXT_USB"}));
+    saveScreen(QStringLiteral("ConnectionTypeView"));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Media, NoModels, ::testing::Values(
+    BrokenModelList{"empty", QByteArray()},
+    BrokenModelList{"unreadable", QByteArray("<?xml version=\"1.0\"?><plist><dict><key>")}),
+    [](const auto &info) { return std::string(info.param.name); });
+// clang-format on
+
 }   // namespace
 
 TEST(MobileSetupView, EveryQRCodeTypeHasItsPictureAndAnEmptyTypeNone)
