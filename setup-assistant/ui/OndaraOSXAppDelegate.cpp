@@ -66,6 +66,11 @@ OndaraOSXAppDelegate::OndaraOSXAppDelegate()
     connect(rightButton(), &QPushButton::clicked, this, &OndaraOSXAppDelegate::rightButtonClicked);
     connect(&mWindow, &OndaraWindow::quitRequested, this, &OndaraOSXAppDelegate::close);
     connect(&tamsin, &TamsinLauncher::finished, this, &OndaraOSXAppDelegate::tamsinFinished);
+    // Bluetooth installs from the connection type screen, which stays; the app store screen goes on.
+    connect(&install, &DriverPackageInstall::installed, this, [this] {
+        if (mCurrentScreen == WizardScreen::AppStore)
+            completion.afterPackageInstalled();
+    });
     connect(&completion, &WizardCompletion::screenChosen, this, [this](WizardScreen screen) {
         show({screen, 0, std::nullopt, false});
     });
@@ -336,7 +341,6 @@ void OndaraOSXAppDelegate::leaveChooseDevice()
 void OndaraOSXAppDelegate::leaveAppStore()
 {
     install.beginInstallDevice();
-    completion.afterPackageInstallStarted();
 }
 
 void OndaraOSXAppDelegate::leaveKOCLogSetting()

@@ -94,13 +94,13 @@ TEST_F(UsbWizard, RunsFromTheAgreementToCompletionWithAUsbPrinter)
               QStringLiteral("https://apps.example.invalid/us/app/printaro/id1000000001"));
     clickNext();
 
-    // The installer gets the package as its one argument; the package information comes first.
-    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(installerArguments()); }));
+    // Once the installer has quit: it got the package as its one argument; the package
+    // information came first.
+    ASSERT_TRUE(
+        waitFor([&] { return screen<SetupCompleteView>() != nullptr && delegate->window()->isVisible(); }));
     EXPECT_EQ(lines(installerArguments()), QStringList{packagePath()});
     EXPECT_EQ(PropertyList::readDictionary(packageInfoFile()),
               (QVariantMap{{"PKG_MontageFont", false}, {"PKG_KVUtility", false}}));
-    ASSERT_TRUE(
-        waitFor([&] { return screen<SetupCompleteView>() != nullptr && delegate->window()->isVisible(); }));
 
     EXPECT_EQ(delegate->rightMostButton()->text(), QStringLiteral("Close"));
     EXPECT_TRUE(delegate->rightMostButton()->isEnabled());
