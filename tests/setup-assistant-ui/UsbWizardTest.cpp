@@ -172,9 +172,7 @@ TEST_F(UsbWizard, RefusesASystemOutsideTheMediumsLimits)
 
 TEST_F(UsbWizard, AnotherBrandsMediumStartsWithoutTheAgreementAndRecordsNothing)
 {
-    QVariantMap common = PropertyList::readDictionary(medium() + QStringLiteral("/Setup/CommonInfo.plist"));
-    common.insert(QStringLiteral("VenderName"), QStringLiteral("Fabrikam"));
-    ASSERT_TRUE(PropertyList::writeFile(medium() + QStringLiteral("/Setup/CommonInfo.plist"), common));
+    ASSERT_NO_FATAL_FAILURE(useAnotherBrandsMedium());
     ASSERT_TRUE(launch());
     ASSERT_TRUE(screen<ModelListView>());
     EXPECT_TRUE(delegate->rightMostButton()->isEnabled());

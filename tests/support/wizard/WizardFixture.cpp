@@ -132,6 +132,14 @@ void WizardTest::installTamsin(int exitStatus)
                                                      "'\nexit " + QByteArray::number(exitStatus) + "\n");
 }
 
+void WizardTest::useAnotherBrandsMedium()
+{
+    const QString path = medium() + QStringLiteral("/Setup/CommonInfo.plist");
+    QVariantMap common = PropertyList::readDictionary(path);
+    common.insert(QStringLiteral("VenderName"), QStringLiteral("Fabrikam"));
+    ASSERT_TRUE(PropertyList::writeFile(path, common));
+}
+
 void WizardTest::useInstaller(const QByteArray &shellLines)
 {
     const QString script = folder.filePath(QStringLiteral("installer-%1.sh").arg(++installers));

@@ -33,6 +33,8 @@ protected:
     // A stand-in wireless wizard on the medium that exits with this status and records its
     // arguments.
     void installTamsin(int exitStatus);
+    // Makes the medium another brand's: the assistant then starts without the agreement.
+    void useAnotherBrandsMedium();
     // Replaces the installer by one that records its arguments like the default one and then runs
     // these shell lines.
     void useInstaller(const QByteArray &shellLines);
