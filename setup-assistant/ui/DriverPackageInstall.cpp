@@ -20,16 +20,17 @@ QString failureDescription(const InstallResult &result)
 {
     QString reason;
     if (result.outcome == InstallResult::Outcome::Failed)
-        reason =
-            Localization::text("INST_TXT_INSTALL_FAILED_STATUS", "The installer %1 ended with status %2.")
-                .arg(result.program)
-                .arg(result.exitStatus);
+        reason = Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_INSTALL_FAILED_STATUS"),
+                                    "The installer %1 ended with status %2.")
+                     .arg(result.program)
+                     .arg(result.exitStatus);
     else if (result.outcome == InstallResult::Outcome::Stopped)
-        reason =
-            Localization::text("INST_TXT_INSTALL_STOPPED", "The installer %1 was stopped before it finished.")
-                .arg(result.program);
+        reason = Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_INSTALL_STOPPED"),
+                                    "The installer %1 was stopped before it finished.")
+                     .arg(result.program);
     else
-        reason = Localization::text("INST_TXT_INSTALL_NOT_STARTED", "The installer could not be started.");
+        reason = Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_INSTALL_NOT_STARTED"),
+                                    "The installer could not be started.");
     return result.message.isEmpty() ? reason : reason + QStringLiteral("\n\n") + result.message;
 }
 
@@ -76,10 +77,11 @@ void DriverPackageInstall::showInstallFailedSheet(const InstallResult &result)
     const Message message{
         QMessageBox::Critical,
         {},
-        Localization::text("INST_TXT_ALERT_INSTALL_FAILED", "The driver could not be installed."),
+        Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_ALERT_INSTALL_FAILED"),
+                           "The driver could not be installed."),
         failureDescription(result),
-        {{Localization::text("BTN_RETRY", "Retry"), QMessageBox::AcceptRole},
-         {Localization::text("BTN_CLOSE", "Close"), QMessageBox::RejectRole}}};
+        {{Localization::text(QT_TRANSLATE_NOOP("QN", "BTN_RETRY"), "Retry"), QMessageBox::AcceptRole},
+         {Localization::text(QT_TRANSLATE_NOOP("QN", "BTN_CLOSE"), "Close"), QMessageBox::RejectRole}}};
     window.sheet().open(window.window(), message, [this](int button) {
         if (button == 0)
             launchPackage();
@@ -90,8 +92,9 @@ void DriverPackageInstall::setWorking(bool working)
 {
     if (working) {
         busyPage = window.currentView();
-        progress = new ProgressSheet(window.window(),
-                                     Localization::text("INST_TXT_INSTALLING", "Installing the driver..."));
+        progress = new ProgressSheet(
+            window.window(),
+            Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_INSTALLING"), "Installing the driver..."));
         progress->start();
     } else if (progress) {
         progress->finish();
