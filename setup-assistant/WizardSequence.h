@@ -57,7 +57,7 @@ WizardStep afterModelList(const std::optional<QVariantMap> &modelDescription);
 // Next on the connection type screen: Bluetooth starts the package and stays on the screen.
 WizardStep afterConnectionType(int chosenType);
 
-// Once the package installation has been started from the app store screen.
+// Once the driver package from the app store screen has been installed.
 enum class AfterInstall
 {
     SetupComplete,            // no device, or a label printer
