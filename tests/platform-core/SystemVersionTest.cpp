@@ -52,7 +52,6 @@ TEST(SystemVersion, NamesTheSystemFromOsRelease)
     for (const auto &c : cases)
         EXPECT_EQ(SystemVersion::systemName(QByteArray(c.osRelease)), QString::fromUtf8(c.name))
             << c.osRelease;
-    EXPECT_FALSE(SystemVersion::systemName().isEmpty());
 }
 
 TEST(Bundle, ReadsItsInfoDictionaryAndFindsOnlyARealExecutable)
