@@ -267,7 +267,7 @@ TEST_P(NoModels, OfferWirelessLANAndUSB)
     QStringList titles;
     for (QAbstractButton *button : connection->IFTypeRadioButtonMatrix().buttons())
         titles.append(button->text());
-    EXPECT_EQ(titles, (QStringList{"INST_TXT_WIFI", "INST_TXT_USB"}));
+    EXPECT_EQ(titles, (QStringList{"Wireless Network Connection", "Local Connection (USB)"}));
     saveScreen(QStringLiteral("ConnectionTypeView"));
 }
 
