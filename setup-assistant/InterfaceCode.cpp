@@ -36,8 +36,9 @@ int isIFType(const QString &modelName)
 
 int checkIF(const QStringList &modelNames)
 {
+    // A medium without models (or whose model list cannot be read) has nothing to pick from.
     if (modelNames.isEmpty())
-        return 0;
+        return kNoInterfaceCode;
     const int first = isIFType(modelNames.first());
     for (qsizetype i = 1; i < modelNames.size(); ++i)
         if (isIFType(modelNames.at(i)) != first)

@@ -10,6 +10,9 @@ int interfaceCombinationCode(const QVariantMap &modelDescription);
 // The code of a model on the medium.
 int isIFType(const QString &modelName);
 
-// One code for a list of models: the first model's code for fewer than two (0 for none), the
+// The code of a model with no interface at all; its connection screen offers wireless LAN and USB.
+constexpr int kNoInterfaceCode = 24;
+
+// One code for a list of models: kNoInterfaceCode for none, the first model's code for one, the
 // common code when all agree, else 0.
 int checkIF(const QStringList &modelNames);

@@ -21,8 +21,11 @@ WizardStep afterAgreement(int commonInterfaceCode)
     return {WizardScreen::ConnectionType, commonInterfaceCode, std::nullopt, false};
 }
 
-WizardStep afterModelList(const QVariantMap &modelDescription)
+WizardStep afterModelList(const std::optional<QVariantMap> &chosenModel)
 {
+    if (!chosenModel)
+        return {WizardScreen::ConnectionType, kNoInterfaceCode, std::nullopt, false};
+    const QVariantMap &modelDescription = *chosenModel;
     const bool networkOrWireless = Dict::boolOr(modelDescription, QNKey::kSupportWiFi) ||
                                    Dict::boolOr(modelDescription, QNKey::kSupportBluetooth) ||
                                    Dict::boolOr(modelDescription, QNKey::kSupportEthernet) ||

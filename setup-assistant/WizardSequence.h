@@ -51,12 +51,13 @@ bool startsWithAgreement(const QString &venderName, const QString &brandCompany)
 // the medium's models: 0 the model list, 12 (USB only) the device screen, else connection types.
 WizardStep afterAgreement(int commonInterfaceCode);
 // Next on the model list, with the chosen model's description: a model with no network and no
-// wireless interface goes to the device screen over USB.
-WizardStep afterModelList(const QVariantMap &modelDescription);
+// wireless interface goes to the device screen over USB. With no model chosen (an empty list) the
+// connection type screen offers wireless LAN and USB.
+WizardStep afterModelList(const std::optional<QVariantMap> &modelDescription);
 // Next on the connection type screen: Bluetooth starts the package and stays on the screen.
 WizardStep afterConnectionType(int chosenType);
 
-// Once the package installation has been started from the app store screen.
+// Once the driver package from the app store screen has been installed.
 enum class AfterInstall
 {
     SetupComplete,            // no device, or a label printer

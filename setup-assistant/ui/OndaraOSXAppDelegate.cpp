@@ -66,6 +66,11 @@ OndaraOSXAppDelegate::OndaraOSXAppDelegate()
     connect(rightButton(), &QPushButton::clicked, this, &OndaraOSXAppDelegate::rightButtonClicked);
     connect(&mWindow, &OndaraWindow::quitRequested, this, &OndaraOSXAppDelegate::close);
     connect(&tamsin, &TamsinLauncher::finished, this, &OndaraOSXAppDelegate::tamsinFinished);
+    // Bluetooth installs from the connection type screen, which stays; the app store screen goes on.
+    connect(&install, &DriverPackageInstall::installed, this, [this] {
+        if (mCurrentScreen == WizardScreen::AppStore)
+            completion.afterPackageInstalled();
+    });
     connect(&completion, &WizardCompletion::screenChosen, this, [this](WizardScreen screen) {
         show({screen, 0, std::nullopt, false});
     });
@@ -302,8 +307,10 @@ void OndaraOSXAppDelegate::leaveLogAgreement()
 
 void OndaraOSXAppDelegate::leaveModelList()
 {
-    mChoosedModel = currentAs<ModelListView>().choosedModelName();
-    const WizardStep step = WizardSequence::afterModelList(QNODOSXModel::initWithName(*mChoosedModel));
+    const QString chosen = currentAs<ModelListView>().choosedModelName();
+    mChoosedModel = chosen.isEmpty() ? std::nullopt : std::optional(chosen);
+    const WizardStep step = WizardSequence::afterModelList(
+        mChoosedModel ? std::optional(QNODOSXModel::initWithName(*mChoosedModel)) : std::nullopt);
     if (step.connectionType)
         gConnectionType = *step.connectionType;
     show(step);
@@ -334,7 +341,6 @@ void OndaraOSXAppDelegate::leaveChooseDevice()
 void OndaraOSXAppDelegate::leaveAppStore()
 {
     install.beginInstallDevice();
-    completion.afterPackageInstallStarted();
 }
 
 void OndaraOSXAppDelegate::leaveKOCLogSetting()

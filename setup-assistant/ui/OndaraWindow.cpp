@@ -12,6 +12,7 @@
 #include "QNTestControllerClient.h"
 #include "WizardCompletion.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QMessageBox>
 #include <QScreen>
@@ -169,7 +170,23 @@ void OndaraWindow::moveAppToFront()
 {
     mWindow->show();
     mWindow->raise();
-    mWindow->activateWindow();
+    // Without a window manager a raised window covers every other, its own sheets included: they
+    // go back above it, and the modal one keeps the input.
+    QWidget *modal = QApplication::activeModalWidget();
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top != modal && isSheetOfWindow(top))
+            top->raise();
+    if (modal && isSheetOfWindow(modal)) {
+        modal->raise();
+        modal->activateWindow();
+    } else {
+        mWindow->activateWindow();
+    }
+}
+
+bool OndaraWindow::isSheetOfWindow(const QWidget *top) const
+{
+    return top->parentWidget() && top->parentWidget()->window() == mWindow.get();
 }
 
 void OndaraWindow::validatePrinterMenu()

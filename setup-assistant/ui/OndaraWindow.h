@@ -41,6 +41,7 @@ public:
     bool canWindowClose() const;
     // Shows the main window in the middle of its screen.
     void showCentred();
+    // Shows the main window and brings it to the front, with its open sheets above it.
     void moveAppToFront();
 
     QWidget *KOCWindow() const { return mKOCWindow.get(); }
@@ -62,6 +63,8 @@ protected:
 
 private:
     void setUpMenus(bool labelPrinterMedium);
+    // A window shown over the main window: a sheet, an alert or a progress sheet.
+    bool isSheetOfWindow(const QWidget *top) const;
     void showAbout();
     // The product research item is enabled once the chosen device takes part in the programme.
     void validatePrinterMenu();

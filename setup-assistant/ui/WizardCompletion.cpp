@@ -14,7 +14,7 @@ WizardCompletion::WizardCompletion(const QVariantMap &cdInfo, const std::optiona
     : mQNCD(cdInfo), device(device_)
 {}
 
-void WizardCompletion::afterPackageInstallStarted()
+void WizardCompletion::afterPackageInstalled()
 {
     const bool isUSB = device && Dict::boolOr(*device, QNDeviceKey::isUSB);
     if (getDeviceKOCSupportAsDeviceInfo(device)) {

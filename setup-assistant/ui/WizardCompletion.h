@@ -6,7 +6,7 @@
 #include <QVariantMap>
 #include <optional>
 
-// The wizard once the driver package installation has been started from the app store screen:
+// The wizard once the driver package has been installed from the app store screen:
 // the product research setting, the firmware update screen and the completion screen, as the
 // chosen device, its programme setting and the firmware check's answer decide.
 class WizardCompletion : public QObject
@@ -18,7 +18,7 @@ public:
     // The firmware check of the chosen device, started when the app store screen is shown.
     FirmUpdateOffer &firmUpdate() { return offer; }
     const FirmUpdateOffer &firmUpdate() const { return offer; }
-    void afterPackageInstallStarted();
+    void afterPackageInstalled();
     // Waits up to 5 seconds for the firmware check, then the firmware update screen when it
     // offers a tool, else the completion screen.
     void changeViewBySupportFirmUpdate();

@@ -134,7 +134,9 @@ TEST_P(CompletionRun, FindsTheWirelessDeviceAndWritesProductResearchIntoIt)
     EXPECT_EQ(rows->index(0, 2).data().toString(), wirelessAddress);
     ASSERT_NO_FATAL_FAILURE(chooseFirstDeviceAndPassAppStore());
 
-    // The device's programme was off: the assistant switches it on and shows its screen.
+    // The device's programme was off: the assistant switches it on and, once the package is
+    // installed, shows its screen.
+    ASSERT_TRUE(waitFor([&] { return screen<KOCLogSettingView>() != nullptr; }));
     auto *research = screen<KOCLogSettingView>();
     ASSERT_TRUE(research);
     EXPECT_EQ(value(SnmpObjects::productResearch), QStringLiteral("1"));
@@ -239,7 +241,7 @@ TEST_F(NetworkRun, ListsOnlyTheWiredDeviceOverWiredLanAndRunsToCompletion)
     EXPECT_EQ(rows->index(0, 1).data().toString(), QStringLiteral("Network"));
     EXPECT_EQ(rows->index(0, 2).data().toString(), QStringLiteral("127.0.88.21"));
     ASSERT_NO_FATAL_FAILURE(chooseFirstDeviceAndPassAppStore());
-    ASSERT_TRUE(screen<KOCLogSettingView>());
+    ASSERT_TRUE(waitFor([&] { return screen<KOCLogSettingView>() != nullptr; }));
     ASSERT_TRUE(
         waitFor([&] { return QFileInfo::exists(installerArguments()) && delegate->window()->isVisible(); }));
     saveScreen(QStringLiteral("KOCLogSettingView"));

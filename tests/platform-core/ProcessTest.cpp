@@ -4,9 +4,12 @@
 
 #include "TestSupport.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -52,6 +55,41 @@ TEST(SystemInstaller, AnInstallerThatCannotStartIsMinusOne)
 {
     TestSupport::ScopedEnv command("QN_INSTALLER_COMMAND", QStringLiteral("/nonexistent/installer"));
     EXPECT_EQ(SystemInstaller::installPackage(QStringLiteral("/tmp/p.deb")), -1);
+}
+
+// A long-winded installer that fails: what it said last is kept, bounded, at a line start.
+TEST(SystemInstallation, ReportsTheEndOfAFailingInstallersOutputWithoutBlocking)
+{
+    QTemporaryDir dir;
+    const QString script = TestSupport::writeFile(
+        dir.filePath(QStringLiteral("installer")),
+        "#!/bin/sh\ni=0\nwhile [ $i -lt 3000 ]; do echo \"unpacking part $i of the driver\" >&2; "
+        "i=$((i+1)); done\necho 'E: the last word' >&2\nexit 3\n");
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    TestSupport::ScopedEnv command("QN_INSTALLER_COMMAND", script);
+
+    SystemInstallation installation;
+    std::optional<InstallResult> result;
+    QObject::connect(&installation, &SystemInstallation::finished,
+                     [&](const InstallResult &r) { result = r; });
+    ASSERT_TRUE(installation.start(QStringLiteral("/tmp/p.deb")));
+    EXPECT_TRUE(installation.isRunning());
+    EXPECT_FALSE(installation.start(QStringLiteral("/tmp/p.deb")));   // one at a time
+    EXPECT_FALSE(result);   // reported from the event loop, never from start()
+    QElapsedTimer timer;
+    timer.start();
+    while (!result && timer.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(installation.isRunning());
+    EXPECT_EQ(result->outcome, InstallResult::Outcome::Failed);
+    EXPECT_EQ(result->exitStatus, 3);
+    EXPECT_EQ(result->program, script);
+    EXPECT_TRUE(result->message.endsWith(QStringLiteral("E: the last word")))
+        << result->message.right(80).toStdString();
+    EXPECT_LE(result->message.size(), 2000);
+    EXPECT_TRUE(result->message.startsWith(QStringLiteral("unpacking part ")))
+        << result->message.left(80).toStdString();
 }
 
 }   // namespace

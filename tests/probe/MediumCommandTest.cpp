@@ -246,7 +246,7 @@ TEST_P(ProbeMedium, BrokenMediumFilesGiveTheDefaults)
         EXPECT_EQ(distribution.value("contained models").toArray(), QJsonArray());
         EXPECT_EQ(distribution.value("Interface Type").toInt(), 0);
         EXPECT_EQ(distribution.value("CD Model Type").toString(), QString());
-        EXPECT_EQ(run.json.value("checkIF").toInt(), 0);
+        EXPECT_EQ(run.json.value("checkIF").toInt(), 24);
         EXPECT_EQ(run.json.value("installation check").toInt(), 0);
         EXPECT_TRUE(run.json.value("installer").toObject().value("package").isNull());
     }

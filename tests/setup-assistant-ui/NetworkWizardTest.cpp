@@ -207,8 +207,8 @@ TEST_F(NetworkWizard, RunsToCompletionWithANetworkDeviceAndSwitchesTheProgrammeO
     QTest::mouseClick(store->controls().appStoreButton, Qt::LeftButton);
     clickNext();
 
-    // The programme was off: it is switched on and its screen follows.
-    ASSERT_TRUE(screen<KOCLogSettingView>());
+    // The programme was off: it is switched on and its screen follows the installation.
+    ASSERT_TRUE(waitFor([&] { return screen<KOCLogSettingView>() != nullptr; }));
     EXPECT_EQ(gKOCInitStatus, 0);
     EXPECT_EQ(agent->get(SnmpObjects::cloudService), QStringLiteral("1"));
     EXPECT_EQ(agent->get(SnmpObjects::productResearch), QStringLiteral("1"));
@@ -308,6 +308,7 @@ TEST_F(NetworkWizard, ShowsTheFirmwareScreenWhenTheCheckFindsAnUpdate)
     clickNext();
 
     // Past the product research screen, shown when an earlier run has not switched it on yet.
+    ASSERT_TRUE(waitFor([&] { return screen<AppStoreView>() == nullptr; }));
     if (screen<KOCLogSettingView>())
         clickNext();
     ASSERT_TRUE(waitFor([&] { return screen<FirmUpdateView>() != nullptr; }));

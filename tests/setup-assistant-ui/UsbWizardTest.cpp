@@ -95,13 +95,13 @@ TEST_F(UsbWizard, RunsFromTheAgreementToCompletionWithAUsbPrinter)
               QStringLiteral("https://apps.example.invalid/us/app/printaro/id1000000001"));
     clickNext();
 
-    // The installer gets the package as its one argument; the package information comes first.
-    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(installerArguments()); }));
+    // Once the installer has quit: it got the package as its one argument; the package
+    // information came first.
+    ASSERT_TRUE(
+        waitFor([&] { return screen<SetupCompleteView>() != nullptr && delegate->window()->isVisible(); }));
     EXPECT_EQ(lines(installerArguments()), QStringList{packagePath()});
     EXPECT_EQ(PropertyList::readDictionary(packageInfoFile()),
               (QVariantMap{{"PKG_MontageFont", false}, {"PKG_KVUtility", false}}));
-    ASSERT_TRUE(
-        waitFor([&] { return screen<SetupCompleteView>() != nullptr && delegate->window()->isVisible(); }));
 
     EXPECT_EQ(delegate->rightMostButton()->text(), QStringLiteral("Close"));
     EXPECT_TRUE(delegate->rightMostButton()->isEnabled());
@@ -182,9 +182,7 @@ TEST_F(UsbWizard, RefusesASystemOutsideTheMediumsLimits)
 
 TEST_F(UsbWizard, AnotherBrandsMediumStartsWithoutTheAgreementAndRecordsNothing)
 {
-    QVariantMap common = PropertyList::readDictionary(medium() + QStringLiteral("/Setup/CommonInfo.plist"));
-    common.insert(QStringLiteral("VenderName"), QStringLiteral("Fabrikam"));
-    ASSERT_TRUE(PropertyList::writeFile(medium() + QStringLiteral("/Setup/CommonInfo.plist"), common));
+    ASSERT_NO_FATAL_FAILURE(useAnotherBrandsMedium());
     ASSERT_TRUE(launch());
     ASSERT_TRUE(screen<ModelListView>());
     EXPECT_TRUE(delegate->rightMostButton()->isEnabled());
@@ -236,6 +234,49 @@ TEST_F(UsbWizard, AOneScannerMediumAsksForNoAcceptanceAndOffersTheScannersConnec
     EXPECT_EQ(titles, (QStringList{"Wireless Network Connection", "Local Connection (USB)"}));
     saveScreen(QStringLiteral("ConnectionTypeView"));
 }
+
+// A medium whose model list is empty or cannot be read has no model to pick: the connection type
+// screen offers wireless LAN and USB instead of an empty list that searches for model "".
+struct BrokenModelList
+{
+    const char *name;
+    QByteArray cdInfo;   // what the medium's CD info file holds; null: a list without models
+    friend void PrintTo(const BrokenModelList &c, std::ostream *os) { *os << c.name; }
+};
+
+class NoModels : public WizardTest, public ::testing::WithParamInterface<BrokenModelList>
+{};
+
+TEST_P(NoModels, OfferWirelessLANAndUSB)
+{
+    const QString cdInfo = medium() + QStringLiteral("/Setup/CDInfo.plist");
+    if (GetParam().cdInfo.isNull()) {
+        QVariantMap cd = PropertyList::readDictionary(cdInfo);
+        cd.insert(QStringLiteral("ContainedModel"), QVariantMap());
+        ASSERT_TRUE(PropertyList::writeFile(cdInfo, cd));
+    } else {
+        TestSupport::writeFile(cdInfo, GetParam().cdInfo);
+    }
+    ASSERT_TRUE(launch());
+    auto *agreement = screen<LogAgreementView>();
+    ASSERT_TRUE(agreement);
+    agreement->controls().agreeCheckBoxButton->click();
+    clickNext();
+    auto *connection = screen<ConnectionTypeView>();
+    ASSERT_TRUE(connection) << "shown instead: " << delegate->currentView()->metaObject()->className();
+    QStringList titles;
+    for (QAbstractButton *button : connection->IFTypeRadioButtonMatrix().buttons())
+        titles.append(button->text());
+    EXPECT_EQ(titles, (QStringList{"Wireless Network Connection", "Local Connection (USB)"}));
+    saveScreen(QStringLiteral("ConnectionTypeView"));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Media, NoModels, ::testing::Values(
+    BrokenModelList{"empty", QByteArray()},
+    BrokenModelList{"unreadable", QByteArray("<?xml version=\"1.0\"?><plist><dict><key>")}),
+    [](const auto &info) { return std::string(info.param.name); });
+// clang-format on
 
 }   // namespace
 

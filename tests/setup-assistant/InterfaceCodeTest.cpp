@@ -169,7 +169,7 @@ TEST_F(MediumInterfaces, CheckIFAgreesOnOneCodeOrGivesZero)
         QStringList models;
         int code;
     } cases[] = {
-        {{}, 0},
+        {{}, 24},   // no models: nothing to choose on a model list
         {{"Norvale A"}, 12},
         {{"Norvale C"}, 3},
         {{"Norvale A", "Norvale B"}, 12},

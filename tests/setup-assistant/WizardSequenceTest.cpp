@@ -47,9 +47,13 @@ INSTANTIATE_TEST_SUITE_P(Codes, AfterAgreement, ::testing::Values(
 
 struct ModelCase
 {
-    const char *interfaces;   // U USB, E wired LAN, W wireless LAN, B Bluetooth, O option
+    // U USB, E wired LAN, W wireless LAN, B Bluetooth, O option; null when no model is chosen
+    const char *interfaces;
     WizardStep step;
-    friend void PrintTo(const ModelCase &c, std::ostream *os) { *os << '"' << c.interfaces << '"'; }
+    friend void PrintTo(const ModelCase &c, std::ostream *os)
+    {
+        *os << (c.interfaces ? c.interfaces : "no model");
+    }
 };
 
 class AfterModelList : public ::testing::TestWithParam<ModelCase>
@@ -57,13 +61,16 @@ class AfterModelList : public ::testing::TestWithParam<ModelCase>
 
 TEST_P(AfterModelList, GoesStraightToUSBForModelsWithoutNetworkOrWireless)
 {
-    const QString letters = QString::fromLatin1(GetParam().interfaces);
-    const QVariantMap model{{QNKey::kSupportUSB, letters.contains('U')},
+    std::optional<QVariantMap> model;
+    if (GetParam().interfaces) {
+        const QString letters = QString::fromLatin1(GetParam().interfaces);
+        model = QVariantMap{{QNKey::kSupportUSB, letters.contains('U')},
                             {QNKey::kSupportEthernet, letters.contains('E')},
                             {QNKey::kSupportWiFi, letters.contains('W')},
                             {QNKey::kSupportBluetooth, letters.contains('B')},
                             {QNKey::kSupportWiFiOption, letters.contains('O')}};
-    EXPECT_EQ(afterModelList(model), GetParam().step) << GetParam().interfaces;
+    }
+    EXPECT_EQ(afterModelList(model), GetParam().step);
 }
 
 // clang-format off
@@ -72,7 +79,9 @@ INSTANTIATE_TEST_SUITE_P(Models, AfterModelList, ::testing::Values(
     ModelCase{"", step(WizardScreen::ChooseDevice, 0, ConnectionUSB)},
     ModelCase{"UEW", step(WizardScreen::ConnectionType, 3)},
     ModelCase{"UB", step(WizardScreen::ConnectionType, 11)},
-    ModelCase{"EWB", step(WizardScreen::ConnectionType, 13)}));
+    ModelCase{"EWB", step(WizardScreen::ConnectionType, 13)},
+    // an empty model list has no row to choose: wireless LAN and USB, never a search for ""
+    ModelCase{nullptr, step(WizardScreen::ConnectionType, 24)}));
 // clang-format on
 
 TEST(WizardSequence, BluetoothStartsThePackageAndStaysOnTheConnectionScreen)

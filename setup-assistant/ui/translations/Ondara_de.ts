@@ -282,5 +282,29 @@ Die Software kann nicht installiert werden.</translation>
         <source>BS_BTN_ONLINEREGIST</source>
         <translation>Drucker online registrieren</translation>
     </message>
+    <message>
+        <source>INST_TXT_INSTALL_FAILED_STATUS</source>
+        <translation>Das Installationsprogramm %1 endete mit dem Status %2.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_INSTALL_STOPPED</source>
+        <translation>Das Installationsprogramm %1 wurde vor dem Ende angehalten.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_INSTALL_NOT_STARTED</source>
+        <translation>Das Installationsprogramm konnte nicht gestartet werden.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ALERT_INSTALL_FAILED</source>
+        <translation>Der Treiber konnte nicht installiert werden.</translation>
+    </message>
+    <message>
+        <source>BTN_RETRY</source>
+        <translation>Erneut versuchen</translation>
+    </message>
+    <message>
+        <source>INST_TXT_INSTALLING</source>
+        <translation>Der Treiber wird installiert ...</translation>
+    </message>
 </context>
 </TS>

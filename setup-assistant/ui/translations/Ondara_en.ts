@@ -282,5 +282,29 @@ The software cannot be installed.</translation>
         <source>BS_BTN_ONLINEREGIST</source>
         <translation>Register Your Printer Online</translation>
     </message>
+    <message>
+        <source>INST_TXT_INSTALL_FAILED_STATUS</source>
+        <translation>The installer %1 ended with status %2.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_INSTALL_STOPPED</source>
+        <translation>The installer %1 was stopped before it finished.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_INSTALL_NOT_STARTED</source>
+        <translation>The installer could not be started.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ALERT_INSTALL_FAILED</source>
+        <translation>The driver could not be installed.</translation>
+    </message>
+    <message>
+        <source>BTN_RETRY</source>
+        <translation>Retry</translation>
+    </message>
+    <message>
+        <source>INST_TXT_INSTALLING</source>
+        <translation>Installing the driver...</translation>
+    </message>
 </context>
 </TS>

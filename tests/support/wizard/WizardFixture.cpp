@@ -138,6 +138,40 @@ void WizardTest::installTamsin(int exitStatus)
                                                      "'\nexit " + QByteArray::number(exitStatus) + "\n");
 }
 
+void WizardTest::useAnotherBrandsMedium()
+{
+    const QString path = medium() + QStringLiteral("/Setup/CommonInfo.plist");
+    QVariantMap common = PropertyList::readDictionary(path);
+    common.insert(QStringLiteral("VenderName"), QStringLiteral("Fabrikam"));
+    ASSERT_TRUE(PropertyList::writeFile(path, common));
+}
+
+void WizardTest::useInstaller(const QByteArray &shellLines)
+{
+    const QString script = folder.filePath(QStringLiteral("installer-%1.sh").arg(++installers));
+    writeScript(script, "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
+                            installerArguments().toUtf8() + "'\n" + shellLines + "\n");
+    installer.reset();
+    installer = std::make_unique<TestSupport::ScopedEnv>("QN_INSTALLER_COMMAND", script);
+}
+
+void WizardTest::toPackageInstallOverUsb()
+{
+    QJsonObject printer = printerDescription(QStringLiteral("nv2450"), QStringLiteral("NV-2450DW"),
+                                             QStringLiteral("NV2450-0042"), 0x14100000);
+    printer["manufacturer"] = "Norvale";
+    printer["deviceID"] = "MFG:Norvale;MDL:NV-2450DW;CMD:PJL,PCL;";
+    attach(printer);
+    ASSERT_NO_FATAL_FAILURE(toConnectionType());
+    screen<ConnectionTypeView>()->setChooseButton(2, 0);
+    clickNext();
+    auto *devices = screen<ChooseDeviceView>();
+    ASSERT_TRUE(devices);
+    ASSERT_TRUE(waitFor([&] { return devices->deviceArrayControllerCnt() == 1; }));
+    runSearchWait(2);
+    ASSERT_NO_FATAL_FAILURE(chooseFirstDeviceAndPassAppStore());
+}
+
 void WizardTest::clickNext()
 {
     ASSERT_TRUE(delegate->rightMostButton()->isEnabled());

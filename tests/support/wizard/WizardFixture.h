@@ -33,6 +33,14 @@ protected:
     // A stand-in wireless wizard on the medium that exits with this status and records its
     // arguments.
     void installTamsin(int exitStatus);
+    // Makes the medium another brand's: the assistant then starts without the agreement.
+    void useAnotherBrandsMedium();
+    // Replaces the installer by one that records its arguments like the default one and then runs
+    // these shell lines.
+    void useInstaller(const QByteArray &shellLines);
+    // From the start, over USB with one printer attached, to a click of Next on the app store
+    // screen, which starts the driver installation.
+    void toPackageInstallOverUsb();
 
     template <class View>
     View *screen() const
@@ -69,6 +77,7 @@ protected:
     std::unique_ptr<OndaraOSXAppDelegate> delegate;
     QList<int> terminated;
     int shot = 0;
+    int installers = 0;   // installer scripts written by useInstaller
     // Where saveScreen puts its pictures, under the build folder.
     QString screenFolder = QStringLiteral("tests/setup-assistant-ui/screens/");
 };
