@@ -5,9 +5,9 @@
 
 #include <QDir>
 
-void CommandUtil::launchPKG(const QString &packagePath)
+int CommandUtil::launchPKG(const QString &packagePath)
 {
-    SystemInstaller::installPackage(packagePath);
+    return SystemInstaller::installPackage(packagePath);
 }
 
 void CommandUtil::mountDMG(const QString &imagePath, const QString &mountDir)

@@ -7,7 +7,8 @@ class CommandUtil
 {
 public:
     // Hands the package to the desktop's installer and returns when the installer has quit.
-    static void launchPKG(const QString &packagePath);
+    // The installer's exit status; -1 when it could not be started.
+    static int launchPKG(const QString &packagePath);
     // Unpacks the disk image read-only into a new subfolder of mountDir.
     static void mountDMG(const QString &imagePath, const QString &mountDir);
     // Removes a folder made by mountDMG.

@@ -88,8 +88,8 @@ FirmUpdateInstaller::Result FirmUpdateInstaller::openPackage(const QString &imag
             result = Result::NoPackage;
         else if (!isSignedByMaker(package))
             result = Result::NotSigned;
-        else
-            CommandUtil::launchPKG(package);
+        else if (CommandUtil::launchPKG(package) != 0)
+            result = Result::NotInstalled;
         CommandUtil::unmountDMG(volume);
     }
     QDir(mountRoot).removeRecursively();

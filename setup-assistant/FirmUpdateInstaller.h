@@ -11,10 +11,11 @@ class FirmUpdateInstaller
 public:
     enum class Result
     {
-        Installed,   // the installer ran and has quit
-        NoVolume,    // the image could not be opened
-        NoPackage,   // the image holds no visible entry
-        NotSigned,   // no valid signature by the maker's key
+        Installed,      // the installer ran and ended with status 0
+        NotInstalled,   // the installer failed, was stopped or could not be started
+        NoVolume,       // the image could not be opened
+        NoPackage,      // the image holds no visible entry
+        NotSigned,      // no valid signature by the maker's key
     };
 
     // The user's Downloads folder joined with the address's last path component reduced to a

@@ -203,6 +203,16 @@ INSTANTIATE_TEST_SUITE_P(Formats, OpenPackageImage, ::testing::Values(
     ArchiveFormat::Iso9660));
 // clang-format on
 
+TEST_F(OpenPackage, AFailedInstallerIsNotAnInstallation)
+{
+    const QByteArray signedImage = images->image(FirmwareImages::Signature::Maker);
+    for (const char *command : {"false", "/nonexistent/installer"}) {
+        ScopedEnv failing(envName("InstallerCommand").constData(), command);
+        EXPECT_EQ(open(signedImage), FirmUpdateInstaller::Result::NotInstalled) << command;
+        EXPECT_TRUE(temporaryFolderEmpty()) << command;
+    }
+}
+
 TEST_F(OpenPackage, NoKeyringTrustsNothing)
 {
     ScopedEnv none(envName("FirmUpdateSigningKeyring").constData(), folder.filePath("missing.gpg"));
