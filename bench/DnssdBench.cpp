@@ -1,5 +1,6 @@
 // How fast the device search reports a service once avahi has registered it, measured in the same
-// run as avahi-browse -r -p seeing the same service; and how long 250 announced services take.
+// run as avahi-browse -r -p seeing the same service; and how long 250 announced services take, with
+// the longest stall of the event loop while they are found and while the search is torn down.
 #include "AvahiFixture.h"
 #include "QNBonjourSearch.h"
 
@@ -13,6 +14,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <limits>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -111,6 +114,40 @@ private:
     std::thread reader;
 };
 
+// The longest time the event loop went without turning, sampled by a timer of 1 ms.
+class StallMeter
+{
+public:
+    StallMeter()
+    {
+        tick.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&tick, &QTimer::timeout, [this] { sample(); });
+        tick.start(1);
+        last.start();
+    }
+    void reset()
+    {
+        longest = 0;
+        last.restart();
+    }
+    // Counts the time since the last turn too, for a stall that has only just ended.
+    double longestMs()
+    {
+        sample();
+        return longest / 1e6;
+    }
+
+private:
+    void sample()
+    {
+        longest = std::max(longest, last.nsecsElapsed());
+        last.restart();
+    }
+    QTimer tick;
+    QElapsedTimer last;
+    qint64 longest = 0;
+};
+
 // Runs the event loop until `done` holds; the times themselves are taken in the callbacks.
 bool runUntil(const std::function<bool()> &done, int timeoutMs)
 {
@@ -186,9 +223,10 @@ void BM_TwoHundredFiftyServices(benchmark::State &state)
         clock.start();
         Seen seen;
         seen.clock = &clock;
-        QNBonjourSearch search({benchType + QLatin1Char('.')});
-        search.addQNDeviceObserver(&seen);
-        search.startBrowsing();
+        StallMeter stalls;
+        auto search = std::make_unique<QNBonjourSearch>(QStringList{benchType + QLatin1Char('.')});
+        search->addQNDeviceObserver(&seen);
+        search->startBrowsing();
         Browse browse(clock, true);
         const QString prefix = QStringLiteral("Many-");
         auto many = [&](const QHash<QString, qint64> &at) {
@@ -203,11 +241,26 @@ void BM_TwoHundredFiftyServices(benchmark::State &state)
             state.SkipWithError("not every service was reported");
             break;
         }
+        qint64 firstSearch = std::numeric_limits<qint64>::max();
         qint64 lastSearch = 0;
-        for (auto it = seen.at.cbegin(); it != seen.at.cend(); ++it)
+        for (auto it = seen.at.cbegin(); it != seen.at.cend(); ++it) {
+            firstSearch = std::min(firstSearch, it.value());
             lastSearch = std::max(lastSearch, it.value());
+        }
         state.SetIterationTime(lastSearch / 1e9);
         state.counters["avahi_browse_ms"] = browse.last() / 1e6;
+        state.counters["first_report_ms"] = firstSearch / 1e6;
+        state.counters["search_stall_ms"] = stalls.longestMs();
+
+        // The teardown as the device screen does it: stop, drop, and let the event loop go on.
+        stalls.reset();
+        QElapsedTimer teardown;
+        teardown.start();
+        search->stopBrowsing();
+        search.reset();
+        state.counters["teardown_ms"] = teardown.nsecsElapsed() / 1e6;
+        runUntil([] { return false; }, 1000);
+        state.counters["teardown_stall_ms"] = stalls.longestMs();
     }
 }
 BENCHMARK(BM_TwoHundredFiftyServices)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -33,8 +33,8 @@ std::optional<QString> QNCreateEscapedURIComponent(const QString &text)
 {
     if (text.isNull())
         return std::nullopt;
-    // "~" is left out of the plain set, which writes it as %7E.
-    return percentEncode(text, "-._!$&'()*+,;=:@/?");
+    // "~" and the separators "/", "?" and "=" are left out of the plain set.
+    return percentEncode(text, "-._!$&'()*+,;:@");
 }
 
 std::optional<QString> QNCreateDNSSDDeviceURI(const QString &name, const QString &type, const QString &domain)

@@ -3,7 +3,9 @@
 #include <optional>
 
 // A make, model or serial escaped for a "usb://" URI: UTF-8 bytes percent-encoded (upper-case hex)
-// except letters, digits and -._!$&'()*+,;=:@/? ; "~" is written %7E. nullopt for a null text.
+// except letters, digits and -._!$&'()*+,;:@ ; "~" is written %7E. The URI's own separators
+// "/", "?" and "=" are encoded too, so a serial or model holding one still reads back whole.
+// nullopt for a null text.
 std::optional<QString> QNCreateEscapedURIComponent(const QString &text);
 
 // "dnssd://" + escaped instance name + "." + type + domain, with "/?bidi" for

@@ -24,26 +24,30 @@ std::optional<QVariantMap> QNMonitorAgent::getDictWithDeviceURI(const QString &d
     if (schemeEnd <= 0)
         return std::nullopt;
     const QString scheme = deviceURI.left(schemeEnd);
-    const QString decoded = QUrl::fromPercentEncoding(deviceURI.toUtf8());
-    if (!decoded.startsWith(scheme + QLatin1String("://")))
-        return std::nullopt;
-    const QStringList parts = decoded.mid(scheme.size() + 3).split(QLatin1Char('/'));
+    // Split at the separators first and decode each piece afterwards, so an encoded "/", "?" or
+    // "=" inside a make, model or serial stays part of it.
+    const auto decode = [](const QString &piece) { return QUrl::fromPercentEncoding(piece.toUtf8()); };
+    const QStringList parts = deviceURI.mid(schemeEnd + 3).split(QLatin1Char('/'));
 
     QVariantMap result;
     if (scheme == QLatin1String("usb")) {
         result.insert(QStringLiteral("Location"), QStringLiteral("USB"));
-        result.insert(QStringLiteral("VendorName"), parts.at(0));
+        result.insert(QStringLiteral("VendorName"), decode(parts.at(0)));
         if (parts.size() > 1) {
             const QStringList pieces = parts.at(1).split(QLatin1Char('?'));
-            result.insert(QStringLiteral("ModelName"), pieces.at(0));
+            result.insert(QStringLiteral("ModelName"), decode(pieces.at(0)));
             for (qsizetype i = 1; i < pieces.size(); ++i) {
                 const QStringList item = pieces.at(i).split(QLatin1Char('='));
-                if (item.size() == 2)
-                    result.insert(QStringLiteral("SerialNumber"), item.at(1));
+                if (item.size() != 2)
+                    continue;
+                // A device without a serial is named by where it is attached.
+                const bool location = item.at(0) == QLatin1String("location");
+                result.insert(location ? QStringLiteral("LocationID") : QStringLiteral("SerialNumber"),
+                              decode(item.at(1)));
             }
         }
     } else if (scheme == QLatin1String("dnssd")) {
-        const QStringList labels = parts.at(0).split(QLatin1Char('.'));
+        const QStringList labels = decode(parts.at(0)).split(QLatin1Char('.'));
         if (labels.size() < 3)
             return std::nullopt;
         result.insert(QStringLiteral("Location"), labels.at(labels.size() - 2));

@@ -18,8 +18,9 @@ public:
     QNMonitorAgent(const QNMonitorAgent &) = delete;
     QNMonitorAgent &operator=(const QNMonitorAgent &) = delete;
 
-    // "VendorName", "ModelName", "Location" and "SerialNumber" of a usb:// or dnssd:// URI;
-    // nullopt for other schemes or when nothing was found.
+    // "VendorName", "ModelName", "Location" and "SerialNumber" of a usb:// or dnssd:// URI, and
+    // for a usb:// URI of a device without a serial "LocationID" (hexadecimal) instead of
+    // "SerialNumber"; nullopt for other schemes or when nothing was found.
     std::optional<QVariantMap> getDictWithDeviceURI(const QString &deviceURI) const;
 
     // Unsupported here (1); a command is the PJL text, its size is its length.

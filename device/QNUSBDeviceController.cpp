@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "Dictionary.h"
+#include "QNUSBDeviceURI.h"
 
 #include <chrono>
 
@@ -21,12 +22,18 @@ QNUSBDeviceController::initWithDeviceURIDict(const QVariantMap &dictionary)
     const auto vendor = Dict::string(dictionary, QStringLiteral("VendorName"));
     const auto model = Dict::string(dictionary, QStringLiteral("ModelName"));
     const auto serial = Dict::string(dictionary, QStringLiteral("SerialNumber"));
-    if (!vendor || !model || !serial)
+    const auto location = Dict::string(dictionary, QStringLiteral("LocationID"));
+    bool locationValid = false;
+    const uint32_t locationID = location ? location->toUInt(&locationValid, 16) : 0;
+    if (!vendor || !model || (!serial && !locationValid))
         return nullptr;
     auto controller = std::make_unique<QNUSBDeviceController>();
     controller->mVendorName = *vendor;
     controller->mDeviceName = *model;
-    controller->m_serialNumber = *serial;
+    if (serial)
+        controller->m_serialNumber = *serial;
+    else
+        controller->m_locationID = locationID;
     return controller;
 }
 
@@ -91,22 +98,24 @@ IOReturn QNUSBDeviceController::dealWithDevice(const UsbDeviceInfo &device)
         return kIOReturnSuccess;
     if (m_locationID && *m_locationID != device.locationID)
         return kIOReturnSuccess;
-    const auto id = requestDevice(*handle);
-    const QString name = id ? id->value(QStringLiteral("MDL")).toString() : QString();
-    if (mDeviceName && *mDeviceName != name)
+    // Model and serial are read as the device search reads them into the URI, so every URI it
+    // reports names its device here: also a model or serial the 1284 ID gives in another form
+    // than its short keys or the serial string, and no serial at all (matched by location).
+    const std::optional<QNUSBDeviceIdentity> identity = QNUSBCopyDeviceIdentity(*handle);
+    if (!identity)
         return kIOReturnSuccess;
-    std::optional<QString> serial;
-    QString text;
-    if (device.serialNumberStringIndex != 0 &&
-        getStringDescriptor(*handle, device.serialNumberStringIndex, 256, text) == kIOReturnSuccess)
-        serial = text;
+    if (mDeviceName && *mDeviceName != identity->model)
+        return kIOReturnSuccess;
+    const std::optional<QString> serial =
+        identity->serial.isEmpty() ? std::nullopt : std::optional<QString>(identity->serial);
     if (m_serialNumber && serial != m_serialNumber)
         return kIOReturnSuccess;
 
+    const auto id = requestDevice(*handle);
     m_vendorID = device.vendorID;
     m_productID = device.productID;
     mVendorName = id ? Dict::string(*id, QStringLiteral("MFG")) : std::nullopt;
-    mDeviceName = name;
+    mDeviceName = identity->model;
     m_serialNumber = serial;
     mDeviceCMD = id && id->contains(QStringLiteral("CMD"))
                      ? id->value(QStringLiteral("CMD")).toString().split(QLatin1Char(','))

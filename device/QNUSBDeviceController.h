@@ -4,13 +4,14 @@
 #include <QStringList>
 #include <atomic>
 
-// The printer form of the USB controller used by the PJL exchange: matches the device by the
-// model name of its 1284 ID and its USB serial number, opens interface 0, and adds transfers with
-// time-outs and a cancel flag.
+// The printer form of the USB controller used by the PJL exchange: matches the device by the model
+// and serial its usb:// URI names (or by its location when it has no serial), opens interface 0,
+// and adds transfers with time-outs and a cancel flag.
 class QNUSBDeviceController : public QNUSBController
 {
 public:
-    // Needs the strings "VendorName", "ModelName" and "SerialNumber"; null otherwise.
+    // Needs the strings "VendorName", "ModelName" and either "SerialNumber" or a hexadecimal
+    // "LocationID"; null otherwise.
     static std::unique_ptr<QNUSBDeviceController> initWithDeviceURIDict(const QVariantMap &dictionary);
 
     // 0 (valid) with interface 0 open; kIOReturnExclusiveAccess (invalid) when the matching

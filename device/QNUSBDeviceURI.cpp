@@ -85,7 +85,7 @@ IOReturn QNUSBCopyStringDescriptor(UsbDeviceHandle &device, uint8_t index, QStri
     return kIOReturnSuccess;
 }
 
-std::optional<QString> QNUSBCopyDeviceURI(UsbDeviceHandle &interface0, uint32_t locationID)
+std::optional<QNUSBDeviceIdentity> QNUSBCopyDeviceIdentity(UsbDeviceHandle &interface0)
 {
     uint8_t configuration = 1;
     if (interface0.configurationValue(configuration) != kIOReturnSuccess)
@@ -147,8 +147,10 @@ std::optional<QString> QNUSBCopyDeviceURI(UsbDeviceHandle &interface0, uint32_t 
             make = lastRead == kIOReturnSuccess && !text.isEmpty() ? text : unknown;
         }
         if (!serial) {
+            // Without a serial string the URI names the location, which the PJL agent can match;
+            // the location written as a serial would never equal the device's serial.
             if (serialIndex == 0) {
-                serial = QString::number(locationID, 16);
+                serial = QString();
             } else {
                 lastRead = QNUSBCopyStringDescriptor(interface0, serialIndex, text);
                 serial = text;
@@ -157,5 +159,13 @@ std::optional<QString> QNUSBCopyDeviceURI(UsbDeviceHandle &interface0, uint32_t 
         if (lastRead != kIOReturnSuccess)
             return std::nullopt;
     }
-    return QNCreateUSBDeviceURI(*make, *model, *serial, locationID);
+    return QNUSBDeviceIdentity{*make, *model, *serial};
+}
+
+std::optional<QString> QNUSBCopyDeviceURI(UsbDeviceHandle &interface0, uint32_t locationID)
+{
+    const std::optional<QNUSBDeviceIdentity> identity = QNUSBCopyDeviceIdentity(interface0);
+    if (!identity)
+        return std::nullopt;
+    return QNCreateUSBDeviceURI(identity->make, identity->model, identity->serial, locationID);
 }

@@ -13,7 +13,7 @@
 class QNUSBMonitorAgent : public QNMonitorAgent
 {
 public:
-    // Null unless the URI gives "VendorName", "ModelName" and "SerialNumber".
+    // Null unless the URI gives "VendorName", "ModelName" and "SerialNumber" or "LocationID".
     static std::unique_ptr<QNUSBMonitorAgent> initWithDeviceURIAndPrinterID(const QString &deviceURI);
 
     // Writes the command and reads the reply into retBuff; retBuffSize is the room to use (at

@@ -5,6 +5,7 @@
 #include "Localization.h"
 #include "QNDevice.h"
 #include "QNSNMPController.h"
+#include "SnmpCommunity.h"
 #include "SnmpTable.h"
 #include "WizardSequence.h"
 
@@ -31,15 +32,13 @@ bool doesMatchedModel(const QVariantMap &record, const QStringList &searchModelL
     return searchModelList.contains(name, Qt::CaseSensitive);
 }
 
-void selectCommunityForDevice(const QVariantMap &record, const QString &brandCompany)
+QByteArray communityForDevice(const QVariantMap &record, const QString &brandCompany)
 {
-    if (Dict::stringOr(record, QNDeviceKey::usbMFG) == brandCompany)
-        setSNMPRWCommunityStringForQNAsIs();
-    else
-        setSNMPRWCommunityStringForOem();
+    return Dict::stringOr(record, QNDeviceKey::usbMFG) == brandCompany ? snmpCommunityForQNAsIs()
+                                                                       : snmpCommunityForOem();
 }
 
-qint64 readActiveIF(const QString &address, bool *connectionFailure)
+qint64 readActiveIF(const QString &address, const QByteArray &community, bool *connectionFailure)
 {
     QNSNMPController controller;
     QnOID oid{};
@@ -52,14 +51,14 @@ qint64 readActiveIF(const QString &address, bool *connectionFailure)
         return 0;
     controller.makeQnTableColumnWithObjectIDs({kActiveIF}, {QNInformationTypeInteger}, &column, keys);
     bool failure = false;
-    const std::optional<QVariantMap> reply =
-        snmpGetTableRetry(&table, address.toUtf8().constData(), &failure, nullptr, nullptr);
+    const std::optional<QVariantMap> reply = snmpGetTableRetry(&table, address.toUtf8().constData(), &failure,
+                                                               nullptr, nullptr, community.constData());
     if (connectionFailure)
         *connectionFailure = failure;
     return reply ? Dict::intOr(*reply, kActiveIF) : 0;
 }
 
-qint64 activeIFValue(const QStringList &addresses, const ActiveIFReader &read)
+qint64 activeIFValue(const QStringList &addresses, const QByteArray &community, const ActiveIFReader &read)
 {
     qint64 value = 0;
     for (const QString &address : addresses) {
@@ -67,7 +66,7 @@ qint64 activeIFValue(const QStringList &addresses, const ActiveIFReader &read)
             if (attempt > 0)
                 Clock::current().sleepFor(std::chrono::milliseconds(20));
             bool failure = false;
-            value = read(address, &failure);
+            value = read(address, community, &failure);
             if (!failure)
                 return value;
         }
@@ -85,12 +84,12 @@ bool activeIFAccepts(int connectionType, qint64 activeIF)
 bool checkDeviceIF(const QVariantMap &record, int connectionType, const QString &brandCompany,
                    const ActiveIFReader &read)
 {
-    selectCommunityForDevice(record, brandCompany);
     QStringList addresses;
     for (const QVariant &address : Dict::list(record, QNDeviceKey::ipAddressList).value_or(QVariantList()))
         if (Dict::isString(address))
             addresses.append(address.toString());
-    return activeIFAccepts(connectionType, activeIFValue(addresses, read));
+    return activeIFAccepts(connectionType,
+                           activeIFValue(addresses, communityForDevice(record, brandCompany), read));
 }
 
 QVariantMap deviceRow(const QVariantMap &record, int connectionType)

@@ -13,20 +13,20 @@ namespace DeviceChoiceFilter {
 // "<USB_MFG> <USB_MDL>" of the record is one of the searched model names (exact comparison).
 bool doesMatchedModel(const QVariantMap &record, const QStringList &searchModelList);
 
-// Makes the SNMP community of the record's brand the one of the exchanges that follow: the
-// own-brand community when its "USB_MFG" is the brand exactly, else the other brands' one.
-// Called before every exchange with a device, so each device is asked with its own community.
-void selectCommunityForDevice(const QVariantMap &record, const QString &brandCompany);
+// The SNMP community of the record's brand: the own-brand community when its "USB_MFG" is the
+// brand exactly, else the other brands' one. Each exchange with a device carries it.
+QByteArray communityForDevice(const QVariantMap &record, const QString &brandCompany);
 
-// One attempt to read "ActiveIF" at an address: the value (0 when the reply lacks it), and the
-// failure flag raised when no valid reply came.
-using ActiveIFReader = std::function<qint64(const QString &address, bool *connectionFailure)>;
+// One attempt to read "ActiveIF" at an address with a community: the value (0 when the reply
+// lacks it), and the failure flag raised when no valid reply came.
+using ActiveIFReader =
+    std::function<qint64(const QString &address, const QByteArray &community, bool *connectionFailure)>;
 // The SNMP read of "ActiveIF" (a table get of up to two exchanges).
-qint64 readActiveIF(const QString &address, bool *connectionFailure);
+qint64 readActiveIF(const QString &address, const QByteArray &community, bool *connectionFailure);
 
 // Asks the addresses in order, each up to 3 times 20 ms apart; the first attempt that gets a
 // reply gives the value. 0 when there is no address or none answered.
-qint64 activeIFValue(const QStringList &addresses, const ActiveIFReader &read);
+qint64 activeIFValue(const QStringList &addresses, const QByteArray &community, const ActiveIFReader &read);
 
 // Wireless connection types accept ActiveIF 2 and 3, the others 1.
 bool activeIFAccepts(int connectionType, qint64 activeIF);

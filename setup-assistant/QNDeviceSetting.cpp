@@ -5,6 +5,7 @@
 #include "QNSNMPController.h"
 #include "QNUSBMonitorAgent.h"
 #include "Settings.h"
+#include "SnmpCommunity.h"
 
 namespace {
 
@@ -28,9 +29,8 @@ void QNDeviceSetting::sendKOCServerSetting(const QVariantMap &device, bool check
     const QString address = ipAddressOf(device);
     if (address.isEmpty())
         return;
-    QNSNMPController controller;
+    QNSNMPController controller(communityFor(device));
     for (const SettingWrite &write : kocServerSettingWrites(check)) {
-        useCommunityFor(device);
         controller.setDeviceInformationsWithObjectID(write.objectID, QNInformationTypeInteger, write.value,
                                                      address);
     }
@@ -70,9 +70,9 @@ QString QNDeviceSetting::getNetworkSerialNumber(const QVariantMap &device, bool 
     const QString address = ipAddressOf(device);
     std::optional<QVariant> value;
     if (!address.isEmpty()) {
-        useCommunityFor(device);
-        value = QNSNMPController().getDeviceInformationWithObjectID(kSerialNumberOID, QNInformationTypeString,
-                                                                    address, &failed);
+        value = QNSNMPController(communityFor(device))
+                    .getDeviceInformationWithObjectID(kSerialNumberOID, QNInformationTypeString, address,
+                                                      &failed);
     } else {
         failed = true;
     }
@@ -134,12 +134,9 @@ QString QNDeviceSetting::ipAddressOf(const QVariantMap &device)
 
 // The community follows the device of each exchange: a choice made once for the process would
 // let a device of the other brand be asked with a community it does not accept.
-void QNDeviceSetting::useCommunityFor(const QVariantMap &device)
+QByteArray QNDeviceSetting::communityFor(const QVariantMap &device)
 {
-    if (isOwnBrandDevice(device))
-        setSNMPRWCommunityStringForQNAsIs();
-    else
-        setSNMPRWCommunityStringForOem();
+    return isOwnBrandDevice(device) ? snmpCommunityForQNAsIs() : snmpCommunityForOem();
 }
 
 int QNDeviceSetting::readInteger(const QVariantMap &device, const QString &objectID,
@@ -149,9 +146,8 @@ int QNDeviceSetting::readInteger(const QVariantMap &device, const QString &objec
     const QString address = ipAddressOf(device);
     std::optional<QVariant> value;
     if (!address.isEmpty()) {
-        useCommunityFor(device);
-        value = QNSNMPController().getDeviceInformationWithObjectID(objectID, QNInformationTypeInteger,
-                                                                    address, &failed);
+        value = QNSNMPController(communityFor(device))
+                    .getDeviceInformationWithObjectID(objectID, QNInformationTypeInteger, address, &failed);
     }
     // A refused or impossible read is a failure too: taking it for 0 would switch the programme
     // on for a device that never reported it off.

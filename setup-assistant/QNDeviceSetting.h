@@ -60,6 +60,6 @@ public:
 
 private:
     static QString ipAddressOf(const QVariantMap &device);
-    static void useCommunityFor(const QVariantMap &device);
+    static QByteArray communityFor(const QVariantMap &device);
     static int readInteger(const QVariantMap &device, const QString &objectID, bool *connectionErrorStatus);
 };

@@ -192,7 +192,7 @@ bool QNSNMPController::setDeviceInformationsWithObjectID(const QString &objectID
         RequestTable table(1);
         if (makeQnTableDescWithObjectIDs({objectID}, {type}, &table.desc, table.keys) == 0) {
             bool connectionFailure = false;
-            if (snmpSetTableRetry(&table.desc, host.constData(), &connectionFailure, &values))
+            if (snmpSetTableRetry(&table.desc, host.constData(), &connectionFailure, &values, community()))
                 return true;
         }
         Clock::current().sleepFor(std::chrono::seconds(1));
@@ -223,8 +223,8 @@ std::optional<QVariantMap> QNSNMPController::getDeviceInformationsWithObjectIDs(
     const QByteArray host = ipAddress.toUtf8();
     int32_t errorStatus = 1;
     int32_t errorIndex = 1;
-    std::optional<QVariantMap> result =
-        snmpGetTableRetry(&table.desc, host.constData(), connectionErrorStatus, &errorStatus, &errorIndex);
+    std::optional<QVariantMap> result = snmpGetTableRetry(
+        &table.desc, host.constData(), connectionErrorStatus, &errorStatus, &errorIndex, community());
     if (errorStatusOut)
         *errorStatusOut = errorStatus;
     if (errorIndexOut)

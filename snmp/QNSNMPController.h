@@ -17,10 +17,16 @@ enum QNInformationType : int
 };
 
 // Reads and writes a device's management values by dotted identifier strings. Results are keyed
-// by the identifier strings the caller passed. An instance keeps no state.
+// by the identifier strings the caller passed. An instance keeps only the community its requests
+// carry, so exchanges with devices of different brands may run on several threads at once.
 class QNSNMPController
 {
 public:
+    // Requests carry the process-wide community as it is when each is sent.
+    QNSNMPController() = default;
+    // Requests carry `community` whatever the process-wide one is meanwhile.
+    explicit QNSNMPController(const QByteArray &community) : requestCommunity(community) {}
+
     // Element storage of one row: room for 255 sub-identifiers plus one.
     static constexpr int kElementCapacity = 256;
 
@@ -62,8 +68,15 @@ public:
     std::optional<QVariant> getDeviceInformationWithObjectID(const QString &objectID, int informationType,
                                                              const QString &ipAddress,
                                                              bool *connectionErrorStatus);
+
+private:
+    // The text for the engine: null for the process-wide community.
+    const char *community() const { return requestCommunity ? requestCommunity->constData() : nullptr; }
+
+    std::optional<QByteArray> requestCommunity;
 };
 
-// Make the own-brand or the other-brand community the community of all later requests.
+// Make the own-brand or the other-brand community the community of all later requests that name
+// none of their own.
 void setSNMPRWCommunityStringForQNAsIs();
 void setSNMPRWCommunityStringForOem();

@@ -396,11 +396,12 @@ const char *snmpCommunity()
     return community;
 }
 
-int snmpInitMessage(SnmpMessage *message, int count)
+int snmpInitMessage(SnmpMessage *message, int count, const char *community)
 {
     if (!message || count < 0 || count > kSnmpMaxVarBinds)
         return SnmpResultFailed;
-    const char *community = snmpCommunity();
+    if (!community)
+        community = snmpCommunity();
     const size_t communityLength = community ? std::strlen(community) : 0;
     if (communityLength > kMaxLength)
         return SnmpResultFailed;

@@ -84,14 +84,16 @@ struct SnmpMessage
 // The request-id of the next table request; shared by every thread of the process.
 extern std::atomic<int32_t> snmpRequestCounter;
 
-// Makes the text the community of every later message. It is not copied: pass a text that lives
-// as long as the process (a constant, or the texts of SnmpCommunity.h).
+// Makes the text the community of every later message that names none of its own. It is not
+// copied: pass a text that lives as long as the process (a constant, or the texts of
+// SnmpCommunity.h).
 void snmpSetCommunity(const char *community);
 const char *snmpCommunity();
 
-// Version 0, the current community, no error, `count` varbinds of type NULL with no storage yet.
-// 5 when count is outside 0..20.
-int snmpInitMessage(SnmpMessage *message, int count);
+// Version 0, the given community (null: the process-wide one of snmpSetCommunity), no error,
+// `count` varbinds of type NULL with no storage yet. The community text is borrowed, so it must
+// outlive the message. 5 when count is outside 0..20.
+int snmpInitMessage(SnmpMessage *message, int count, const char *community = nullptr);
 
 // Writes the message into buffer (at most capacity bytes) and stores the number written.
 int snmpEncodeMessage(SnmpMessage *message, uint8_t *buffer, size_t capacity, size_t *length);

@@ -104,10 +104,10 @@ int columnToString(QVariantMap *result, const QnTableColumn *column, const SnmpV
 }
 
 std::optional<QVariantMap> snmpGetTable(const QnTableDesc *table, const char *host, bool *connectionFailure,
-                                        int32_t *errorStatus, int32_t *errorIndex)
+                                        int32_t *errorStatus, int32_t *errorIndex, const char *community)
 {
     SnmpMessage message;
-    if (!usableTable(table) || snmpInitMessage(&message, table->rowCount) != SnmpResultOk)
+    if (!usableTable(table) || snmpInitMessage(&message, table->rowCount, community) != SnmpResultOk)
         return std::nullopt;
     RequestNames names;
     if (!names.copyFrom(*table)) {
@@ -147,20 +147,21 @@ std::optional<QVariantMap> snmpGetTable(const QnTableDesc *table, const char *ho
 
 std::optional<QVariantMap> snmpGetTableRetry(const QnTableDesc *table, const char *host,
                                              bool *connectionFailure, int32_t *errorStatus,
-                                             int32_t *errorIndex)
+                                             int32_t *errorIndex, const char *community)
 {
     for (int attempt = 0; attempt < 2; ++attempt)
         if (std::optional<QVariantMap> result =
-                snmpGetTable(table, host, connectionFailure, errorStatus, errorIndex))
+                snmpGetTable(table, host, connectionFailure, errorStatus, errorIndex, community))
             return result;
     return std::nullopt;
 }
 
 std::optional<QVariantMap> snmpSetTable(const QnTableDesc *table, const char *host, bool *connectionFailure,
-                                        const QVariantMap *values)
+                                        const QVariantMap *values, const char *community)
 {
     SnmpMessage message;
-    if (!usableTable(table) || !values || snmpInitMessage(&message, table->rowCount) != SnmpResultOk)
+    if (!usableTable(table) || !values ||
+        snmpInitMessage(&message, table->rowCount, community) != SnmpResultOk)
         return std::nullopt;
     RequestNames names;
     if (!names.copyFrom(*table)) {
@@ -217,10 +218,12 @@ std::optional<QVariantMap> snmpSetTable(const QnTableDesc *table, const char *ho
 }
 
 std::optional<QVariantMap> snmpSetTableRetry(const QnTableDesc *table, const char *host,
-                                             bool *connectionFailure, const QVariantMap *values)
+                                             bool *connectionFailure, const QVariantMap *values,
+                                             const char *community)
 {
     for (int attempt = 0; attempt < 2; ++attempt)
-        if (std::optional<QVariantMap> result = snmpSetTable(table, host, connectionFailure, values))
+        if (std::optional<QVariantMap> result =
+                snmpSetTable(table, host, connectionFailure, values, community))
             return result;
     return std::nullopt;
 }

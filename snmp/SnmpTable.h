@@ -41,17 +41,21 @@ int columnToString(QVariantMap *result, const QnTableColumn *column, const SnmpV
 // One GetRequest for the table. The dictionary holds every converted row plus "Connection" =
 // "Network" and "IPaddress" = host. The connection-failure flag is set (never cleared) when no
 // valid reply to this request came; a device error goes to errorStatus/errorIndex (each optional).
+// The request carries `community`, or the process-wide community when it is null.
 std::optional<QVariantMap> snmpGetTable(const QnTableDesc *table, const char *host, bool *connectionFailure,
-                                        int32_t *errorStatus, int32_t *errorIndex);
+                                        int32_t *errorStatus, int32_t *errorIndex,
+                                        const char *community = nullptr);
 // snmpGetTable up to two times, back to back; the first dictionary wins.
 std::optional<QVariantMap> snmpGetTableRetry(const QnTableDesc *table, const char *host,
                                              bool *connectionFailure, int32_t *errorStatus,
-                                             int32_t *errorIndex);
+                                             int32_t *errorIndex, const char *community = nullptr);
 
 // One SetRequest with the values found under the columns' keys: numbers for INTEGER rows, data or
 // text (sent as UTF-8) for OCTET STRING rows. A row without a usable value, or values that do not
-// fit in 1500 bytes together, send nothing and answer none without raising the flag.
+// fit in 1500 bytes together, send nothing and answer none without raising the flag. The
+// community as for snmpGetTable.
 std::optional<QVariantMap> snmpSetTable(const QnTableDesc *table, const char *host, bool *connectionFailure,
-                                        const QVariantMap *values);
+                                        const QVariantMap *values, const char *community = nullptr);
 std::optional<QVariantMap> snmpSetTableRetry(const QnTableDesc *table, const char *host,
-                                             bool *connectionFailure, const QVariantMap *values);
+                                             bool *connectionFailure, const QVariantMap *values,
+                                             const char *community = nullptr);

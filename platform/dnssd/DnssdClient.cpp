@@ -17,9 +17,56 @@ DnssdClient &DnssdClient::instance()
     return *shared;
 }
 
+namespace {
+
+// Frees per turn of the event loop: about a millisecond each.
+constexpr int kFreesPerTurn = 4;
+// How long no object must have been made before frees run, and how many may wait regardless
+// (the daemon allows a client 1024 objects by default).
+constexpr qint64 kQuietMs = 100;
+constexpr size_t kWaitingFreeLimit = 256;
+
+}   // namespace
+
+DnssdClient::DnssdClient()
+{
+    freeTimer.setSingleShot(true);
+    QObject::connect(&freeTimer, &QTimer::timeout, [this] { freeSome(); });
+}
+
+void DnssdClient::freeLater(std::function<void()> free)
+{
+    // Past the exit the connection has freed every object with itself.
+    if (!handle)
+        return;
+    toFree.push_back(std::move(free));
+    if (!freeTimer.isActive())
+        freeTimer.start(0);
+}
+
+void DnssdClient::freeSome()
+{
+    const qint64 sinceCreated = lastCreated.isValid() ? lastCreated.elapsed() : kQuietMs;
+    if (sinceCreated < kQuietMs && toFree.size() <= kWaitingFreeLimit) {
+        freeTimer.start(int(kQuietMs - sinceCreated));
+        return;
+    }
+    for (int i = 0; i < kFreesPerTurn && !toFree.empty(); ++i) {
+        const std::function<void()> free = std::move(toFree.front());
+        toFree.pop_front();
+        free();
+        release();
+    }
+    if (!toFree.empty())
+        freeTimer.start(0);
+}
+
 void DnssdClient::freeAtExit()
 {
     DnssdClient &shared = instance();
+    // avahi_client_free frees every object of the connection itself.
+    shared.freeTimer.stop();
+    shared.toFree.clear();
     if (shared.handle) {
         avahi_client_free(shared.handle);
         shared.handle = nullptr;

@@ -1,7 +1,10 @@
 #pragma once
 #include "QtAvahiPoll.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
 #include <avahi-client/client.h>
+#include <deque>
 #include <functional>
 #include <map>
 
@@ -17,9 +20,21 @@ public:
     // nullptr when no system bus could be reached.
     AvahiClient *client();
     // Browsers and resolvers count themselves while they hold an avahi object.
-    void retain() { ++liveObjects; }
+    void retain()
+    {
+        ++liveObjects;
+        lastCreated.start();
+    }
     void release() { --liveObjects; }
     bool hasFailed() const;
+
+    // Frees an avahi object later, a few per turn of the event loop: each free is a round trip to
+    // the daemon, and hundreds at once (a search torn down) would stall the caller. While objects
+    // are being made (a search finding services) the frees wait for a quiet moment, unless many
+    // are waiting. The object counts as held (retain) until `free` has run; its callbacks may still
+    // come meanwhile, so they must not reach an owner that is gone. Objects of a connection freed
+    // at exit go with it.
+    void freeLater(std::function<void()> free);
 
     // Told of every state change of the connection (also of one replaced later), with the client
     // concerned: publishers create their entry groups when it runs and drop them when it fails.
@@ -29,13 +44,17 @@ public:
     void removeStateListener(int token);
 
 private:
-    DnssdClient() = default;
+    DnssdClient();
     static void stateChanged(AvahiClient *client, AvahiClientState state, void *userdata);
     static void freeAtExit();
+    void freeSome();
 
     QtAvahiPoll poll;
     AvahiClient *handle = nullptr;
     int liveObjects = 0;
     std::map<int, StateListener> listeners;
     int nextToken = 1;
+    std::deque<std::function<void()>> toFree;
+    QTimer freeTimer;
+    QElapsedTimer lastCreated;
 };

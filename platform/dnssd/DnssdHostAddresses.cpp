@@ -14,17 +14,20 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <map>
 
 namespace {
 
 // The longest wait for the host's further addresses: the cache answers within milliseconds.
 constexpr std::chrono::milliseconds kAddressWait{250};
+// A wait that ended late, because the event loop was held up meanwhile, is extended this much
+// once, so the answers that arrived in the meantime are read before it ends.
+constexpr std::chrono::milliseconds kLateExtension{50};
 
-// The daemon limits the objects of one client (1024 by default); finished avahi-client browsers
-// are kept below that.
-constexpr int kKeptBrowserLimit = 512;
-int keptBrowsers = 0;
+// dbus-daemon refuses a connection more than 128 calls awaiting their replies; the record
+// browsers asked for beyond this many wait for earlier ones to be answered.
+constexpr int kPreparesInFlight = 64;
 
 const QString avahiService = QStringLiteral("org.freedesktop.Avahi");
 const QString browserInterface = QStringLiteral("org.freedesktop.Avahi.RecordBrowser");
@@ -44,8 +47,8 @@ QString recordAddress(uint16_t type, const void *rdata, size_t size)
 
 // The daemon's record browsers over D-Bus: RecordBrowserPrepare, then Start once the reply has
 // told the browser's path, so no event comes before it can be matched. Nothing waits for the
-// daemon: the replies and signals arrive on the main thread's event loop. One per process, on
-// the system bus avahi-client uses too.
+// daemon: the replies and signals arrive on the main thread's event loop, and Free is sent without
+// a reply. One per process, on the system bus avahi-client uses too.
 class DnssdRecordBrowsers : public QObject
 {
     Q_OBJECT
@@ -60,21 +63,13 @@ public:
     // False once the daemon turned out to lack the interface, or without a bus.
     bool available() const { return usable && bus.isConnected(); }
 
+    // Asks for a browser; the request waits while too many others await their replies.
     void open(DnssdHostAddresses *owner, uint16_t type)
     {
-        QDBusMessage prepare = QDBusMessage::createMethodCall(avahiService, QStringLiteral("/"),
-                                                              QStringLiteral("org.freedesktop.Avahi.Server2"),
-                                                              QStringLiteral("RecordBrowserPrepare"));
-        prepare << qint32(AVAHI_IF_UNSPEC) << qint32(AVAHI_PROTO_UNSPEC) << QString::fromUtf8(owner->host)
-                << QVariant::fromValue(quint16(AVAHI_DNS_CLASS_IN)) << QVariant::fromValue(quint16(type))
-                << QVariant::fromValue(quint32(0));
         const quint64 ticket = nextTicket++;
         pending.emplace(ticket, Browser{owner, type});
-        auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(prepare), this);
-        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, ticket, watcher] {
-            watcher->deleteLater();
-            prepared(ticket, *watcher);
-        });
+        waiting.push_back(ticket);
+        sendPrepares();
     }
 
     // Forgets the owner's browsers; those already made are freed, those still being made once
@@ -122,6 +117,34 @@ private:
         uint16_t type;
     };
 
+    // Sends the Prepare of the waiting browsers while fewer than the limit await their replies;
+    // a browser closed meanwhile is skipped.
+    void sendPrepares()
+    {
+        while (inFlight < kPreparesInFlight && !waiting.empty()) {
+            const quint64 ticket = waiting.front();
+            waiting.pop_front();
+            const auto it = pending.find(ticket);
+            if (it == pending.end())
+                continue;
+            QDBusMessage prepare = QDBusMessage::createMethodCall(
+                avahiService, QStringLiteral("/"), QStringLiteral("org.freedesktop.Avahi.Server2"),
+                QStringLiteral("RecordBrowserPrepare"));
+            prepare << qint32(AVAHI_IF_UNSPEC) << qint32(AVAHI_PROTO_UNSPEC)
+                    << QString::fromUtf8(it->second.owner->host)
+                    << QVariant::fromValue(quint16(AVAHI_DNS_CLASS_IN))
+                    << QVariant::fromValue(quint16(it->second.type)) << QVariant::fromValue(quint32(0));
+            ++inFlight;
+            auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(prepare), this);
+            connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, ticket, watcher] {
+                watcher->deleteLater();
+                --inFlight;
+                prepared(ticket, *watcher);
+                sendPrepares();
+            });
+        }
+    }
+
     DnssdRecordBrowsers() : bus(QDBusConnection::systemBus())
     {
         usable = bus.isConnected() && bus.connect(QString(), QString(), browserInterface, QString(), this,
@@ -166,7 +189,9 @@ private:
     QDBusConnection bus;
     bool usable = false;
     quint64 nextTicket = 1;
-    std::map<quint64, Browser> pending;   // Prepare sent, path not known yet
+    int inFlight = 0;
+    std::deque<quint64> waiting;          // Prepare not sent yet
+    std::map<quint64, Browser> pending;   // path not known yet
     std::map<Key, Browser> running;
 };
 
@@ -177,9 +202,12 @@ struct DnssdAddressEvents
                       const char *, uint16_t, uint16_t type, const void *rdata, size_t size,
                       AvahiLookupResultFlags, void *userdata)
     {
-        auto *owner = static_cast<DnssdHostAddresses *>(userdata);
+        DnssdHostAddresses *owner = static_cast<DnssdHostAddresses::AvahiContext *>(userdata)->owner;
+        if (!owner)
+            return;
         auto &open = owner->avahiOpen;
-        const auto it = std::find(open.begin(), open.end(), browser);
+        const auto it = std::find_if(open.begin(), open.end(),
+                                     [browser](const auto &entry) { return entry.browser == browser; });
         if (it == open.end())
             return;
         switch (event) {
@@ -191,9 +219,10 @@ struct DnssdAddressEvents
         case AVAHI_BROWSER_CACHE_EXHAUSTED:
         case AVAHI_BROWSER_ALL_FOR_NOW:
         case AVAHI_BROWSER_FAILURE:
+            it->context->owner = nullptr;
+            DnssdClient::instance().freeLater(
+                [browser, context = std::move(it->context)] { avahi_record_browser_free(browser); });
             open.erase(it);
-            owner->avahiDone.push_back(browser);
-            ++keptBrowsers;
             owner->browserDone();
             break;
         }
@@ -206,7 +235,14 @@ DnssdHostAddresses::DnssdHostAddresses(const QString &hostName, const QString &f
     if (!firstAddress.isEmpty())
         found.append(firstAddress);
     bound.setSingleShot(true);
-    QObject::connect(&bound, &QTimer::timeout, [this] { finish(); });
+    QObject::connect(&bound, &QTimer::timeout, [this] {
+        if (!extended && waited.elapsed() > (kAddressWait + kLateExtension).count()) {
+            extended = true;
+            bound.start(kLateExtension);
+            return;
+        }
+        finish();
+    });
 }
 
 DnssdHostAddresses::~DnssdHostAddresses()
@@ -228,6 +264,7 @@ void DnssdHostAddresses::start(Done done)
         types.push_back(AVAHI_DNS_TYPE_AAAA);
     openBrowsers = int(types.size());
     bound.start(kAddressWait);
+    waited.start();
     DnssdRecordBrowsers &browsers = DnssdRecordBrowsers::instance();
     const bool overBus = browsers.available();
     for (const uint16_t type : types) {
@@ -243,15 +280,16 @@ void DnssdHostAddresses::start(Done done)
 bool DnssdHostAddresses::startAvahiBrowser(uint16_t type)
 {
     AvahiClient *client = DnssdClient::instance().client();
+    auto context = std::make_shared<AvahiContext>(AvahiContext{this});
     AvahiRecordBrowser *browser =
         client ? avahi_record_browser_new(client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, host.constData(),
                                           AVAHI_DNS_CLASS_IN, type, AvahiLookupFlags(0),
-                                          &DnssdAddressEvents::event, this)
+                                          &DnssdAddressEvents::event, context.get())
                : nullptr;
     if (!browser)
         return false;
     DnssdClient::instance().retain();
-    avahiOpen.push_back(browser);
+    avahiOpen.push_back({browser, std::move(context)});
     return true;
 }
 
@@ -272,7 +310,7 @@ void DnssdHostAddresses::finish()
 {
     bound.stop();
     DnssdRecordBrowsers::instance().close(this);
-    keepAvahiBrowsers();
+    freeAvahiBrowsers();
     const QStringList addresses = found;
     const Done done = std::move(onDone);
     onDone = nullptr;
@@ -280,27 +318,15 @@ void DnssdHostAddresses::finish()
         done(addresses);
 }
 
-void DnssdHostAddresses::keepAvahiBrowsers()
-{
-    if (keptBrowsers + int(avahiOpen.size()) > kKeptBrowserLimit) {
-        freeAvahiBrowsers();
-        return;
-    }
-    keptBrowsers += int(avahiOpen.size());
-    avahiDone.insert(avahiDone.end(), avahiOpen.begin(), avahiOpen.end());
-    avahiOpen.clear();
-}
-
 void DnssdHostAddresses::freeAvahiBrowsers()
 {
-    keptBrowsers -= int(avahiDone.size());
-    for (auto *list : {&avahiOpen, &avahiDone}) {
-        for (AvahiRecordBrowser *browser : *list) {
+    for (AvahiOpen &open : avahiOpen) {
+        open.context->owner = nullptr;
+        DnssdClient::instance().freeLater([browser = open.browser, context = std::move(open.context)] {
             avahi_record_browser_free(browser);
-            DnssdClient::instance().release();
-        }
-        list->clear();
+        });
     }
+    avahiOpen.clear();
 }
 
 #include "DnssdHostAddresses.moc"

@@ -1,10 +1,12 @@
 #pragma once
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 typedef struct AvahiRecordBrowser AvahiRecordBrowser;
@@ -38,7 +40,7 @@ private:
     // Where the daemon's D-Bus browsers cannot be had: avahi-client's. False if none could be made.
     bool startAvahiBrowser(uint16_t type);
     void finish();
-    void keepAvahiBrowsers();
+    // Hands avahi-client's browsers to the client to be freed later; their late events reach nobody.
     void freeAvahiBrowsers();
 
     QByteArray host;
@@ -47,8 +49,17 @@ private:
     Done onDone;
     int openBrowsers = 0;
     QTimer bound;
-    std::vector<AvahiRecordBrowser *> avahiOpen;
-    // Finished; their later events are ignored. Freed with the collector (or at once beyond a
-    // bound), since freeing one is a round trip to the daemon.
-    std::vector<AvahiRecordBrowser *> avahiDone;
+    QElapsedTimer waited;
+    bool extended = false;
+    // What an avahi-client browser's events reach: the collector, or nobody once it let go.
+    struct AvahiContext
+    {
+        DnssdHostAddresses *owner;
+    };
+    struct AvahiOpen
+    {
+        AvahiRecordBrowser *browser;
+        std::shared_ptr<AvahiContext> context;
+    };
+    std::vector<AvahiOpen> avahiOpen;
 };

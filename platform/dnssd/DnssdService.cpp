@@ -14,10 +14,6 @@ namespace {
 
 DnssdService::RetryPolicy currentPolicy;
 
-// The daemon limits the objects of one client (1024 by default); stay well below it.
-constexpr int kFinishedResolverLimit = 256;
-int finishedResolvers = 0;
-
 QString numericAddress(const AvahiAddress *address)
 {
     if (!address)
@@ -39,6 +35,12 @@ AvahiProtocol addressFamily(int attempt)
 
 }   // namespace
 
+// What a resolver's events reach: its service, or nobody once the service has let it go.
+struct DnssdService::ResolverContext
+{
+    DnssdService *service;
+};
+
 // The resolver callback, with avahi's exact signature, handing the result to its service.
 struct DnssdResolverEvents
 {
@@ -47,8 +49,8 @@ struct DnssdResolverEvents
                       const AvahiAddress *address, uint16_t port, AvahiStringList *txt,
                       AvahiLookupResultFlags, void *userdata)
     {
-        auto *service = static_cast<DnssdService *>(userdata);
-        if (resolver != service->resolver)
+        DnssdService *service = static_cast<DnssdService::ResolverContext *>(userdata)->service;
+        if (!service || resolver != service->resolver)
             return;
         if (event == AVAHI_RESOLVER_FOUND)
             service->found(hostName, port, txt, numericAddress(address));
@@ -113,37 +115,24 @@ void DnssdService::startResolve(std::function<void(DnssdService &)> done)
 
 void DnssdService::cancelResolve()
 {
+    ++runs;
     retryTimer.stop();
     hostAddresses.reset();
     freeResolver();
     resolving = false;
+    reported = false;
     onResolved = nullptr;
 }
 
 void DnssdService::freeResolver()
 {
-    if (resolver) {
+    if (!resolver)
+        return;
+    resolverContext->service = nullptr;
+    DnssdClient::instance().freeLater([resolver = resolver, context = std::move(resolverContext)] {
         avahi_service_resolver_free(resolver);
-        resolver = nullptr;
-        DnssdClient::instance().release();
-    }
-    if (finishedResolver) {
-        avahi_service_resolver_free(finishedResolver);
-        finishedResolver = nullptr;
-        --finishedResolvers;
-        DnssdClient::instance().release();
-    }
-}
-
-void DnssdService::keepResolver()
-{
-    if (finishedResolvers < kFinishedResolverLimit && !finishedResolver) {
-        finishedResolver = resolver;
-        resolver = nullptr;
-        ++finishedResolvers;
-    } else {
-        freeResolver();
-    }
+    });
+    resolver = nullptr;
 }
 
 void DnssdService::attempt()
@@ -155,33 +144,49 @@ void DnssdService::attempt()
     const QByteArray domainBytes = dnssdWithoutFinalDot(serviceDomain).toUtf8();
     // Any interface: a service still announced elsewhere resolves after one of its announcements went.
     const AvahiProtocol family = addressFamily(attempts);
+    auto context = std::make_shared<ResolverContext>(ResolverContext{this});
     if (client)
-        resolver = avahi_service_resolver_new(client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC,
-                                              nameBytes.constData(), typeBytes.constData(),
-                                              domainBytes.isEmpty() ? nullptr : domainBytes.constData(),
-                                              family, AvahiLookupFlags(0), &DnssdResolverEvents::event, this);
-    if (resolver)
+        resolver = avahi_service_resolver_new(
+            client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, nameBytes.constData(), typeBytes.constData(),
+            domainBytes.isEmpty() ? nullptr : domainBytes.constData(), family, AvahiLookupFlags(0),
+            &DnssdResolverEvents::event, context.get());
+    if (resolver) {
+        resolverContext = std::move(context);
         DnssdClient::instance().retain();
-    else
+    } else {
         failed();
+    }
 }
 
 void DnssdService::found(const char *hostName, quint16 port, AvahiStringList *txtList, const QString &address)
 {
-    keepResolver();
+    freeResolver();
     pending = {QString::fromUtf8(hostName ? hostName : ""), port, DnssdTxtRecord::fromStringList(txtList)};
     hostAddresses = std::make_unique<DnssdHostAddresses>(pending.host, address,
                                                          addressFamily(attempts) == AVAHI_PROTO_UNSPEC);
-    hostAddresses->start([this](const QStringList &addresses) { finishResolve(addresses); });
+    const std::weak_ptr<int> alive = lifetime;
+    const quint64 run = runs;
+    hostAddresses->start([this](const QStringList &addresses) { collected(addresses); });
+    // The service is usable with its first address: reported now, the host's others later. A
+    // collection that ended at once has reported already (and may have ended the resolution).
+    if (alive.expired() || run != runs || reported || address.isEmpty())
+        return;
+    report({address});
 }
 
-void DnssdService::finishResolve(const QStringList &addresses)
+void DnssdService::collected(const QStringList &addresses)
+{
+    if (!reported || addresses != addressList)
+        report(addresses);
+}
+
+void DnssdService::report(const QStringList &addresses)
 {
     setResolved(pending.host, pending.port, pending.txt, addresses);
-    pending = {};
     resolving = false;
-    auto done = std::move(onResolved);
-    onResolved = nullptr;
+    reported = true;
+    // A copy: the callback may cancel or restart the resolution, or destroy the service.
+    const std::function<void(DnssdService &)> done = onResolved;
     if (done)
         done(*this);
 }

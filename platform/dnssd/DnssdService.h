@@ -53,9 +53,13 @@ public:
     void setResolved(const QString &hostName, quint16 port, const DnssdTxtRecord &txtRecord,
                      const QStringList &addresses);
 
-    // Starts resolving, cancelling any resolution already running. `done` runs once, on success.
+    // Starts resolving, cancelling any resolution already running. `done` runs on success as soon
+    // as the resolver has given the service's first address, and once more when the host's
+    // further addresses add to it (also first then when the resolver gave none). It may cancel or
+    // restart the resolution, or destroy the service.
     void startResolve(std::function<void(DnssdService &)> done);
     void cancelResolve();
+    // Waiting for the resolver (or for a retry), before the first report.
     bool isResolving() const { return resolving; }
     // The resolver has answered and the host's further addresses are being collected.
     bool isCollectingAddresses() const { return hostAddresses && hostAddresses->isCollecting(); }
@@ -64,12 +68,14 @@ public:
 
 private:
     friend struct DnssdResolverEvents;
+    struct ResolverContext;
     void attempt();
     void found(const char *hostName, quint16 port, AvahiStringList *txtList, const QString &address);
-    void finishResolve(const QStringList &addresses);
+    void collected(const QStringList &addresses);
+    void report(const QStringList &addresses);
     void failed();
+    // Hands the resolver to the client to be freed later; its late events reach nobody.
     void freeResolver();
-    void keepResolver();
 
     QString serviceName;
     QString serviceType;
@@ -82,10 +88,7 @@ private:
     QStringList addressList;
 
     AvahiServiceResolver *resolver = nullptr;
-    // A resolver that has delivered its result. Freeing one is a round trip to the daemon, so a
-    // bounded number are kept until the resolution is cancelled or started anew; their later
-    // events are ignored.
-    AvahiServiceResolver *finishedResolver = nullptr;
+    std::shared_ptr<ResolverContext> resolverContext;
     std::function<void(DnssdService &)> onResolved;
     QTimer retryTimer;
 
@@ -100,7 +103,12 @@ private:
     Found pending;
     std::unique_ptr<DnssdHostAddresses> hostAddresses;
     bool resolving = false;
+    bool reported = false;
     int attempts = 0;
+    // Counts cancellations, so a report can tell whether its callback ended the resolution.
+    quint64 runs = 0;
+    // Expires with the service, for the same purpose.
+    std::shared_ptr<int> lifetime = std::make_shared<int>(0);
 };
 
 using DnssdServicePtr = std::shared_ptr<DnssdService>;

@@ -106,8 +106,9 @@ TEST(DeviceURI, DnssdEscapesTheInstanceNameAndMarksDatastreamBidirectional)
 TEST(DeviceURI, UsbEscapesComponentsAndFallsBackToTheLocation)
 {
     EXPECT_EQ(QNCreateEscapedURIComponent(QStringLiteral("A~B C")), QStringLiteral("A%7EB%20C"));
+    // The URI's separators are encoded, the rest of the query characters stay.
     EXPECT_EQ(QNCreateEscapedURIComponent(QStringLiteral("a/b?c=d&e;f:g@h(i)*+,!$'-._")),
-              QStringLiteral("a/b?c=d&e;f:g@h(i)*+,!$'-._"));
+              QStringLiteral("a%2Fb%3Fc%3Dd&e;f:g@h(i)*+,!$'-._"));
     EXPECT_EQ(QNCreateEscapedURIComponent(QStringLiteral("100% #1 ü")),
               QStringLiteral("100%25%20%231%20%C3%BC"));
     EXPECT_FALSE(QNCreateEscapedURIComponent(QString()));

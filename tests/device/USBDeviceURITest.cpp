@@ -149,7 +149,7 @@ TEST(USBDeviceURI, BrokenLengthFieldsGiveNoDeviceID)
         device.deviceDescriptor(1, 2, 0);
         device.stringDescriptor(1, u"DescMake");
         device.stringDescriptor(2, u"DescModel");
-        EXPECT_EQ(QNUSBCopyDeviceURI(device, 0xabc), QStringLiteral("usb://DescMake/DescModel?serial=abc"))
+        EXPECT_EQ(QNUSBCopyDeviceURI(device, 0xabc), QStringLiteral("usb://DescMake/DescModel?location=abc"))
             << length;
     }
     // One byte only, and a long ID whose second request fails.
@@ -158,22 +158,23 @@ TEST(USBDeviceURI, BrokenLengthFieldsGiveNoDeviceID)
     shortReply.deviceDescriptor(1, 2, 0);
     shortReply.stringDescriptor(1, u"M");
     shortReply.stringDescriptor(2, u"P");
-    EXPECT_EQ(QNUSBCopyDeviceURI(shortReply, 5), QStringLiteral("usb://M/P?serial=5"));
+    EXPECT_EQ(QNUSBCopyDeviceURI(shortReply, 5), QStringLiteral("usb://M/P?location=5"));
 
     ScriptedDevice longFails;
     longFails.deviceIDReplies({ScriptedDevice::reply("MFG:A;", 0xFFFF), {kIOUSBPipeStalled, {}}});
     longFails.deviceDescriptor(1, 2, 0);
     longFails.stringDescriptor(1, u"M");
     longFails.stringDescriptor(2, u"P");
-    EXPECT_EQ(QNUSBCopyDeviceURI(longFails, 5), QStringLiteral("usb://M/P?serial=5"));
+    EXPECT_EQ(QNUSBCopyDeviceURI(longFails, 5), QStringLiteral("usb://M/P?location=5"));
 }
 
+// Named as a location, not as a serial the device would never report.
 TEST(USBDeviceURI, MissingSerialWithoutIndexUsesTheLocation)
 {
     ScriptedDevice device;
     device.deviceID("MFG:Acme;MDL:X1;");
     device.deviceDescriptor(1, 2, 0);
-    EXPECT_EQ(QNUSBCopyDeviceURI(device, 0x14200000), QStringLiteral("usb://Acme/X1?serial=14200000"));
+    EXPECT_EQ(QNUSBCopyDeviceURI(device, 0x14200000), QStringLiteral("usb://Acme/X1?location=14200000"));
 }
 
 TEST(USBDeviceURI, SerialDescriptorWithoutTextGivesTheLocationTail)

@@ -264,8 +264,9 @@ TEST_F(NetworkRun, ListsADeviceThatAnswersOnlyOnItsSecondAddressUnderItsFirst)
     auto *devices = screen<ChooseDeviceView>();
     QElapsedTimer clock;
     clock.start();
-    // Three attempts of two exchanges at the silent address before the second one is asked.
-    ASSERT_TRUE(waitFor([&] { return devices->deviceArrayControllerCnt() > 0; }, 30000));
+    // Three attempts of two exchanges at the silent address before the second one is asked; the
+    // device is reported (and checked) with its first address alone before both are known.
+    ASSERT_TRUE(waitFor([&] { return devices->deviceArrayControllerCnt() > 0; }, 45000));
     std::printf("listed %lld ms after the search started\n", qint64(clock.elapsed()));
     runSearchWait(1);
     ASSERT_EQ(devices->deviceArrayControllerCnt(), 1);

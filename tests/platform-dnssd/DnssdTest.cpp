@@ -131,7 +131,9 @@ private:
     AvahiEntryGroupState state = AVAHI_ENTRY_GROUP_UNCOMMITED;
 };
 
-TEST_F(Dnssd, ReportsEveryAddressOfTheHostOnce)
+// The service is reported as soon as the resolver has given its first address, while the host's
+// other addresses are still being collected; they follow in one more report.
+TEST_F(Dnssd, ReportsTheFirstAddressAtOnceAndTheHostsOthersOnceLater)
 {
     Seen seen;
     DnssdBrowser browser(QStringLiteral("_ipp._tcp."), QString(), seen.handler());
@@ -142,28 +144,62 @@ TEST_F(Dnssd, ReportsEveryAddressOfTheHostOnce)
               QString());
     const DnssdServicePtr service = waitForAdd(seen, QStringLiteral("Twin"));
     ASSERT_TRUE(service);
+    QList<QStringList> reports;
+    bool collectingAtFirstReport = false;
     QElapsedTimer clock;
     clock.start();
-    ASSERT_TRUE(resolve(*service));
+    service->startResolve([&](DnssdService &resolved) {
+        if (reports.isEmpty())
+            collectingAtFirstReport = resolved.isCollectingAddresses();
+        reports.append(resolved.addresses());
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.size() == 2; }, 10000));
     // Done once the cache is read to its end, well before the wait's bound of 250 ms.
     EXPECT_LT(clock.elapsed(), 250);
+    EXPECT_TRUE(collectingAtFirstReport);
+    EXPECT_EQ(reports, (QList<QStringList>{{"127.0.0.51"}, {"127.0.0.51", "127.0.0.52"}}));
     EXPECT_EQ(service->hostName(), QStringLiteral("twin-host.local"));
-    EXPECT_EQ(service->addresses(), (QStringList{"127.0.0.51", "127.0.0.52"}));
+    QTest::qWait(300);
+    EXPECT_EQ(reports.size(), 2);
 
-    // Cancelled or destroyed while the addresses are collected: nothing is reported.
-    bool reported = false;
-    service->startResolve([&](DnssdService &) { reported = true; });
+    // Cancelled or destroyed while the addresses are collected: nothing more is reported.
+    int later = 0;
+    service->startResolve([&](DnssdService &) { ++later; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return service->isCollectingAddresses(); }, 5000));
     service->cancelResolve();
     EXPECT_FALSE(service->isResolving());
     EXPECT_FALSE(service->isCollectingAddresses());
     auto other = std::make_unique<DnssdService>(service->name(), service->type(), service->domain());
-    other->startResolve([&](DnssdService &) { reported = true; });
+    other->startResolve([&](DnssdService &) { ++later; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return other->isCollectingAddresses(); }, 5000));
     other.reset();
     QTest::qWait(300);
-    EXPECT_FALSE(reported);
-    EXPECT_EQ(service->addresses(), (QStringList{"127.0.0.51", "127.0.0.52"}));   // the last result stays
+    EXPECT_EQ(later, 2);   // the first address of each, before the cancellation
+    EXPECT_EQ(service->addresses(), QStringList{"127.0.0.51"});   // the last report stays
+}
+
+// Hundreds of resolutions at once, as a crowded network gives: the address lookups wait below the
+// bus's limit of pending replies and all complete, and letting go of the services never waits for
+// the daemon.
+TEST_F(Dnssd, HundredsOfResolutionsAtOnceCompleteAndAreDroppedWithoutWaiting)
+{
+    HostPublisher publisher;
+    ASSERT_EQ(publisher.publish(QStringLiteral("Crowd"), "crowd-host.local", {"127.0.0.72", "127.0.0.71"}),
+              QString());
+    std::vector<std::unique_ptr<DnssdService>> services;
+    int complete = 0;
+    for (int i = 0; i < 300; ++i) {
+        services.push_back(std::make_unique<DnssdService>(
+            QStringLiteral("Crowd"), QStringLiteral("_ipp._tcp."), QStringLiteral("local.")));
+        services.back()->startResolve(
+            [&](DnssdService &service) { complete += service.addresses().size() == 2; });
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return complete == 300; }, 30000)) << complete;
+    QElapsedTimer clock;
+    clock.start();
+    services.clear();
+    EXPECT_LT(clock.elapsed(), 50);
+    QTest::qWait(1000);   // the frees run in the event loop meanwhile
 }
 
 // The daemon's answers come through the event loop: a collection ended before its browsers were

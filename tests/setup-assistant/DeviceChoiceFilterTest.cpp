@@ -34,10 +34,12 @@ struct ScriptedReader
 {
     QMap<QString, QList<std::optional<qint64>>> script;
     QStringList asked;
+    QByteArrayList communities;
 
-    qint64 operator()(const QString &address, bool *failure)
+    qint64 operator()(const QString &address, const QByteArray &community, bool *failure)
     {
         asked.append(address);
+        communities.append(community);
         QList<std::optional<qint64>> &answers = script[address];
         const std::optional<qint64> answer = answers.isEmpty() ? std::nullopt : answers.takeFirst();
         *failure = !answer;
@@ -54,7 +56,7 @@ protected:
     ScriptedReader reader;
     DeviceChoiceFilter::ActiveIFReader read()
     {
-        return [this](const QString &a, bool *f) { return reader(a, f); };
+        return [this](const QString &a, const QByteArray &c, bool *f) { return reader(a, c, f); };
     }
 };
 
@@ -63,7 +65,7 @@ TEST_F(ActiveIF, RetriesEachAddressThreeTimesTwentyMillisecondsApart)
     reader.script["10.0.0.1"] = {std::nullopt, std::nullopt, std::nullopt};
     reader.script["10.0.0.2"] = {std::nullopt, 3};
     const auto start = clock.now();
-    EXPECT_EQ(DeviceChoiceFilter::activeIFValue({"10.0.0.1", "10.0.0.2"}, read()), 3);
+    EXPECT_EQ(DeviceChoiceFilter::activeIFValue({"10.0.0.1", "10.0.0.2"}, "moorland", read()), 3);
     EXPECT_EQ(reader.asked, (QStringList{"10.0.0.1", "10.0.0.1", "10.0.0.1", "10.0.0.2", "10.0.0.2"}));
     EXPECT_EQ(clock.now() - start, std::chrono::milliseconds(3 * 20));
 }
@@ -72,14 +74,14 @@ TEST_F(ActiveIF, TheFirstReplyEndsTheSearchEvenWithoutTheVariable)
 {
     reader.script["10.0.0.1"] = {0};
     reader.script["10.0.0.2"] = {1};
-    EXPECT_EQ(DeviceChoiceFilter::activeIFValue({"10.0.0.1", "10.0.0.2"}, read()), 0);
+    EXPECT_EQ(DeviceChoiceFilter::activeIFValue({"10.0.0.1", "10.0.0.2"}, "moorland", read()), 0);
     EXPECT_EQ(reader.asked, QStringList{"10.0.0.1"});
 }
 
 TEST_F(ActiveIF, NoAddressOrNoReplyGivesZero)
 {
-    EXPECT_EQ(DeviceChoiceFilter::activeIFValue({}, read()), 0);
-    EXPECT_EQ(DeviceChoiceFilter::activeIFValue({"10.0.0.9"}, read()), 0);
+    EXPECT_EQ(DeviceChoiceFilter::activeIFValue({}, "moorland", read()), 0);
+    EXPECT_EQ(DeviceChoiceFilter::activeIFValue({"10.0.0.9"}, "moorland", read()), 0);
     EXPECT_EQ(reader.asked.size(), 3);
 }
 
@@ -89,6 +91,7 @@ TEST_F(ActiveIF, ListsADeviceWhoseSecondAddressAnswersWithItsFirstAddress)
     reader.script["10.0.0.2"] = {2};
     EXPECT_TRUE(DeviceChoiceFilter::checkDeviceIF(device, ConnectionWirelessLAN, "Acme", read()));
     EXPECT_EQ(DeviceChoiceFilter::deviceRow(device, ConnectionWirelessLAN).value("location"), "10.0.0.1");
+    EXPECT_EQ(reader.communities, (QByteArrayList{"moorland", "moorland", "moorland", "moorland"}));
 }
 
 TEST(DeviceChoiceFilter, ActiveIFMustMatchTheChosenKindOfNetwork)
@@ -109,14 +112,10 @@ TEST(DeviceChoiceFilter, ActiveIFMustMatchTheChosenKindOfNetwork)
 
 TEST(DeviceChoiceFilter, TheCommunityFollowsEachDevicesBrand)
 {
-    DeviceChoiceFilter::selectCommunityForDevice(record("Acme", "X1"), "Acme");
-    EXPECT_STREQ(snmpCommunity(), "moorland");
-    DeviceChoiceFilter::selectCommunityForDevice(record("Fabrikam", "F2"), "Acme");
-    EXPECT_STREQ(snmpCommunity(), "cobalty");
-    DeviceChoiceFilter::selectCommunityForDevice(record("ACME", "X1"), "Acme");   // exact comparison
-    EXPECT_STREQ(snmpCommunity(), "cobalty");
-    DeviceChoiceFilter::selectCommunityForDevice(record("Acme", "X1"), "Acme");
-    EXPECT_STREQ(snmpCommunity(), "moorland");
+    EXPECT_EQ(DeviceChoiceFilter::communityForDevice(record("Acme", "X1"), "Acme"), "moorland");
+    EXPECT_EQ(DeviceChoiceFilter::communityForDevice(record("Fabrikam", "F2"), "Acme"), "cobalty");
+    // Exact comparison.
+    EXPECT_EQ(DeviceChoiceFilter::communityForDevice(record("ACME", "X1"), "Acme"), "cobalty");
 }
 
 TEST(DeviceRows, AreSortedByNameAndNeverDuplicated)

@@ -6,8 +6,10 @@
 #include "TestSupport.h"
 
 #include <QElapsedTimer>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -154,6 +156,40 @@ TEST_F(SnmpAgent, AWrongCommunityGetsNoReplyWithinTwoSeconds)
     EXPECT_FALSE(snmpGetTable(&table.desc, "127.0.0.1", &failed, nullptr, nullptr));
     EXPECT_TRUE(failed);
     EXPECT_NEAR(timer.elapsed(), 2000, 400);
+}
+
+// A request names its own community: another thread switching the process-wide one (as a settings
+// write for a device of the other brand does) never changes what a running exchange sends.
+TEST_F(SnmpAgent, ARequestKeepsItsOwnCommunityWhileAnotherThreadSwitchesTheDefault)
+{
+    std::atomic<bool> stop{false};
+    std::thread switcher([&] {
+        while (!stop) {
+            snmpSetCommunity("qn-wrong-community");
+            std::this_thread::yield();
+            snmpSetCommunity("moorland");
+            std::this_thread::yield();
+        }
+    });
+    QNSNMPController ownBrand(QByteArrayLiteral("moorland"));
+    int answered = 0;
+    for (int i = 0; i < 40; ++i) {
+        bool failure = false;
+        answered += ownBrand
+                        .getDeviceInformationWithObjectID(SnmpObjects::activeIF, QNInformationTypeInteger,
+                                                          QStringLiteral("127.0.0.1"), &failure)
+                        .has_value() &&
+                    !failure;
+    }
+    stop = true;
+    switcher.join();
+    EXPECT_EQ(answered, 40);
+
+    // And the other way round: the default is right, the request's own community is not.
+    setSNMPRWCommunityStringForQNAsIs();
+    ActiveIFTable table;
+    EXPECT_FALSE(snmpGetTable(&table.desc, "127.0.0.1", &failed, nullptr, nullptr, "not-the-community"));
+    EXPECT_TRUE(failed);
 }
 
 TEST_F(SnmpAgent, ANonAnsweringPortCostsFourSecondsForARetriedGet)

@@ -274,9 +274,15 @@ TEST_F(VirtualNetworkDeviceFaults, TwoAddressesAreFoundInOrderAndOnlyTheSecondAn
     DeviceRecorder recorder;
     search.addQNDeviceObserver(&recorder);
     search.startBrowsing();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.devices.contains(QStringLiteral("Twin")); }, 10000));
-    EXPECT_EQ(recorder.devices.value(QStringLiteral("Twin")).value(QNDeviceKey::ipAddressList).toStringList(),
-              (QStringList{"127.0.0.35", "127.0.0.36"}));
+    // Reported with its first address at once, then with both.
+    const auto addresses = [&] {
+        return recorder.devices.value(QStringLiteral("Twin"))
+            .value(QNDeviceKey::ipAddressList)
+            .toStringList();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return addresses().size() == 2; }, 10000))
+        << addresses().join(' ').toStdString();
+    EXPECT_EQ(addresses(), (QStringList{"127.0.0.35", "127.0.0.36"}));
     search.stopBrowsing();
 }
 

@@ -147,6 +147,51 @@ TEST_F(QNUSBMonitorAgentTest, SendsTheNullBufferForm)
     EXPECT_EQ(printer->receivedOutput().mid(before.size()), QNUSBMonitorAgent::framedCommand("@PJL Y\r\n"));
 }
 
+// Printers whose identity the URI has to carry through escaping, another key or a missing serial;
+// each shares its model with a decoy at another location whose serial differs.
+struct OpenCase
+{
+    const char *label;
+    const char *deviceID;
+    const char *serial;   // the USB serial string; "" for none (index 0)
+    const char *uri;
+};
+
+class URIsTheSearchBuilds : public QNUSBMonitorAgentTest, public ::testing::WithParamInterface<OpenCase>
+{};
+
+TEST_P(URIsTheSearchBuilds, OpenTheDeviceTheyName)
+{
+    const OpenCase &c = GetParam();
+    QJsonObject decoy = printerDescription("decoy", "Inkwell 200", "DECOY", 0x14100000);
+    decoy["deviceID"] = QString::fromUtf8(c.deviceID).replace("SN:", "SN:DECOY-");
+    attach(decoy);
+    QJsonObject description = printerDescription("named", "Inkwell 200", c.serial, 0x14200000);
+    description["deviceID"] = c.deviceID;
+    description["pjl"] = QJsonObject{{"firmware", QJsonArray{"MAIN=\"1.20\""}}};
+    const auto printer = attach(description);
+
+    const QString uri = uriOf("named");
+    EXPECT_EQ(uri, QString::fromUtf8(c.uri)) << c.label;
+    auto agent = QNUSBMonitorAgent::initWithDeviceURIAndPrinterID(uri);
+    ASSERT_TRUE(agent) << c.label;
+    std::vector<uint8_t> reply(2048);
+    uint32_t size = 2048;
+    EXPECT_EQ(agent->commDeviceBidirectional(firmwareQuery, reply, size, 10, 35), kIOReturnSuccess)
+        << c.label;
+    EXPECT_EQ(printer->receivedOutput(), QNUSBMonitorAgent::framedCommand(firmwareQuery)) << c.label;
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Printers, URIsTheSearchBuilds, ::testing::Values(
+    OpenCase{"no serial string", "MFG:Fabrikam;MDL:Inkwell 200;CMD:PJL;", "", "usb://Fabrikam/Inkwell%20200?location=14200000"},
+    OpenCase{"slash in the serial", "MFG:Fabrikam;MDL:Inkwell 200;CMD:PJL;", "AB/12=3", "usb://Fabrikam/Inkwell%20200?serial=AB%2F12%3D3"},
+    OpenCase{"serial only in the ID", "MFG:Fabrikam;MDL:Inkwell 200;CMD:PJL;SN:ID-7;", "", "usb://Fabrikam/Inkwell%20200?serial=ID-7"},
+    OpenCase{"long model key", "MANUFACTURER:Fabrikam;MODEL:Inkwell 200;CMD:PJL;", "S1", "usb://Fabrikam/Inkwell%20200?serial=S1"},
+    OpenCase{"separators in the model", "MFG:Fabrikam;MDL:Ink/well?2=0;CMD:PJL;", "S1", "usb://Fabrikam/Ink%2Fwell%3F2%3D0?serial=S1"},
+    OpenCase{"non-ASCII model", "MFG:Fabrikam;MDL:Tintenfa\u00DF 200;CMD:PJL;", "S1", "usb://Fabrikam/Tintenfa%C3%9F%20200?serial=S1"}));
+// clang-format on
+
 TEST(QNUSBMonitorAgentFraming, FramesACommandOfSize23As49Bytes)
 {
     const QByteArray frame = QNUSBMonitorAgent::framedCommand(firmwareQuery);
@@ -184,7 +229,9 @@ TEST_P(DeviceURIDictionary, SplitsTheURI)
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(URIs, DeviceURIDictionary, ::testing::Values(
     URICase{"usb://Acme/Model%20X?serial=A1B2", QVariantMap{{"VendorName", "Acme"}, {"ModelName", "Model X"}, {"Location", "USB"}, {"SerialNumber", "A1B2"}}},
-    URICase{"usb://Acme/Model%20X?location=14200000", QVariantMap{{"VendorName", "Acme"}, {"ModelName", "Model X"}, {"Location", "USB"}, {"SerialNumber", "14200000"}}},
+    URICase{"usb://Acme/Model%20X?location=14200000", QVariantMap{{"VendorName", "Acme"}, {"ModelName", "Model X"}, {"Location", "USB"}, {"LocationID", "14200000"}}},
+    // Encoded separators stay inside their piece.
+    URICase{"usb://A%2FB/M%3F1%2F2?serial=S%2F%3D3", QVariantMap{{"VendorName", "A/B"}, {"ModelName", "M?1/2"}, {"Location", "USB"}, {"SerialNumber", "S/=3"}}},
     URICase{"usb://Acme", QVariantMap{{"VendorName", "Acme"}, {"Location", "USB"}}},
     URICase{"dnssd://Acme%20Model%20X%20%5B0011AABBCC22%5D._pdl-datastream._tcp.local./?bidi", QVariantMap{{"VendorName", "Acme"}, {"ModelName", "Model X"}, {"Location", "local"}}},
     URICase{"dnssd://Office._ipp._tcp.local.", QVariantMap{{"VendorName", ""}, {"ModelName", "Office"}, {"Location", "local"}}},
