@@ -30,7 +30,7 @@ void Clock::setCurrent(Clock *clock)
 
 std::chrono::steady_clock::time_point ManualClock::now() const
 {
-    return std::chrono::steady_clock::time_point(elapsed);
+    return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(elapsed.load()));
 }
 
 void ManualClock::sleepFor(Duration duration)
@@ -40,5 +40,5 @@ void ManualClock::sleepFor(Duration duration)
 
 void ManualClock::advance(Duration duration)
 {
-    elapsed += duration;
+    elapsed += std::chrono::duration_cast<std::chrono::steady_clock::duration>(duration).count();
 }

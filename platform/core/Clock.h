@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <chrono>
 
 // The one source of time for waits and time-outs, so tests can run long waits instantly.
@@ -15,7 +16,7 @@ public:
     static void setCurrent(Clock *clock);
 };
 
-// A clock for tests: time only moves when someone sleeps or advances it.
+// A clock for tests: time only moves when someone sleeps or advances it, on any thread.
 class ManualClock : public Clock
 {
 public:
@@ -24,5 +25,5 @@ public:
     void advance(Duration duration);
 
 private:
-    std::chrono::steady_clock::duration elapsed{};
+    std::atomic<std::chrono::steady_clock::rep> elapsed{0};
 };
