@@ -217,8 +217,11 @@ TEST_F(NetworkWizard, RunsToCompletionWithANetworkDeviceAndSwitchesTheProgrammeO
     // Customize on a device whose programme is on: the disable message, and OK writes it off,
     // leaving the cloud service on.
     auto *research = screen<KOCLogSettingView>();
+    // The setting is read on a worker: the screen is busy until the sheet opens.
     research->controls().kocLogSettingButton->click();
-    ASSERT_TRUE(research->sheet());
+    EXPECT_TRUE(research->isBusy());
+    ASSERT_TRUE(waitFor([&] { return research->sheet() != nullptr; }, 10000));
+    EXPECT_FALSE(research->isBusy());
     EXPECT_EQ(research->sheet()->informativeText(), QStringLiteral("KOC_LOG_DISABLE_MESSAGE"));
     research->sheet()->buttons().first()->click();
     ASSERT_TRUE(
