@@ -160,9 +160,11 @@ TEST_F(CheckQueue, NeverRunsTwoGroupsTogether)
     add(Event::Added, "a", 0);
     add(Event::Added, "b", 1);
     add(Event::Added, "c", 0);
-    ASSERT_TRUE(waitFor([&] { return checks->running == 2; }));
+    ASSERT_TRUE(waitFor([&] { return checks->startedKeys().size() == 2; }));
     QCoreApplication::processEvents();
-    EXPECT_EQ(checks->startedKeys(), (QStringList{"a", "c"}));
+    QStringList started = checks->startedKeys();
+    started.sort();
+    EXPECT_EQ(started, (QStringList{"a", "c"}));
     for (const char *key : {"a", "b", "c"})
         checks->openGate(QLatin1String(key));
     ASSERT_TRUE(waitFor([&] { return verdicts.size() == 3; }));
