@@ -90,6 +90,8 @@ QString useDevices(int count, int silent)
     const QString failure = devices->start();
     if (failure.isEmpty())
         qputenv("QN_SNMP_PORT", devices->snmpPort().toLatin1());
+    else
+        devices.reset();   // the next repetition starts them anew
     return failure;
 }
 
