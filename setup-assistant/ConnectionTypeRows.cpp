@@ -5,13 +5,16 @@
 
 namespace {
 
-const ConnectionRow kWireless{ConnectionWirelessLAN, "INST_TXT_WIFI", "wirelessLan.png", "WiFi"};
-const ConnectionRow kWired{ConnectionWiredLAN, "INST_TXT_ETHERNET", "wiredLan.png", "LAN"};
-const ConnectionRow kUSB{ConnectionUSB, "INST_TXT_USB", "usb.png", "USB"};
-const ConnectionRow kBluetooth{ConnectionBluetooth, "INST_TXT_BLUETOOTH", "bluetooth.png", "Bluetooth"};
+const ConnectionRow kWireless{ConnectionWirelessLAN, QT_TRANSLATE_NOOP("QN", "INST_TXT_WIFI"),
+                              "wirelessLan.png", "WiFi"};
+const ConnectionRow kWired{ConnectionWiredLAN, QT_TRANSLATE_NOOP("QN", "INST_TXT_ETHERNET"), "wiredLan.png",
+                           "LAN"};
+const ConnectionRow kUSB{ConnectionUSB, QT_TRANSLATE_NOOP("QN", "INST_TXT_USB"), "usb.png", "USB"};
+const ConnectionRow kBluetooth{ConnectionBluetooth, QT_TRANSLATE_NOOP("QN", "INST_TXT_BLUETOOTH"),
+                               "bluetooth.png", "Bluetooth"};
 // The wireless option uses the wireless LAN picture.
-const ConnectionRow kOption{ConnectionWirelessOption, "INST_TXT_WIFI_Option", "wirelessLan.png",
-                            "WiFi Option"};
+const ConnectionRow kOption{ConnectionWirelessOption, QT_TRANSLATE_NOOP("QN", "INST_TXT_WIFI_Option"),
+                            "wirelessLan.png", "WiFi Option"};
 
 }   // namespace
 

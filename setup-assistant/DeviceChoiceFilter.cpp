@@ -112,7 +112,8 @@ QVariantMap deviceRow(const QVariantMap &record, int connectionType)
         {kRowDevice, Dict::stringOr(record, QNDeviceKey::displayName)},
         {kRowLocation, location},
         {kRowInterface,
-         usb ? QStringLiteral("USB") : Localization::text("INST_TXT_CONNECTION_NETWORK", "Network")},
+         usb ? QStringLiteral("USB")
+             : Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_CONNECTION_NETWORK"), "Network")},
         {kRowQNDevice, record},
     };
 }

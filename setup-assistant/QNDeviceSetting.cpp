@@ -8,8 +8,8 @@
 
 namespace {
 
-const QLatin1String kEnableMessage{"KOC_LOG_ENABLE_MESSAGE"};
-const QLatin1String kDisableMessage{"KOC_LOG_DISABLE_MESSAGE"};
+const QLatin1String kEnableMessage{QT_TRANSLATE_NOOP("QN", "KOC_LOG_ENABLE_MESSAGE")};
+const QLatin1String kDisableMessage{QT_TRANSLATE_NOOP("QN", "KOC_LOG_DISABLE_MESSAGE")};
 
 }   // namespace
 

@@ -91,16 +91,20 @@ QString supportSystemMinString(const QVariantMap &systemMin)
 
 QString systemNotSpecifiedInformativeText(int type, const QVariantMap &systemMin)
 {
-    if (type == 2)
-        return Localization::text(
-            "INST_TXT_ALERT_OSMAX",
-            "This software does not contain drivers for your computer operating system.\n"
-            "Please visit the Vantrell for the latest update information.");
-    const QString text =
-        Localization::text("INST_TXT_ALERT_OSMIN",
-                           "Please check the system requirements for your model and install on proper OS "
-                           "version.\nPlease retry it after updating your system to Mac OS X %@ or greater.");
-    return insertSystemMinVersion(text, supportSystemMinString(systemMin));
+    QString text =
+        type == 2
+            ? Localization::text(
+                  QT_TRANSLATE_NOOP("QN", "INST_TXT_ALERT_OSMAX"),
+                  "This software does not contain drivers for your computer operating system.\n"
+                  "Please visit the Vantrell for the latest update information.")
+            : insertSystemMinVersion(
+                  Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_ALERT_OSMIN"),
+                                     "Please check the system requirements for your model and install on "
+                                     "proper OS version.\nPlease retry it after updating your system to Mac "
+                                     "OS X %@ or greater."),
+                  supportSystemMinString(systemMin));
+    // "%1" in the texts names the running system.
+    return text.replace(QStringLiteral("%1"), SystemVersion::systemName());
 }
 
 QString insertSystemMinVersion(const QString &text, const QString &version)

@@ -22,7 +22,8 @@ int installationCheck(const QStringList &systemVersion, const QVariantMap &syste
 QString supportSystemMinString(const QVariantMap &systemMin);
 
 // The informative text of the alert refusing the system: for type 2 (too new) the text about missing
-// drivers, for type 1 (too old) the request to update, with the minimum version in its place.
+// drivers, for type 1 (too old) the request to update, with the minimum version in its place; "%1"
+// in either text becomes the system's name.
 QString systemNotSpecifiedInformativeText(int type, const QVariantMap &systemMin);
 // Puts the version in place of "%@" in a localized text: once or twice when the text holds one or
 // two placeholders; a text with none or more is left as it is.

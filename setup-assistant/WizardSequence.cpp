@@ -129,25 +129,27 @@ NotFoundSheet notFoundSheet(const QString &seriesCode, int connectionType)
     const bool network = connectionType != ConnectionUSB;
     QString body;
     if (network) {
-        body = Localization::text("INST_TXT_ALERT_WIFI_DEVICENOTFOUND",
+        body = Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_ALERT_WIFI_DEVICENOTFOUND"),
                                   "No device could be found over the network");
     } else {
-        body =
-            Localization::text("INST_TXT_ALERT_DEVICENOTFOUND_DESC1",
-                               "No device could be found over the network") +
-            QLatin1Char('\n') +
-            Localization::text("INST_TXT_ALERT_DEVICENOTFOUND_DESC2", "Click \"WEB\" to check the details.") +
-            QStringLiteral("\n\n");
+        body = Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_ALERT_DEVICENOTFOUND_DESC1"),
+                                  "No device could be found over the network") +
+               QLatin1Char('\n') +
+               Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_ALERT_DEVICENOTFOUND_DESC2"),
+                                  "Click \"WEB\" to check the details.") +
+               QStringLiteral("\n\n");
     }
     NotFoundSheet sheet;
     if (!seriesCode.isEmpty() && network) {
-        body +=
-            Localization::text("INST_TXT_ALERT_DEVICENOTFOUND_DESC3", "Click \"WEB\" to check the details.");
+        body += Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_ALERT_DEVICENOTFOUND_DESC3"),
+                                   "Click \"WEB\" to check the details.");
         sheet.webButton = true;
     }
-    sheet.message = Localization::text("INST_TXT_ALERT_DEVICENOTFOUND", "Device not found");
+    sheet.message =
+        Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_ALERT_DEVICENOTFOUND"), "Device not found");
     sheet.informativeText =
-        body + Localization::text("INST_TXT_ALERT_CONFIRM_DEVICENOTFOUND_WIFI", "Push the gear button");
+        body + Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_ALERT_CONFIRM_DEVICENOTFOUND_WIFI"),
+                                  "Push the gear button");
     return sheet;
 }
 

@@ -15,19 +15,39 @@ QString &overrideVersion()
     return version;
 }
 
-QString osReleaseVersion()
+// The first os-release file there is: the system's own, then the vendor's default.
+QByteArray osRelease()
 {
-    QFile file(QStringLiteral("/etc/os-release"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (!line.startsWith(QStringLiteral("VERSION_ID=")))
-            continue;
-        QString value = line.mid(11);
-        if (value.size() >= 2 && (value.startsWith(QLatin1Char('"')) || value.startsWith(QLatin1Char('\''))))
-            value = value.mid(1, value.size() - 2);
+    for (const char *path : {"/etc/os-release", "/usr/lib/os-release"}) {
+        QFile file(QString::fromLatin1(path));
+        if (file.open(QIODevice::ReadOnly))
+            return file.readAll();
+    }
+    return {};
+}
+
+// A value as os-release writes it: bare, in single quotes, or in double quotes where a backslash keeps
+// the next character.
+QString unquoted(const QString &value)
+{
+    if (value.size() < 2 || (value.front() != QLatin1Char('"') && value.front() != QLatin1Char('\'')) ||
+        value.back() != value.front())
         return value;
+    QString text;
+    for (qsizetype i = 1; i < value.size() - 1; ++i) {
+        if (value.front() == QLatin1Char('"') && value[i] == QLatin1Char('\\') && i + 1 < value.size() - 1)
+            ++i;
+        text.append(value[i]);
+    }
+    return text;
+}
+
+QString osReleaseValue(const QByteArray &contents, QLatin1String key)
+{
+    for (const QByteArray &rawLine : contents.split('\n')) {
+        const QString line = QString::fromUtf8(rawLine).trimmed();
+        if (line.size() > key.size() && line.startsWith(key) && line[key.size()] == QLatin1Char('='))
+            return unquoted(line.mid(key.size() + 1));
     }
     return {};
 }
@@ -44,13 +64,28 @@ QString productVersion()
     const QString plist = root + QStringLiteral("/System/Library/CoreServices/SystemVersion.plist");
     if (QFileInfo::exists(plist))
         return Dict::stringOr(PropertyList::readDictionary(plist), QStringLiteral("ProductVersion"));
-    return osReleaseVersion();
+    return osReleaseValue(osRelease(), QLatin1String("VERSION_ID"));
 }
 
 QStringList components()
 {
     const QString version = productVersion();
     return version.isEmpty() ? QStringList() : version.split(QLatin1Char('.'));
+}
+
+QString systemName(const QByteArray &osReleaseContents)
+{
+    for (QLatin1String key : {QLatin1String("PRETTY_NAME"), QLatin1String("NAME")}) {
+        const QString name = osReleaseValue(osReleaseContents, key);
+        if (!name.isEmpty())
+            return name;
+    }
+    return QStringLiteral("Linux");
+}
+
+QString systemName()
+{
+    return systemName(osRelease());
 }
 
 void setOverride(const QString &version)

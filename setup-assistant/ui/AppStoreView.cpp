@@ -13,20 +13,22 @@ AppStoreView::AppStoreView(QWidget *parent) : WizardPage(parent), ui(std::make_u
 {
     ui->setupUi(this);
     if (Dict::stringOr(QNODOSXCD::initWithCDInfo(), QNKey::kCDModelType) == QNKey::kTypeLabelPrinter) {
-        ui->appStoreTitle->setText(Localization::text("BS_BTN_KVE", "Veltro Editor"));
+        ui->appStoreTitle->setText(
+            Localization::text(QT_TRANSLATE_NOOP("QN", "BS_BTN_KVE"), "Veltro Editor"));
         ui->appStoreDescriptionTextField->setText(Localization::text(
-            "KVE_DESC1_TEXT",
+            QT_TRANSLATE_NOOP("QN", "KVE_DESC1_TEXT"),
             "This application allows to create, edit, and print labels. An internet connection "
             "is required to download and install this application."));
     } else {
-        ui->appStoreTitle->setText(Localization::text("BS_BTN_PRA", "Printaro"));
+        ui->appStoreTitle->setText(Localization::text(QT_TRANSLATE_NOOP("QN", "BS_BTN_PRA"), "Printaro"));
         ui->appStoreDescriptionTextField->setText(
-            Localization::text("PRINTARO_DESC1_TEXT",
+            Localization::text(QT_TRANSLATE_NOOP("QN", "PRINTARO_DESC1_TEXT"),
                                "This application provides access to printing, scanning and workflow "
                                "functionality. An Internet connection is required to download and install "
                                "this software."));
     }
-    ui->appStoreButton->setText(Localization::text("PRINTARO_BTN", "Download from App Store"));
+    ui->appStoreButton->setText(
+        Localization::text(QT_TRANSLATE_NOOP("QN", "PRINTARO_BTN"), "Download from App Store"));
     connect(ui->appStoreButton, &QPushButton::clicked, this, &AppStoreView::appStoreButtonAction);
 }
 

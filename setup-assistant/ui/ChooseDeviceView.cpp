@@ -107,11 +107,11 @@ QVariant DeviceListModel::headerData(int section, Qt::Orientation orientation, i
         return {};
     switch (section) {
     case 0:
-        return Localization::text("INST_TXT_DEVICE", "INST_TXT_DEVICE");
+        return Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_DEVICE"), "INST_TXT_DEVICE");
     case 1:
-        return Localization::text("INST_TXT_CONNECTION", "INST_TXT_CONNECTION");
+        return Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_CONNECTION"), "INST_TXT_CONNECTION");
     case 2:
-        return Localization::text("INST_TXT_IPADDRESS", "INST_TXT_IPADDRESS");
+        return Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_IPADDRESS"), "INST_TXT_IPADDRESS");
     default:
         return {};
     }
@@ -128,7 +128,8 @@ ChooseDeviceView::ChooseDeviceView(QWidget *parent)
 {
     ui->setupUi(this);
     connect(&deviceChecks, &DeviceCheckQueue::checked, this, &ChooseDeviceView::deviceChecked);
-    ui->deviceListTitle->setText(Localization::text("INST_TXT_DEVLIST", "INST_TXT_DEVLIST"));
+    ui->deviceListTitle->setText(
+        Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_DEVLIST"), "INST_TXT_DEVLIST"));
 
     auto *menu = new QMenu(ui->deviceListPopupButton);
     if (gConnectionType == ConnectionWirelessLAN || gConnectionType == ConnectionWirelessOption) {
@@ -136,7 +137,7 @@ ChooseDeviceView::ChooseDeviceView(QWidget *parent)
         const QString name = Dict::stringOr(tamsin.infoDictionary(), QStringLiteral("CFBundleDisplayName"));
         menu->addAction(QStringLiteral("%1...").arg(name), this, &ChooseDeviceView::setupWizardMenu);
     }
-    menu->addAction(Localization::text("INST_TXT_REFRESH", "INST_TXT_REFRESH"), this,
+    menu->addAction(Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_REFRESH"), "INST_TXT_REFRESH"), this,
                     &ChooseDeviceView::refreshBrowsing);
     ui->deviceListPopupButton->setMenu(menu);
 
@@ -151,7 +152,7 @@ ChooseDeviceView::ChooseDeviceView(QWidget *parent)
     connect(ui->deviceListView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &ChooseDeviceView::checkSelectDeviceState);
 
-    ui->progressTxtField->setText(Localization::text("INST_WAIT", "INST_WAIT"));
+    ui->progressTxtField->setText(Localization::text(QT_TRANSLATE_NOOP("QN", "INST_WAIT"), "INST_WAIT"));
     progressON(false);
 }
 

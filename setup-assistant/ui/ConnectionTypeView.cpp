@@ -15,9 +15,9 @@ ConnectionTypeView::ConnectionTypeView(QWidget *parent)
 {
     ui->setupUi(this);
     ui->connectionTypeTitle->setText(
-        Localization::text("INST_TXT_CONNECTIONTYPE", "INST_TXT_CONNECTIONTYPE"));
-    ui->connectionDescriptionTextField->setText(
-        Localization::text("INST_TXT_CONNECTIONTYPE_DESC", "INST_TXT_CONNECTIONTYPE_DESC"));
+        Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_CONNECTIONTYPE"), "INST_TXT_CONNECTIONTYPE"));
+    ui->connectionDescriptionTextField->setText(Localization::text(
+        QT_TRANSLATE_NOOP("QN", "INST_TXT_CONNECTIONTYPE_DESC"), "INST_TXT_CONNECTIONTYPE_DESC"));
     matrix.setExclusive(true);
     new QGridLayout(ui->connectionTypeBox);
     setChooseButton(0, 0);

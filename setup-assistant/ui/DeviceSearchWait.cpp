@@ -74,9 +74,10 @@ void DeviceSearchWait::showListAlertSheet()
                     {},
                     texts.message,
                     texts.informativeText,
-                    {{Localization::text("BTN_OK", "OK"), QMessageBox::AcceptRole}}};
+                    {{Localization::text(QT_TRANSLATE_NOOP("QN", "BTN_OK"), "OK"), QMessageBox::AcceptRole}}};
     if (texts.webButton)
-        message.buttons.append({Localization::text("BTN_WEB", "WEB"), QMessageBox::HelpRole});
+        message.buttons.append(
+            {Localization::text(QT_TRANSLATE_NOOP("QN", "BTN_WEB"), "WEB"), QMessageBox::HelpRole});
     window.sheet().open(window.window(), message, [this](int button) {
         if (button == 1)
             openURL(OndaraAddresses::FAQ_URL(mQNCD).toString(), window.window());

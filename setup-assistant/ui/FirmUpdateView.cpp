@@ -66,10 +66,10 @@ void FirmUpdateView::changeEvent(QEvent *event)
 void FirmUpdateView::retranslate()
 {
     ui->updateFirmwareTitle->setText(
-        Localization::text("INST_TXT_ALERT_FIRMUPDATE_TITLE", "Update Firmware"));
+        Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_ALERT_FIRMUPDATE_TITLE"), "Update Firmware"));
     ui->updateFirmwareDescription->setText(
-        Localization::text("INST_TXT_ALERT_FIRMUPDATE_DESC", "Update Firmware"));
-    ui->supportButton->setText(Localization::text("BTN_UPDATE", "Update"));
+        Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_ALERT_FIRMUPDATE_DESC"), "Update Firmware"));
+    ui->supportButton->setText(Localization::text(QT_TRANSLATE_NOOP("QN", "BTN_UPDATE"), "Update"));
 }
 
 void FirmUpdateView::launchBrowser()
@@ -125,12 +125,15 @@ void FirmUpdateView::downloadFailWithError(const QString &error)
 {
     qnLog(QStringLiteral("! Firmware update failed: %1").arg(error));
     if (!sheet.isOpen()) {
-        const QString title = Localization::text("INST_TITLE_ALERT_ERROR_FIRMUPDATE", "Update Firmware");
-        sheet.open(this, {QMessageBox::Information,
-                          title,
-                          title,
-                          Localization::text("INST_DESCRIPTOIN_ALERT_ERROR_FIRMUPDATE", "Update Firmware"),
-                          {{Localization::text("BTN_OK", "OK"), QMessageBox::AcceptRole}}});
+        const QString title = Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TITLE_ALERT_ERROR_FIRMUPDATE"),
+                                                 "Update Firmware");
+        sheet.open(
+            this, {QMessageBox::Information,
+                   title,
+                   title,
+                   Localization::text(QT_TRANSLATE_NOOP("QN", "INST_DESCRIPTOIN_ALERT_ERROR_FIRMUPDATE"),
+                                      "Update Firmware"),
+                   {{Localization::text(QT_TRANSLATE_NOOP("QN", "BTN_OK"), "OK"), QMessageBox::AcceptRole}}});
     }
     ui->supportButton->setEnabled(true);
     ui->downloadProgress->hide();

@@ -14,13 +14,17 @@ KOCLogSettingView::KOCLogSettingView(QWidget *parent)
     : WizardPage(parent), ui(std::make_unique<Ui::KOCLogSettingView>())
 {
     ui->setupUi(this);
-    ui->kocLogSettingTitle->setText(Localization::text("KOC_LOG_TITLE", "KOC_LOG_TITLE"));
-    ui->kocLogDescriptionTextField->setText(Localization::text("KOC_LOG_DESC", "KOC_LOG_DESC"));
-    ui->kocLogPolicyLinkButton->setText(Localization::text("KOC_LOG_POLICYLINK", "KOC_LOG_POLICYLINK"));
+    ui->kocLogSettingTitle->setText(
+        Localization::text(QT_TRANSLATE_NOOP("QN", "KOC_LOG_TITLE"), "KOC_LOG_TITLE"));
+    ui->kocLogDescriptionTextField->setText(
+        Localization::text(QT_TRANSLATE_NOOP("QN", "KOC_LOG_DESC"), "KOC_LOG_DESC"));
+    ui->kocLogPolicyLinkButton->setText(
+        Localization::text(QT_TRANSLATE_NOOP("QN", "KOC_LOG_POLICYLINK"), "KOC_LOG_POLICYLINK"));
     ui->kocLogPolicyLinkButton->setUrl(
         QUrl(Settings::instance().string(QStringLiteral("KOCPolicyLink")), QUrl::StrictMode));
     static_cast<QBoxLayout *>(layout())->setAlignment(ui->kocLogPolicyLinkButton, Qt::AlignHCenter);
-    ui->kocLogSettingButton->setText(Localization::text("KOC_LOG_CUSTOMIZE_BTN", "KOC_LOG_CUSTOMIZE_BTN"));
+    ui->kocLogSettingButton->setText(
+        Localization::text(QT_TRANSLATE_NOOP("QN", "KOC_LOG_CUSTOMIZE_BTN"), "KOC_LOG_CUSTOMIZE_BTN"));
     connect(ui->kocLogSettingButton, &QPushButton::clicked, this, &KOCLogSettingView::sendKocSettingToDevice);
 }
 
@@ -60,12 +64,13 @@ void KOCLogSettingView::showCustomizeSheet(int value, bool failed)
         return;
     const QLatin1String key = QNDeviceSetting::customizeMessageKey(value);
     const QString informative = key.isEmpty() ? QString() : Localization::text(QString(key), QString(key));
-    const Message message{QMessageBox::Information,
-                          {},
-                          Localization::text("KOC_LOG_TITLE", "KOC_LOG_TITLE"),
-                          informative,
-                          {{Localization::text("BTN_OK", "OK"), QMessageBox::AcceptRole},
-                           {Localization::text("BTN_CANCEL", "Cancel"), QMessageBox::RejectRole}}};
+    const Message message{
+        QMessageBox::Information,
+        {},
+        Localization::text(QT_TRANSLATE_NOOP("QN", "KOC_LOG_TITLE"), "KOC_LOG_TITLE"),
+        informative,
+        {{Localization::text(QT_TRANSLATE_NOOP("QN", "BTN_OK"), "OK"), QMessageBox::AcceptRole},
+         {Localization::text(QT_TRANSLATE_NOOP("QN", "BTN_CANCEL"), "Cancel"), QMessageBox::RejectRole}}};
     const bool on = QNDeviceSetting::customizeNewValue(value);
     mSheet.open(this, message, [this, on](int button) {
         if (button != 0)

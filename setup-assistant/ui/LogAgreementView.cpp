@@ -10,20 +10,25 @@ LogAgreementView::LogAgreementView(QWidget *parent)
     : WizardPage(parent), ui(std::make_unique<Ui::LogAgreementView>())
 {
     ui->setupUi(this);
-    ui->userInfomationTitle->setText(Localization::text("USAGEINFORMATION_TITLE", "USAGEINFORMATION_TITLE"));
-    ui->userInfomationDescription->setText(
-        Localization::text("USAGEINFORMATION_DESCRIPTION", "USAGEINFORMATION_DESCRIPTION"));
+    ui->userInfomationTitle->setText(
+        Localization::text(QT_TRANSLATE_NOOP("QN", "USAGEINFORMATION_TITLE"), "USAGEINFORMATION_TITLE"));
+    ui->userInfomationDescription->setText(Localization::text(
+        QT_TRANSLATE_NOOP("QN", "USAGEINFORMATION_DESCRIPTION"), "USAGEINFORMATION_DESCRIPTION"));
 
-    QString terms =
-        Localization::text("AGREEMENT_TITLE", "Privacy Policy") + QStringLiteral("\n\n") +
-        Localization::text("AGREEMENT_DESCRIPTION", "This privacy policy governs your use of the Softwre");
-    for (const char *key : {"AGREEMENT_SENTENCE_1", "AGREEMENT_SENTENCE_2", "AGREEMENT_SENTENCE_3",
-                            "AGREEMENT_SENTENCE_4", "AGREEMENT_SENTENCE_5"})
+    QString terms = Localization::text(QT_TRANSLATE_NOOP("QN", "AGREEMENT_TITLE"), "Privacy Policy") +
+                    QStringLiteral("\n\n") +
+                    Localization::text(QT_TRANSLATE_NOOP("QN", "AGREEMENT_DESCRIPTION"),
+                                       "This privacy policy governs your use of the Softwre");
+    for (const char *key :
+         {QT_TRANSLATE_NOOP("QN", "AGREEMENT_SENTENCE_1"), QT_TRANSLATE_NOOP("QN", "AGREEMENT_SENTENCE_2"),
+          QT_TRANSLATE_NOOP("QN", "AGREEMENT_SENTENCE_3"), QT_TRANSLATE_NOOP("QN", "AGREEMENT_SENTENCE_4"),
+          QT_TRANSLATE_NOOP("QN", "AGREEMENT_SENTENCE_5")})
         terms += QStringLiteral("\n\n") + Localization::text(key, key);
     ui->logDescription->setPlainText(terms);
     ui->logDescriptionTextView->setPlainText(terms);
 
-    ui->logCheckBoxButton->setText(Localization::text("USAGEINFORMATION_BUTTON", "USAGEINFORMATION_BUTTON"));
+    ui->logCheckBoxButton->setText(
+        Localization::text(QT_TRANSLATE_NOOP("QN", "USAGEINFORMATION_BUTTON"), "USAGEINFORMATION_BUTTON"));
     ui->logCheckBoxButton->setChecked(true);
     // The acceptance box takes the place of the hidden text under the usage box.
     ui->checkBoxText->hide();
@@ -41,8 +46,8 @@ void LogAgreementView::showAgreeCheckBoxAsModelType(bool show)
     }
     ui->logCheckBoxButton->setEnabled(false);
     ui->agreeCheckBoxButton->show();
-    ui->agreeCheckBoxButton->setText(
-        Localization::text("USAGEINFORMATION_AGREE_BUTTON", "USAGEINFORMATION_AGREE_BUTTON"));
+    ui->agreeCheckBoxButton->setText(Localization::text(
+        QT_TRANSLATE_NOOP("QN", "USAGEINFORMATION_AGREE_BUTTON"), "USAGEINFORMATION_AGREE_BUTTON"));
     const QSignalBlocker quiet(ui->agreeCheckBoxButton);
     ui->agreeCheckBoxButton->setChecked(false);
     checkBoxButtonState();

@@ -18,8 +18,9 @@ MobileSetupView::MobileSetupView(QWidget *parent)
         qrCodePictureName(Dict::stringOr(QNODOSXCD::initWithCDInfo(), QNKey::kQRCodeType));
     if (!picture.isEmpty())
         ui->qrCodeImage->setPixmap(QPixmap(QStringLiteral(":/ondara/%1.png").arg(picture)));
-    ui->mobileText->setText(Localization::text("INST_TXT_MOBILEAPP2_DOWNLOAD_DESC", "Mobile DeviceSetup"));
-    ui->closeButton->setText(Localization::text("BTN_CLOSE", "CLOSE"));
+    ui->mobileText->setText(Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_MOBILEAPP2_DOWNLOAD_DESC"),
+                                               "Mobile DeviceSetup"));
+    ui->closeButton->setText(Localization::text(QT_TRANSLATE_NOOP("QN", "BTN_CLOSE"), "CLOSE"));
     connect(ui->closeButton, &QPushButton::clicked, this, &MobileSetupView::closeBtnClick);
 }
 
@@ -46,6 +47,7 @@ void MobileSetupView::closeBtnClick()
 void MobileSetupView::showEvent(QShowEvent *event)
 {
     if (QWidget *top = window(); top != this)
-        top->setWindowTitle(Localization::text("INST_MOBILEAPP_DOWNLOAD_TITLE", "Mobile DeviceSetup"));
+        top->setWindowTitle(Localization::text(QT_TRANSLATE_NOOP("QN", "INST_MOBILEAPP_DOWNLOAD_TITLE"),
+                                               "Mobile DeviceSetup"));
     QWidget::showEvent(event);
 }

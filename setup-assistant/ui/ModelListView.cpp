@@ -11,9 +11,10 @@
 ModelListView::ModelListView(QWidget *parent) : WizardPage(parent), ui(std::make_unique<Ui::ModelListView>())
 {
     ui->setupUi(this);
-    ui->modelListTitle->setText(Localization::text("INST_TXT_MODEL", "INST_TXT_MODEL"));
+    ui->modelListTitle->setText(
+        Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_MODEL"), "INST_TXT_MODEL"));
     ui->modelListDescriptionTextField->setText(
-        Localization::text("INST_TXT_MODEL_DESC", "INST_TXT_MODEL_DESC"));
+        Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_MODEL_DESC"), "INST_TXT_MODEL_DESC"));
     modelArrayController.setHorizontalHeaderLabels({QStringLiteral("model")});
     ui->modelListView->setModel(&modelArrayController);
     ui->modelListView->setSelectionBehavior(QAbstractItemView::SelectRows);

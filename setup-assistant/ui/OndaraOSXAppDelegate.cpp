@@ -120,10 +120,10 @@ void OndaraOSXAppDelegate::showSystemNotSpecifiedAlert(int type)
     const Message message{
         QMessageBox::Critical,
         Bundle::main().bundleName(),
-        Localization::text("INST_TXT_ALERT_OS",
+        Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_ALERT_OS"),
                            "This OS version is not supported.\nSoftware cannot be installed."),
         systemNotSpecifiedInformativeText(type, mQNInstallerInfo.supportSystemMin()),
-        {{Localization::text("BTN_CLOSE", "Close"), QMessageBox::AcceptRole}}};
+        {{Localization::text(QT_TRANSLATE_NOOP("QN", "BTN_CLOSE"), "Close"), QMessageBox::AcceptRole}}};
     mWindow.sheet().open(nullptr, message, [this](int) { emit terminateRequested(0); });
 }
 
@@ -369,7 +369,8 @@ void OndaraOSXAppDelegate::setSetupCompleteViewButton()
 {
     WizardPage *page = currentView();
     page->setButtonShown(WizardPage::CancelButton, false);
-    page->setButtonState(WizardPage::NextButton, {true, true, Localization::text("BTN_CLOSE", "Close")});
+    page->setButtonState(WizardPage::NextButton,
+                         {true, true, Localization::text(QT_TRANSLATE_NOOP("QN", "BTN_CLOSE"), "Close")});
 }
 
 void OndaraOSXAppDelegate::tamsinFinished(WizardSequence::TamsinExit exit)

@@ -56,12 +56,13 @@ OndaraWindow::OndaraWindow(bool labelPrinterMedium, const std::optional<QVariant
                                                                 : name);
     setUpMenus(labelPrinterMedium);
     buttons.addButton(WizardPage::NextButton, ui->rightMostButton,
-                      Localization::text("BTN_NEXT", "BTN_NEXT"));
+                      Localization::text(QT_TRANSLATE_NOOP("QN", "BTN_NEXT"), "BTN_NEXT"));
     buttons.addButton(WizardPage::CancelButton, ui->rightButton,
-                      Localization::text("BTN_CANCEL", "BTN_CANCEL"));
+                      Localization::text(QT_TRANSLATE_NOOP("QN", "BTN_CANCEL"), "BTN_CANCEL"));
 
     mKOCWindow = std::make_unique<QWidget>();
-    mKOCWindow->setWindowTitle(Localization::text("KOC_LOG_TITLE", "Product Research Program"));
+    mKOCWindow->setWindowTitle(
+        Localization::text(QT_TRANSLATE_NOOP("QN", "KOC_LOG_TITLE"), "Product Research Program"));
     kocView = addContentArea(mKOCWindow.get());
     mOkButton = new QPushButton(mKOCWindow.get());
     mOkButton->hide();
@@ -76,11 +77,12 @@ OndaraWindow::~OndaraWindow() = default;
 
 void OndaraWindow::setUpMenus(bool labelPrinterMedium)
 {
-    ui->actionAbout->setText(Localization::text("APP_MENU_ABOUT", "About"));
-    ui->actionHide->setText(Localization::text("APP_MENU_HIDE", "Hide"));
-    ui->actionHideOthers->setText(Localization::text("APP_MENU_HIDEOHTERS", "Hide Others"));
-    ui->actionShowAll->setText(Localization::text("APP_MENU_SHOWALL", "Show All"));
-    ui->actionQuit->setText(Localization::text("APP_MENU_QUIT", "Quit"));
+    ui->actionAbout->setText(Localization::text(QT_TRANSLATE_NOOP("QN", "APP_MENU_ABOUT"), "About"));
+    ui->actionHide->setText(Localization::text(QT_TRANSLATE_NOOP("QN", "APP_MENU_HIDE"), "Hide"));
+    ui->actionHideOthers->setText(
+        Localization::text(QT_TRANSLATE_NOOP("QN", "APP_MENU_HIDEOHTERS"), "Hide Others"));
+    ui->actionShowAll->setText(Localization::text(QT_TRANSLATE_NOOP("QN", "APP_MENU_SHOWALL"), "Show All"));
+    ui->actionQuit->setText(Localization::text(QT_TRANSLATE_NOOP("QN", "APP_MENU_QUIT"), "Quit"));
     connect(ui->actionAbout, &QAction::triggered, this, &OndaraWindow::showAbout);
     // Hiding the only window of the program leaves the desktop's task list to bring it back.
     connect(ui->actionHide, &QAction::triggered, mWindow.get(), &QWidget::showMinimized);
@@ -91,8 +93,9 @@ void OndaraWindow::setUpMenus(bool labelPrinterMedium)
         ui->printerMenu->menuAction()->setVisible(false);
         return;
     }
-    ui->printerMenu->setTitle(Localization::text("APP_MENU_SETTING", "Settings"));
-    ui->actionProductResearch->setText(Localization::text("KOC_LOG_TITLE", "Product Research Program"));
+    ui->printerMenu->setTitle(Localization::text(QT_TRANSLATE_NOOP("QN", "APP_MENU_SETTING"), "Settings"));
+    ui->actionProductResearch->setText(
+        Localization::text(QT_TRANSLATE_NOOP("QN", "KOC_LOG_TITLE"), "Product Research Program"));
     connect(ui->actionProductResearch, &QAction::triggered, this, &OndaraWindow::showPrinterMenu);
     connect(ui->printerMenu, &QMenu::aboutToShow, this, &OndaraWindow::validatePrinterMenu);
 }
@@ -178,7 +181,7 @@ void OndaraWindow::showPrinterMenu()
 {
     mKOCWindow->show();
     centre(mKOCWindow.get());
-    mOkButton->setText(Localization::text("BTN_OK", "BTN_OK"));
+    mOkButton->setText(Localization::text(QT_TRANSLATE_NOOP("QN", "BTN_OK"), "BTN_OK"));
     mOkButton->show();
     showMenuKOCLogSettingView();
     if (device)

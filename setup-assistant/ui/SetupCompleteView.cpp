@@ -10,12 +10,16 @@ SetupCompleteView::SetupCompleteView(QWidget *parent)
     : WizardPage(parent), ui(std::make_unique<Ui::SetupCompleteView>())
 {
     ui->setupUi(this);
-    ui->setupCompleteTitle->setText(Localization::text("INST_TXT_SETUPCOMPLETE", "Setup Complete"));
-    ui->setupCompleteTextField->setText(
-        Localization::text("INST_TXT_SETUPCOMPLETE_DESC", "Driver installation is finished!"));
-    ui->mobileAppText->setText(Localization::text("INST_MOBILEAPP_DOWNLOAD_TITLE", "Mobile DeviceSetup"));
-    ui->onlyOnlineRegistration->setText(Localization::text("BS_BTN_ONLINEREGIST", "Online Registration"));
-    ui->onlineRegistration->setText(Localization::text("BS_BTN_ONLINEREGIST", "DOnline Registration"));
+    ui->setupCompleteTitle->setText(
+        Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_SETUPCOMPLETE"), "Setup Complete"));
+    ui->setupCompleteTextField->setText(Localization::text(
+        QT_TRANSLATE_NOOP("QN", "INST_TXT_SETUPCOMPLETE_DESC"), "Driver installation is finished!"));
+    ui->mobileAppText->setText(
+        Localization::text(QT_TRANSLATE_NOOP("QN", "INST_MOBILEAPP_DOWNLOAD_TITLE"), "Mobile DeviceSetup"));
+    ui->onlyOnlineRegistration->setText(
+        Localization::text(QT_TRANSLATE_NOOP("QN", "BS_BTN_ONLINEREGIST"), "Online Registration"));
+    ui->onlineRegistration->setText(
+        Localization::text(QT_TRANSLATE_NOOP("QN", "BS_BTN_ONLINEREGIST"), "DOnline Registration"));
     const QIcon mobile(QStringLiteral(":/ondara/download_mobileapp.png"));
     const QIcon registration(QStringLiteral(":/ondara/online_registration.png"));
     ui->mobileAppButton->setIcon(mobile);

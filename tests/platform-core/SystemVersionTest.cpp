@@ -32,6 +32,28 @@ TEST(SystemVersion, ReadsTheFixtureRootThenFallsBackToOsRelease)
         EXPECT_FALSE(SystemVersion::productVersion().isEmpty());
 }
 
+TEST(SystemVersion, NamesTheSystemFromOsRelease)
+{
+    const struct
+    {
+        const char *osRelease;
+        const char *name;
+    } cases[] = {
+        // clang-format off
+        {"NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n", "Debian GNU/Linux 12 (bookworm)"},
+        {"NAME=Fedora\nVERSION_ID=40\n",                                        "Fedora"},
+        {"PRETTY_NAME=''\nNAME='openSUSE Tumbleweed'\n",                          "openSUSE Tumbleweed"},
+        {"PRETTY_NAME=\"Say \\\"hi\\\" \\\\ \\$HOME\"\n",                            "Say \"hi\" \\ $HOME"},
+        {"  PRETTY_NAME=\"Ubuntu 24.04 LTS\"  \r\nNAME=Ubuntu",                     "Ubuntu 24.04 LTS"},
+        {"PRETTY_NAMES=Wrong\nXNAME=Wrong\n",                                     "Linux"},
+        {"",                                                                      "Linux"},
+        // clang-format on
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SystemVersion::systemName(QByteArray(c.osRelease)), QString::fromUtf8(c.name))
+            << c.osRelease;
+}
+
 TEST(Bundle, ReadsItsInfoDictionaryAndFindsOnlyARealExecutable)
 {
     QTemporaryDir dir;

@@ -1,7 +1,9 @@
 #include "FirmUpdateView.h"
 #include "FirmwareImages.h"
 #include "LocalHttpServer.h"
+#include "Localization.h"
 #include "NotificationCenter.h"
+#include "ScreenTexts.h"
 #include "Settings.h"
 #include "StandardFolders.h"
 #include "TestSupport.h"
@@ -59,6 +61,10 @@ protected:
              {FirmUpdateView::notificationNextButtonDisable, FirmUpdateView::notificationNextButtonEnable})
             observers.append(NotificationCenter::defaultCenter().addObserver(
                 name, nullptr, [this](const Notification &n) { posted.append(n.name); }));
+        // The program's English texts, from the sample bundle where the program lays them.
+        ASSERT_TRUE(
+            Localization::load(TestSupport::binaryPath(QStringLiteral("media/sample/Ondara.app/Resources")),
+                               QStringLiteral("Ondara"), QLocale(QLocale::English)));
         window.resize(600, 360);
         view = new FirmUpdateView(&window);
         view->resize(600, 360);
@@ -70,6 +76,7 @@ protected:
     {
         for (auto token : observers)
             NotificationCenter::defaultCenter().removeObserver(token);
+        Localization::unload();
     }
     void serve(const QByteArray &bytes)
     {
@@ -78,8 +85,10 @@ protected:
     }
     void clickUpdate() { QTest::mouseClick(view->supportButton(), Qt::LeftButton); }
     QString downloaded() const { return StandardFolders::downloads() + "/Update.zip"; }
-    void saveScreen(QWidget *widget, const char *name)
+    // Saves a picture of the widget and expects the texts of what it shows to be readable.
+    void saveScreen(QWidget *widget, const char *name, const QWidget *shown)
     {
+        EXPECT_EQ(rawScreenTexts(shown), QStringList()) << name;
         const QString path =
             TestSupport::binaryPath(screenFolder + QLatin1String(name) + QStringLiteral(".png"));
         QDir().mkpath(QFileInfo(path).path());
@@ -105,7 +114,7 @@ TEST_F(FirmUpdateViewTest, DownloadsVerifiesInstallsAndCleansUp)
 {
     EXPECT_EQ(view->supportButton()->text(), "Update");
     EXPECT_FALSE(view->downloadProgress()->isVisible());
-    saveScreen(&window, "FirmUpdateView");
+    saveScreen(&window, "FirmUpdateView", view);
     const QByteArray before = images->installed();
     serve(images->image(FirmwareImages::Signature::Maker, "signed tool"));
     QList<QVariantMap> logged;
@@ -132,9 +141,11 @@ TEST_F(FirmUpdateViewTest, AWronglySignedImageShowsTheFailureSheetAndMayBeRetrie
     serve(images->image(FirmwareImages::Signature::Other, "other tool"));
     clickUpdate();
     ASSERT_TRUE(waitFor([&] { return view->failureSheet() != nullptr; }));
-    saveScreen(view->failureSheet(), "FirmUpdateViewFailure");
-    EXPECT_EQ(view->failureSheet()->text(), "Update Firmware");
-    EXPECT_EQ(view->failureSheet()->informativeText(), "Update Firmware");
+    saveScreen(view->failureSheet(), "FirmUpdateViewFailure", view->failureSheet());
+    EXPECT_EQ(view->failureSheet()->text(), "Firmware Update Failed");
+    EXPECT_EQ(
+        view->failureSheet()->informativeText(),
+        "The firmware could not be downloaded or installed. Check the network connection and try again.");
     EXPECT_EQ(images->installed(), before);
     EXPECT_TRUE(view->supportButton()->isEnabled());
     EXPECT_FALSE(view->downloadProgress()->isVisible());

@@ -9,6 +9,7 @@
 #include "KOCLogSettingView.h"
 #include "LocalHttpServer.h"
 #include "QNSNMPController.h"
+#include "ScreenTexts.h"
 #include "Settings.h"
 #include "SetupCompleteView.h"
 #include "SnmpPeers.h"
@@ -96,7 +97,7 @@ TEST_P(TamsinStatus, DecidesWhatFollowsAnEmptySearch)
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items.at(0)->text(),
               status >= 0 ? QStringLiteral("Tamsin Wireless Setup...") : QStringLiteral("..."));
-    EXPECT_EQ(items.at(1)->text(), QStringLiteral("INST_TXT_REFRESH"));
+    EXPECT_EQ(items.at(1)->text(), QStringLiteral("Refresh"));
 
     // Ten rounds of one second, then the wizard is started once, the assistant hidden.
     runSearchWait(10);
@@ -122,9 +123,14 @@ TEST_P(TamsinStatus, DecidesWhatFollowsAnEmptySearch)
         ASSERT_TRUE(delegate->alert());
         saveScreen(QStringLiteral("DeviceNotFound"));
         EXPECT_EQ(delegate->alert()->text(), QStringLiteral("Device not found"));
+        EXPECT_EQ(delegate->alert()->informativeText(),
+                  QStringLiteral(
+                      "No printer could be found on the network.\n\nClick \u201cOpen Help Page\u201d to read "
+                      "how to connect the printer to your network.\n\nMake sure the printer is switched on "
+                      "and connected, then search again with Refresh."));
         EXPECT_TRUE(delegate->rightMostButton()->isEnabled());
         for (QAbstractButton *button : delegate->alert()->buttons())
-            if (button->text() == QStringLiteral("WEB"))
+            if (button->text() == QStringLiteral("Open Help Page"))
                 button->click();
         ASSERT_EQ(urls.opened.size(), 1);
         EXPECT_EQ(urls.opened.at(0).toString(),
@@ -222,7 +228,8 @@ TEST_F(NetworkWizard, RunsToCompletionWithANetworkDeviceAndSwitchesTheProgrammeO
     EXPECT_TRUE(research->isBusy());
     ASSERT_TRUE(waitFor([&] { return research->sheet() != nullptr; }, 10000));
     EXPECT_FALSE(research->isBusy());
-    EXPECT_EQ(research->sheet()->informativeText(), QStringLiteral("KOC_LOG_DISABLE_MESSAGE"));
+    EXPECT_EQ(research->sheet()->informativeText(), QStringLiteral("Turn the program off?"));
+    EXPECT_EQ(rawScreenTexts(research->sheet()), QStringList());
     research->sheet()->buttons().first()->click();
     ASSERT_TRUE(
         waitFor([&] { return agent->get(SnmpObjects::operationHistory) == QStringLiteral("0"); }, 10000));
@@ -237,6 +244,7 @@ TEST_F(NetworkWizard, RunsToCompletionWithANetworkDeviceAndSwitchesTheProgrammeO
     delegate->menu().actionProductResearch->trigger();
     EXPECT_TRUE(delegate->KOCWindow()->isVisible());
     EXPECT_TRUE(delegate->KOCWindow()->findChild<KOCLogSettingView *>());
+    EXPECT_EQ(rawScreenTexts(delegate->KOCWindow()), QStringList());
     EXPECT_EQ(agent->get(SnmpObjects::productResearch), QStringLiteral("1"));
     EXPECT_EQ(agent->get(SnmpObjects::operationHistory), QStringLiteral("1"));
     delegate->okButton()->click();

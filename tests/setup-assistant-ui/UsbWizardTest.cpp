@@ -10,6 +10,7 @@
 #include "ModelListView.h"
 #include "PropertyList.h"
 #include "QNLogController.h"
+#include "ScreenTexts.h"
 #include "SetupCompleteView.h"
 #include "SystemVersion.h"
 #include "ui_AppStoreView.h"
@@ -113,10 +114,15 @@ TEST_F(UsbWizard, RunsFromTheAgreementToCompletionWithAUsbPrinter)
     EXPECT_FALSE(complete->controls().onlyOnlineRegistrationButton->isVisibleTo(complete));
     complete->controls().mobileAppButton->click();
     ASSERT_TRUE(delegate->mobileDownloadWindow()->isVisible());
-    EXPECT_EQ(delegate->mobileDownloadWindow()->windowTitle(), QStringLiteral("Mobile DeviceSetup"));
+    EXPECT_EQ(delegate->mobileDownloadWindow()->windowTitle(), QStringLiteral("Set Up from Your Phone"));
     auto *mobile = delegate->mobileDownloadWindow()->findChild<MobileSetupView *>();
     ASSERT_TRUE(mobile);
-    EXPECT_EQ(mobile->controls().closeButton->text(), QStringLiteral("CLOSE"));
+    EXPECT_EQ(mobile->controls().closeButton->text(), QStringLiteral("Close"));
+    QStringList mobileTexts = rawScreenTexts(delegate->mobileDownloadWindow());
+    // The sample medium's QR type names no shipped picture yet, so the picture stays empty.
+    mobileTexts.removeIf(
+        [](const QString &fault) { return fault.startsWith(QStringLiteral("QLabel qrCodeImage ")); });
+    EXPECT_EQ(mobileTexts, QStringList());
     mobile->controls().closeButton->click();
     EXPECT_FALSE(delegate->mobileDownloadWindow()->isVisible());
     clickNext();
@@ -159,10 +165,14 @@ TEST_F(UsbWizard, RefusesASystemOutsideTheMediumsLimits)
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->icon(), QMessageBox::Critical);
     EXPECT_EQ(alert->text(),
-              QStringLiteral("This OS version is not supported.\nSoftware cannot be installed."));
-    // The minimum 10.13.0 is shown as 10.13.
-    EXPECT_TRUE(alert->informativeText().endsWith(QStringLiteral("Mac OS X 10.13 or greater.")))
-        << alert->informativeText().toStdString();
+              QStringLiteral("This system version is not supported.\nThe software cannot be installed."));
+    // The running system by its name; the minimum 10.13.0 is shown as 10.13.
+    EXPECT_EQ(
+        alert->informativeText(),
+        QStringLiteral("This computer runs %1; the drivers on this medium need version 10.13 or later.\n"
+                       "Please update your system, then start the setup again.")
+            .arg(SystemVersion::systemName()));
+    expectReadableTexts(QStringLiteral("unsupported system"));
     EXPECT_FALSE(delegate->currentView());
     EXPECT_TRUE(terminated.isEmpty());
     alert->buttons().first()->click();
@@ -178,8 +188,8 @@ TEST_F(UsbWizard, AnotherBrandsMediumStartsWithoutTheAgreementAndRecordsNothing)
     ASSERT_TRUE(launch());
     ASSERT_TRUE(screen<ModelListView>());
     EXPECT_TRUE(delegate->rightMostButton()->isEnabled());
-    EXPECT_EQ(delegate->rightMostButton()->text(), QStringLiteral("BTN_NEXT"));
-    EXPECT_EQ(delegate->rightButton()->text(), QStringLiteral("BTN_CANCEL"));
+    EXPECT_EQ(delegate->rightMostButton()->text(), QStringLiteral("Next"));
+    EXPECT_EQ(delegate->rightButton()->text(), QStringLiteral("Cancel"));
     saveScreen(QStringLiteral("ModelListView"));
     clickNext();
     ASSERT_TRUE(screen<ChooseDeviceView>());   // the USB-only first model goes straight to USB
@@ -188,6 +198,11 @@ TEST_F(UsbWizard, AnotherBrandsMediumStartsWithoutTheAgreementAndRecordsNothing)
     runSearchWait(20);
     ASSERT_TRUE(delegate->alert());   // no device: the not-found sheet, then Next goes on without one
     saveScreen(QStringLiteral("DeviceNotFound"));
+    EXPECT_EQ(
+        delegate->alert()->informativeText(),
+        QStringLiteral(
+            "No printer could be found on USB.\nCheck that the USB cable is plugged in at both ends.\n\n"
+            "Make sure the printer is switched on and connected, then search again with Refresh."));
     EXPECT_EQ(delegate->alert()->buttons().size(), 1);
     delegate->alert()->buttons().first()->click();
     clickNext();
@@ -218,7 +233,7 @@ TEST_F(UsbWizard, AOneScannerMediumAsksForNoAcceptanceAndOffersTheScannersConnec
     QStringList titles;
     for (QAbstractButton *button : connection->IFTypeRadioButtonMatrix().buttons())
         titles.append(button->text());
-    EXPECT_EQ(titles, (QStringList{"INST_TXT_WIFI", "INST_TXT_USB"}));
+    EXPECT_EQ(titles, (QStringList{"Wireless Network Connection", "Local Connection (USB)"}));
     saveScreen(QStringLiteral("ConnectionTypeView"));
 }
 

@@ -21,7 +21,7 @@
     </message>
     <message>
         <source>BTN_WEB</source>
-        <translation>WEB</translation>
+        <translation>Open Help Page</translation>
     </message>
     <message>
         <source>USAGEINFORMATION_TITLE</source>
@@ -146,6 +146,141 @@
     <message>
         <source>APP_MENU_SETTING</source>
         <translation>Settings</translation>
+    </message>
+    <message>
+        <source>INST_TXT_CONNECTION_NETWORK</source>
+        <translation>Network</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ALERT_OSMAX</source>
+        <translation>The drivers on this medium do not support %1 yet.
+Please look on the printer maker&apos;s website for drivers for your system.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ALERT_OSMIN</source>
+        <translation>This computer runs %1; the drivers on this medium need version %@ or later.
+Please update your system, then start the setup again.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ALERT_WIFI_DEVICENOTFOUND</source>
+        <translation>No printer could be found on the network.
+
+</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ALERT_DEVICENOTFOUND_DESC1</source>
+        <translation>No printer could be found on USB.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ALERT_DEVICENOTFOUND_DESC2</source>
+        <translation>Check that the USB cable is plugged in at both ends.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ALERT_DEVICENOTFOUND_DESC3</source>
+        <translation>Click “Open Help Page” to read how to connect the printer to your network.
+
+</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ALERT_DEVICENOTFOUND</source>
+        <translation>Device not found</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ALERT_CONFIRM_DEVICENOTFOUND_WIFI</source>
+        <translation>Make sure the printer is switched on and connected, then search again with Refresh.</translation>
+    </message>
+    <message>
+        <source>BS_BTN_KVE</source>
+        <translation>Veltro Editor</translation>
+    </message>
+    <message>
+        <source>KVE_DESC1_TEXT</source>
+        <translation>Veltro Editor lets you create, edit and print labels. Downloading and installing it needs an internet connection.</translation>
+    </message>
+    <message>
+        <source>BS_BTN_PRA</source>
+        <translation>Printaro</translation>
+    </message>
+    <message>
+        <source>PRINTARO_DESC1_TEXT</source>
+        <translation>Printaro lets you print, scan and run your workflows from your printer. Downloading and installing it needs an internet connection.</translation>
+    </message>
+    <message>
+        <source>PRINTARO_BTN</source>
+        <translation>Open the Download Page</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ALERT_FIRMUPDATE_TITLE</source>
+        <translation>Firmware Update Available</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ALERT_FIRMUPDATE_DESC</source>
+        <translation>New firmware is available for your printer. Click Update to download and install it.</translation>
+    </message>
+    <message>
+        <source>BTN_UPDATE</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>INST_TITLE_ALERT_ERROR_FIRMUPDATE</source>
+        <translation>Firmware Update Failed</translation>
+    </message>
+    <message>
+        <source>INST_DESCRIPTOIN_ALERT_ERROR_FIRMUPDATE</source>
+        <translation>The firmware could not be downloaded or installed. Check the network connection and try again.</translation>
+    </message>
+    <message>
+        <source>AGREEMENT_TITLE</source>
+        <translation>Privacy Policy</translation>
+    </message>
+    <message>
+        <source>AGREEMENT_DESCRIPTION</source>
+        <translation>This privacy policy covers the information this setup assistant collects while it installs your printer.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_MOBILEAPP2_DOWNLOAD_DESC</source>
+        <translation>Scan the QR code with your phone or tablet to get the mobile app, then set up and use the printer from it.</translation>
+    </message>
+    <message>
+        <source>INST_MOBILEAPP_DOWNLOAD_TITLE</source>
+        <translation>Set Up from Your Phone</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ALERT_OS</source>
+        <translation>This system version is not supported.
+The software cannot be installed.</translation>
+    </message>
+    <message>
+        <source>APP_MENU_ABOUT</source>
+        <translation>About Ondara</translation>
+    </message>
+    <message>
+        <source>APP_MENU_HIDE</source>
+        <translation>Hide</translation>
+    </message>
+    <message>
+        <source>APP_MENU_HIDEOHTERS</source>
+        <translation>Hide Others</translation>
+    </message>
+    <message>
+        <source>APP_MENU_SHOWALL</source>
+        <translation>Show All</translation>
+    </message>
+    <message>
+        <source>APP_MENU_QUIT</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>INST_TXT_SETUPCOMPLETE</source>
+        <translation>Setup Complete</translation>
+    </message>
+    <message>
+        <source>INST_TXT_SETUPCOMPLETE_DESC</source>
+        <translation>The printer driver is installed. You can now print from your applications.</translation>
+    </message>
+    <message>
+        <source>BS_BTN_ONLINEREGIST</source>
+        <translation>Register Your Printer Online</translation>
     </message>
 </context>
 </TS>

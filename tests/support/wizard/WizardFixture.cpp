@@ -6,11 +6,13 @@
 #include "ChooseDeviceView.h"
 #include "ConnectionTypeView.h"
 #include "CurrentLocale.h"
+#include "Localization.h"
 #include "LogAgreementView.h"
 #include "ModelListView.h"
 #include "PropertyList.h"
 #include "QNLogAgreement.h"
 #include "QNLogController.h"
+#include "ScreenTexts.h"
 #include "Settings.h"
 #include "SystemVersion.h"
 #include "ui_AppStoreView.h"
@@ -63,6 +65,9 @@ void WizardTest::SetUp()
     Settings::instance().load(Bundle::main().resource(QStringLiteral("URLSetting"), QStringLiteral("plist")));
     SystemVersion::setOverride(QStringLiteral("12.0"));
     CurrentLocale::set(QLocale(QLocale::English, QLocale::UnitedStates));
+    // The program's English texts, as a user reads them.
+    ASSERT_TRUE(
+        Localization::load(Bundle::main().resourcePath(), QStringLiteral("Ondara"), CurrentLocale::get()));
     QNLogController::sharedController().reset();
     gKOCInitStatus = -1;
 
@@ -105,6 +110,7 @@ void WizardTest::TearDown()
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     QNLogController::sharedController().reset();
     Bundle::setMainBundlePath(QString());
+    Localization::unload();
     SystemVersion::setOverride(QString());
     CurrentLocale::reset();
     VirtualBusTest::TearDown();
@@ -165,8 +171,21 @@ void WizardTest::saveScreen(const QString &screenName)
     QDir().mkpath(dir);
     QWidget *window = delegate->window();
     window->ensurePolished();
-    EXPECT_TRUE(window->grab().save(
-        QStringLiteral("%1/%2-%3.png").arg(dir).arg(++shot, 2, 10, QLatin1Char('0')).arg(screenName)));
+    const QString picture =
+        QStringLiteral("%1/%2-%3").arg(dir).arg(++shot, 2, 10, QLatin1Char('0')).arg(screenName);
+    EXPECT_TRUE(window->grab().save(picture + QStringLiteral(".png")));
+    if (QMessageBox *box = delegate->alert(); box && box->isVisible()) {
+        box->adjustSize();
+        EXPECT_TRUE(box->grab().save(picture + QStringLiteral("-alert.png")));
+    }
+    expectReadableTexts(screenName);
+}
+
+void WizardTest::expectReadableTexts(const QString &screenName)
+{
+    EXPECT_EQ(rawScreenTexts(delegate->window()), QStringList()) << screenName.toStdString();
+    if (QMessageBox *box = delegate->alert(); box && box->isVisible())
+        EXPECT_EQ(rawScreenTexts(box), QStringList()) << screenName.toStdString() << " alert";
 }
 
 void WizardTest::runSearchWait(int seconds)
@@ -227,7 +246,8 @@ void WizardTest::toConnectionType(bool allowUsage)
     QStringList titles;
     for (QAbstractButton *button : connection->IFTypeRadioButtonMatrix().buttons())
         titles.append(button->text());
-    EXPECT_EQ(titles, (QStringList{"INST_TXT_WIFI", "INST_TXT_ETHERNET", "INST_TXT_USB"}));
+    EXPECT_EQ(titles, (QStringList{"Wireless Network Connection", "Wired Network Connection (Ethernet)",
+                                   "Local Connection (USB)"}));
     EXPECT_FALSE(connection->connectionTypeImage1()->pixmap().isNull());
     saveScreen(QStringLiteral("ConnectionTypeView"));
 }

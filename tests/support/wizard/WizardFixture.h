@@ -43,7 +43,9 @@ protected:
     // with the all-in-one chosen, to the connection type screen.
     void toConnectionType(bool allowUsage = true);
     void clickNext();
+    // Saves a picture of the window (and of a shown alert) and expects their texts to be readable.
     void saveScreen(const QString &name);
+    void expectReadableTexts(const QString &screenName);
     // On the device screen: chooses the first row, goes on, and passes the app store screen after
     // its download button (pictures of both screens).
     void chooseFirstDeviceAndPassAppStore();

@@ -1,0 +1,286 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de">
+<context>
+    <name>QN</name>
+    <message>
+        <source>BTN_NEXT</source>
+        <translation>Weiter</translation>
+    </message>
+    <message>
+        <source>BTN_CANCEL</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>BTN_CLOSE</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>BTN_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>BTN_WEB</source>
+        <translation>Hilfeseite öffnen</translation>
+    </message>
+    <message>
+        <source>USAGEINFORMATION_TITLE</source>
+        <translation>Nutzungsinformationen</translation>
+    </message>
+    <message>
+        <source>USAGEINFORMATION_DESCRIPTION</source>
+        <translation>Bitte lesen Sie die folgende Datenschutzerklärung.</translation>
+    </message>
+    <message>
+        <source>USAGEINFORMATION_BUTTON</source>
+        <translation>Informationen über die Installation senden, um unsere Produkte zu verbessern</translation>
+    </message>
+    <message>
+        <source>USAGEINFORMATION_AGREE_BUTTON</source>
+        <translation>Ich akzeptiere die Bedingungen der Datenschutzerklärung</translation>
+    </message>
+    <message>
+        <source>AGREEMENT_SENTENCE_1</source>
+        <translation>Wir erfassen, welche Verbindungsart und welches Modell Sie bei der Installation wählen.</translation>
+    </message>
+    <message>
+        <source>AGREEMENT_SENTENCE_2</source>
+        <translation>Die Informationen enthalten keine Namen, Adressen oder Kennwörter.</translation>
+    </message>
+    <message>
+        <source>AGREEMENT_SENTENCE_3</source>
+        <translation>Sie werden nur gesendet, wenn Sie es mit dem Kästchen unten erlauben.</translation>
+    </message>
+    <message>
+        <source>AGREEMENT_SENTENCE_4</source>
+        <translation>Sie können Ihre Antwort beim nächsten Start dieses Programms ändern.</translation>
+    </message>
+    <message>
+        <source>AGREEMENT_SENTENCE_5</source>
+        <translation>Die Informationen werden höchstens 72 Stunden aufbewahrt, bevor sie gesendet werden.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_MODEL</source>
+        <translation>Modell auswählen</translation>
+    </message>
+    <message>
+        <source>INST_TXT_MODEL_DESC</source>
+        <translation>Wählen Sie das Modell, das Sie einrichten möchten.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_CONNECTIONTYPE</source>
+        <translation>Verbindungsart</translation>
+    </message>
+    <message>
+        <source>INST_TXT_CONNECTIONTYPE_DESC</source>
+        <translation>Wählen Sie, wie das Gerät mit diesem Computer verbunden ist.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_WIFI</source>
+        <translation>Drahtlose Netzwerkverbindung (WLAN)</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ETHERNET</source>
+        <translation>Kabelgebundene Netzwerkverbindung (Ethernet)</translation>
+    </message>
+    <message>
+        <source>INST_TXT_USB</source>
+        <translation>Lokale Verbindung (USB)</translation>
+    </message>
+    <message>
+        <source>INST_TXT_BLUETOOTH</source>
+        <translation>Bluetooth-Verbindung</translation>
+    </message>
+    <message>
+        <source>INST_TXT_WIFI_Option</source>
+        <translation>Drahtlose Netzwerkverbindung (Option)</translation>
+    </message>
+    <message>
+        <source>INST_TXT_DEVLIST</source>
+        <translation>Gerät auswählen</translation>
+    </message>
+    <message>
+        <source>INST_TXT_DEVICE</source>
+        <translation>Gerät</translation>
+    </message>
+    <message>
+        <source>INST_TXT_CONNECTION</source>
+        <translation>Verbindung</translation>
+    </message>
+    <message>
+        <source>INST_TXT_IPADDRESS</source>
+        <translation>IP-Adresse</translation>
+    </message>
+    <message>
+        <source>INST_TXT_REFRESH</source>
+        <translation>Aktualisieren</translation>
+    </message>
+    <message>
+        <source>INST_WAIT</source>
+        <translation>Geräte werden gesucht …</translation>
+    </message>
+    <message>
+        <source>KOC_LOG_TITLE</source>
+        <translation>Produktforschungsprogramm</translation>
+    </message>
+    <message>
+        <source>KOC_LOG_DESC</source>
+        <translation>Ihr Gerät kann Nutzungsinformationen senden, die uns helfen, unsere Produkte zu verbessern.</translation>
+    </message>
+    <message>
+        <source>KOC_LOG_POLICYLINK</source>
+        <translation>Datenschutzerklärung</translation>
+    </message>
+    <message>
+        <source>KOC_LOG_CUSTOMIZE_BTN</source>
+        <translation>Anpassen …</translation>
+    </message>
+    <message>
+        <source>KOC_LOG_ENABLE_MESSAGE</source>
+        <translation>Das Programm einschalten?</translation>
+    </message>
+    <message>
+        <source>KOC_LOG_DISABLE_MESSAGE</source>
+        <translation>Das Programm ausschalten?</translation>
+    </message>
+    <message>
+        <source>APP_MENU_SETTING</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>INST_TXT_CONNECTION_NETWORK</source>
+        <translation>Netzwerk</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ALERT_OSMAX</source>
+        <translation>Die Treiber auf diesem Medium unterstützen %1 noch nicht.
+Bitte suchen Sie auf der Website des Druckerherstellers nach Treibern für Ihr System.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ALERT_OSMIN</source>
+        <translation>Auf diesem Computer läuft %1; die Treiber auf diesem Medium benötigen Version %@ oder neuer.
+Bitte aktualisieren Sie Ihr System und starten Sie die Einrichtung dann erneut.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ALERT_WIFI_DEVICENOTFOUND</source>
+        <translation>Im Netzwerk wurde kein Drucker gefunden.
+
+</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ALERT_DEVICENOTFOUND_DESC1</source>
+        <translation>Über USB wurde kein Drucker gefunden.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ALERT_DEVICENOTFOUND_DESC2</source>
+        <translation>Prüfen Sie, ob das USB-Kabel an beiden Enden eingesteckt ist.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ALERT_DEVICENOTFOUND_DESC3</source>
+        <translation>Klicken Sie auf „Hilfeseite öffnen“, um zu lesen, wie Sie den Drucker mit Ihrem Netzwerk verbinden.
+
+</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ALERT_DEVICENOTFOUND</source>
+        <translation>Kein Gerät gefunden</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ALERT_CONFIRM_DEVICENOTFOUND_WIFI</source>
+        <translation>Stellen Sie sicher, dass der Drucker eingeschaltet und verbunden ist, und suchen Sie dann mit „Aktualisieren“ erneut.</translation>
+    </message>
+    <message>
+        <source>BS_BTN_KVE</source>
+        <translation>Veltro Editor</translation>
+    </message>
+    <message>
+        <source>KVE_DESC1_TEXT</source>
+        <translation>Mit Veltro Editor erstellen, bearbeiten und drucken Sie Etiketten. Zum Herunterladen und Installieren ist eine Internetverbindung nötig.</translation>
+    </message>
+    <message>
+        <source>BS_BTN_PRA</source>
+        <translation>Printaro</translation>
+    </message>
+    <message>
+        <source>PRINTARO_DESC1_TEXT</source>
+        <translation>Mit Printaro drucken und scannen Sie und führen Arbeitsabläufe an Ihrem Drucker aus. Zum Herunterladen und Installieren ist eine Internetverbindung nötig.</translation>
+    </message>
+    <message>
+        <source>PRINTARO_BTN</source>
+        <translation>Downloadseite öffnen</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ALERT_FIRMUPDATE_TITLE</source>
+        <translation>Firmware-Aktualisierung verfügbar</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ALERT_FIRMUPDATE_DESC</source>
+        <translation>Für Ihren Drucker ist neue Firmware verfügbar. Klicken Sie auf „Aktualisieren“, um sie herunterzuladen und zu installieren.</translation>
+    </message>
+    <message>
+        <source>BTN_UPDATE</source>
+        <translation>Aktualisieren</translation>
+    </message>
+    <message>
+        <source>INST_TITLE_ALERT_ERROR_FIRMUPDATE</source>
+        <translation>Firmware-Aktualisierung fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>INST_DESCRIPTOIN_ALERT_ERROR_FIRMUPDATE</source>
+        <translation>Die Firmware konnte nicht heruntergeladen oder installiert werden. Prüfen Sie die Netzwerkverbindung und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>AGREEMENT_TITLE</source>
+        <translation>Datenschutzerklärung</translation>
+    </message>
+    <message>
+        <source>AGREEMENT_DESCRIPTION</source>
+        <translation>Diese Datenschutzerklärung betrifft die Informationen, die dieser Einrichtungsassistent beim Installieren Ihres Druckers erfasst.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_MOBILEAPP2_DOWNLOAD_DESC</source>
+        <translation>Scannen Sie den QR-Code mit Ihrem Smartphone oder Tablet, um die App zu laden, und richten Sie den Drucker dann darin ein.</translation>
+    </message>
+    <message>
+        <source>INST_MOBILEAPP_DOWNLOAD_TITLE</source>
+        <translation>Mit dem Smartphone einrichten</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ALERT_OS</source>
+        <translation>Diese Systemversion wird nicht unterstützt.
+Die Software kann nicht installiert werden.</translation>
+    </message>
+    <message>
+        <source>APP_MENU_ABOUT</source>
+        <translation>Über Ondara</translation>
+    </message>
+    <message>
+        <source>APP_MENU_HIDE</source>
+        <translation>Ausblenden</translation>
+    </message>
+    <message>
+        <source>APP_MENU_HIDEOHTERS</source>
+        <translation>Andere ausblenden</translation>
+    </message>
+    <message>
+        <source>APP_MENU_SHOWALL</source>
+        <translation>Alle einblenden</translation>
+    </message>
+    <message>
+        <source>APP_MENU_QUIT</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>INST_TXT_SETUPCOMPLETE</source>
+        <translation>Einrichtung abgeschlossen</translation>
+    </message>
+    <message>
+        <source>INST_TXT_SETUPCOMPLETE_DESC</source>
+        <translation>Der Druckertreiber ist installiert. Sie können jetzt aus Ihren Anwendungen drucken.</translation>
+    </message>
+    <message>
+        <source>BS_BTN_ONLINEREGIST</source>
+        <translation>Drucker online registrieren</translation>
+    </message>
+</context>
+</TS>
