@@ -1,14 +1,13 @@
-// How soon the assistant's device screen lists the network devices: from Next on the connection
-// type screen (wireless LAN, the sample medium's NV-2450DW chosen) to the first row of the list,
-// and to the last, with 1 and with 250 devices of qn-virtual-device announced through a private
+// How soon the assistant's device screen lists the network devices, and how long its event loop
+// is ever held up meanwhile: from Next on the connection type screen (wireless LAN, the sample
+// medium's NV-2450DW chosen) to the first row of the list and to the last responsive one, with 1,
+// 250 (one of them silent) and 1,000 devices of qn-virtual-device announced through a private
 // avahi-daemon, their agents on loopback addresses. The assistant runs in this process, offscreen,
-// as the program drives it; a manual clock holds the search wait open so the search goes on until
-// every device is listed.
+// on the real clock, as the program drives it.
 #include "AssistantState.h"
 #include "AvahiFixture.h"
 #include "Bundle.h"
 #include "ChooseDeviceView.h"
-#include "Clock.h"
 #include "ConnectionTypeView.h"
 #include "CurrentLocale.h"
 #include "Localization.h"
@@ -29,6 +28,7 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -48,17 +48,24 @@ void quietHandler(QtMsgType type, const QMessageLogContext &context, const QStri
 }
 
 // qn-virtual-device with `count` wireless NV-2450DW devices, each at its own address from
-// 127.0.97.1 on and all served by one agent (one entry standing for the whole group).
+// 127.0.97.1 on and all served by one agent (one entry standing for the whole group); the agent
+// never answers for the first `silent` of them.
 struct VirtualDevices
 {
-    explicit VirtualDevices(int count) : count(count) {}
+    VirtualDevices(int count, int silent) : count(count), silent(silent) {}
 
     // Empty once every device is announced, else why not.
     QString start()
     {
+        QByteArrayList silentAddresses;
+        for (int i = 1; i <= silent; ++i)
+            silentAddresses.append("\"127.0.97." + QByteArray::number(i) + '"');
         return process.start(R"({"snmpPort": 16897, "devices": [{"name": "bench", "make": "Norvale",
             "model": "NV-2450DW", "serial": "E7N970000", "repeat": )" +
                                  QByteArray::number(count) + R"(,
+            "faults": {"noSnmpReplyOn": [)" +
+                                 silentAddresses.join(',') +
+                                 R"(]},
             "network": {"address": "127.0.97.1", "activeIF": "wireless", "hostName": "nv-bench",
                         "instanceName": "Norvale NV-2450DW",
                         "services": [{"type": "_pdl-datastream._tcp", "port": 9100}]}}]})",
@@ -67,21 +74,24 @@ struct VirtualDevices
     QString snmpPort() const { return process.snmpPort(); }
 
     const int count;
+    const int silent;
     VirtualDeviceProcess process;
 };
 
 std::unique_ptr<VirtualDevices> devices;
 
-// The devices of this count, started when another count (or none) runs.
-QString useDevices(int count)
+// The devices of this count, started when another group (or none) runs.
+QString useDevices(int count, int silent)
 {
-    if (devices && devices->count == count)
+    if (devices && devices->count == count && devices->silent == silent)
         return QString();
     devices.reset();
-    devices = std::make_unique<VirtualDevices>(count);
+    devices = std::make_unique<VirtualDevices>(count, silent);
     const QString failure = devices->start();
     if (failure.isEmpty())
         qputenv("QN_SNMP_PORT", devices->snmpPort().toLatin1());
+    else
+        devices.reset();   // the next repetition starts them anew
     return failure;
 }
 
@@ -116,10 +126,36 @@ std::unique_ptr<OndaraOSXAppDelegate> toConnectionType()
     return delegate;
 }
 
+// The longest time the event loop went without running a timer due every 5 ms, less those 5 ms.
+class StallMeter
+{
+public:
+    StallMeter()
+    {
+        timer.setTimerType(Qt::PreciseTimer);
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            const qint64 gap = since.nsecsElapsed();
+            since.start();
+            longest = std::max(longest, gap - 5'000'000);
+        });
+        since.start();
+        timer.start();
+    }
+    double longestMs() const { return std::max(longest, since.nsecsElapsed() - 5'000'000) / 1e6; }
+
+private:
+    QTimer timer;
+    QElapsedTimer since;
+    qint64 longest = 0;
+};
+
 void BM_DeviceScreenRows(benchmark::State &state)
 {
     const int count = int(state.range(0));
-    if (const QString failure = useDevices(count); !failure.isEmpty()) {
+    const int silent = int(state.range(1));
+    const int responsive = count - silent;
+    if (const QString failure = useDevices(count, silent); !failure.isEmpty()) {
         state.SkipWithError(qPrintable(failure));
         return;
     }
@@ -131,35 +167,40 @@ void BM_DeviceScreenRows(benchmark::State &state)
         }
         QElapsedTimer clock;
         clock.start();
+        StallMeter stalls;
         clickNext(*delegate);
         auto *screen = qobject_cast<ChooseDeviceView *>(delegate->currentView());
         if (!screen || gConnectionType != ConnectionWirelessLAN) {
             state.SkipWithError("Next did not lead to the wireless LAN device screen");
             break;
         }
-        // The list is set anew for every device found.
         std::optional<qint64> first, all;
         QEventLoop loop;
         const auto note = [&] {
             const int rows = screen->deviceArrayControllerCnt();
             if (rows > 0 && !first)
                 first = clock.nsecsElapsed();
-            if (rows >= count && !all) {
+            if (rows >= responsive && !all) {
                 all = clock.nsecsElapsed();
                 loop.quit();
             }
         };
-        QObject::connect(screen->controls().deviceListView->model(), &QAbstractItemModel::modelReset, &loop,
-                         note);
+        const QAbstractItemModel *model = screen->controls().deviceListView->model();
+        QObject::connect(model, &QAbstractItemModel::modelReset, &loop, note);
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, &loop, note);
         note();
-        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
         if (!all)
             loop.exec();
         const int rows = screen->deviceArrayControllerCnt();
+        const double stallMs = stalls.longestMs();
         delegate.reset();
-        if (!all || rows != count) {
-            std::fprintf(stderr, "%d of %d rows listed\n", rows, count);
-            state.SkipWithError("not every device was listed");
+        state.counters["listed"] = rows;
+        state.counters["max_stall_ms"] = stallMs;
+        if (!all) {
+            std::fprintf(stderr, "%d of %d responsive rows listed, longest stall %.0f ms\n", rows, responsive,
+                         stallMs);
+            state.SkipWithError("not every responsive device was listed");
             break;
         }
         state.SetIterationTime(*first / 1e9);
@@ -167,18 +208,25 @@ void BM_DeviceScreenRows(benchmark::State &state)
     }
 }
 BENCHMARK(BM_DeviceScreenRows)
-    ->Arg(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(10)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_DeviceScreenRows)
-    ->Arg(250)
+    ->Args({1, 0})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_DeviceScreenRows)
+    ->Args({250, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_DeviceScreenRows)
+    ->Args({1000, 0})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(2)
     ->ReportAggregatesOnly(true);
 
 // The assistant's surroundings as the program has them on the sample medium, with its folders
@@ -221,8 +269,6 @@ int main(int argc, char **argv)
     benchmark::AddCustomContext("cores", std::to_string(std::thread::hardware_concurrency()));
     QTemporaryDir folder;
     prepareAssistant(folder);
-    ManualClock clock;
-    Clock::setCurrent(&clock);
     avahi = new AvahiFixture;
     const QString failure = avahi->start();
     if (!failure.isEmpty()) {
@@ -234,6 +280,5 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     devices.reset();
     delete avahi;
-    Clock::setCurrent(nullptr);
     return 0;
 }

@@ -38,6 +38,11 @@ QByteArray communityForDevice(const QVariantMap &record, const QString &brandCom
                                                                        : snmpCommunityForOem();
 }
 
+int communityGroup(const QVariantMap &record, const QString &brandCompany)
+{
+    return Dict::stringOr(record, QNDeviceKey::usbMFG) == brandCompany ? 1 : 0;
+}
+
 qint64 readActiveIF(const QString &address, const QByteArray &community, bool *connectionFailure)
 {
     QNSNMPController controller;
@@ -112,25 +117,67 @@ QVariantMap deviceRow(const QVariantMap &record, int connectionType)
     };
 }
 
+namespace {
+
+QString rowName(const QVariantMap &row)
+{
+    return row.value(kRowDevice).toString();
+}
+
+}   // namespace
+
 void DeviceRows::setServiceToList(const QVariantMap &record, int connectionType)
 {
     if (record.isEmpty())
         return;
-    removeServiceFromList(record, connectionType);
     const QVariantMap row = deviceRow(record, connectionType);
-    const QString name = row.value(kRowDevice).toString();
-    const auto at =
-        std::upper_bound(rows.begin(), rows.end(), name, [](const QString &n, const QVariantMap &r) {
-            return n < r.value(kRowDevice).toString();
-        });
-    rows.insert(at, row);
+    removeRow(row);
+    const QString name = rowName(row);
+    const auto at = std::upper_bound(rows.cbegin(), rows.cend(), name,
+                                     [](const QString &n, const QVariantMap &r) { return n < rowName(r); });
+    const qsizetype index = at - rows.cbegin();
+    if (mObserver)
+        mObserver->rowAboutToBeInserted(index);
+    rows.insert(index, row);
+    if (mObserver)
+        mObserver->rowInserted();
 }
 
 void DeviceRows::removeServiceFromList(const QVariantMap &record, int connectionType)
 {
     if (record.isEmpty())
         return;
-    rows.removeAll(deviceRow(record, connectionType));
+    removeRow(deviceRow(record, connectionType));
+}
+
+void DeviceRows::removeRow(const QVariantMap &row)
+{
+    // Equal rows have equal names, and the rows are sorted by name: only that stretch is compared.
+    const QString name = rowName(row);
+    const auto first =
+        std::lower_bound(rows.cbegin(), rows.cend(), name,
+                         [](const QVariantMap &r, const QString &n) { return rowName(r) < n; });
+    qsizetype index = first - rows.cbegin();
+    while (index < rows.size() && rowName(rows.at(index)) == name) {
+        if (rows.at(index) != row) {
+            ++index;
+            continue;
+        }
+        if (mObserver)
+            mObserver->rowAboutToBeRemoved(index);
+        rows.removeAt(index);
+        if (mObserver)
+            mObserver->rowRemoved();
+    }
+}
+
+void DeviceRows::clear()
+{
+    if (mObserver)
+        mObserver->aboutToBeCleared();
+    rows.clear();
+    if (mObserver)
+        mObserver->cleared();
 }
 
 }   // namespace DeviceChoiceFilter

@@ -16,6 +16,8 @@ bool doesMatchedModel(const QVariantMap &record, const QStringList &searchModelL
 // The SNMP community of the record's brand: the own-brand community when its "USB_MFG" is the
 // brand exactly, else the other brands' one. Each exchange with a device carries it.
 QByteArray communityForDevice(const QVariantMap &record, const QString &brandCompany);
+// Which community the record is asked with: 1 for the own brand's, 0 for the other brands'.
+int communityGroup(const QVariantMap &record, const QString &brandCompany);
 
 // One attempt to read "ActiveIF" at an address with a community: the value (0 when the reply
 // lacks it), and the failure flag raised when no valid reply came.
@@ -42,15 +44,33 @@ QVariantMap deviceRow(const QVariantMap &record, int connectionType);
 class DeviceRows
 {
 public:
+    // Told around every row that goes in or out, so a model over the rows can follow one row at a
+    // time.
+    class Observer
+    {
+    public:
+        virtual ~Observer() = default;
+        virtual void rowAboutToBeInserted(qsizetype at) = 0;
+        virtual void rowInserted() = 0;
+        virtual void rowAboutToBeRemoved(qsizetype at) = 0;
+        virtual void rowRemoved() = 0;
+        virtual void aboutToBeCleared() = 0;
+        virtual void cleared() = 0;
+    };
+    void setObserver(Observer *observer) { mObserver = observer; }
+
     // Replaces an equal row of the record (so a repeated report never duplicates it).
     void setServiceToList(const QVariantMap &record, int connectionType);
     // Removes every row equal to the record's row.
     void removeServiceFromList(const QVariantMap &record, int connectionType);
-    void clear() { rows.clear(); }
+    void clear();
     const QList<QVariantMap> &list() const { return rows; }
 
 private:
+    void removeRow(const QVariantMap &row);
+
     QList<QVariantMap> rows;
+    Observer *mObserver = nullptr;
 };
 
 }   // namespace DeviceChoiceFilter

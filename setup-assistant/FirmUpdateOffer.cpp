@@ -1,11 +1,11 @@
 #include "FirmUpdateOffer.h"
 
-#include "Clock.h"
 #include "Dictionary.h"
 #include "QNDictionaryKeys.h"
 #include "QNFirmUpdateCheckController.h"
 
 #include <QThreadPool>
+#include <QTimer>
 
 std::optional<QString> FirmUpdateOffer::shouldFirmUpdate(const QVariantMap &device)
 {
@@ -37,12 +37,28 @@ std::optional<QString> FirmUpdateOffer::firmUpdateURL() const
     return answer->url;
 }
 
-void FirmUpdateOffer::waitForAnswer(int seconds) const
+bool FirmUpdateOffer::isAnswered() const
 {
-    for (int i = 0; i < seconds; ++i) {
-        const std::optional<QString> url = firmUpdateURL();
-        if (!url || !url->isEmpty())
-            return;
-        Clock::current().sleepFor(std::chrono::seconds(1));
+    const std::optional<QString> url = firmUpdateURL();
+    return !url || !url->isEmpty();
+}
+
+void FirmUpdateOffer::waitForAnswer(int ticks, QObject *context, std::function<void()> done,
+                                    Clock::Duration tick) const
+{
+    if (ticks <= 0 || isAnswered()) {
+        done();
+        return;
     }
+    auto *timer = new QTimer(context);
+    timer->setInterval(tick);
+    QObject::connect(timer, &QTimer::timeout, context,
+                     [this, timer, left = ticks, done = std::move(done)]() mutable {
+                         if (--left > 0 && !isAnswered())
+                             return;
+                         timer->stop();
+                         timer->deleteLater();
+                         done();
+                     });
+    timer->start();
 }

@@ -1,4 +1,7 @@
 #pragma once
+#include "Clock.h"
+
+#include <QObject>
 #include <QString>
 #include <QVariantMap>
 #include <functional>
@@ -28,9 +31,13 @@ public:
     // "" until the check has answered (or while none was started), then the tool's address, or
     // nullopt when nothing is offered.
     std::optional<QString> firmUpdateURL() const;
-    // Waits while the answer is still "", a second at a time on the current clock, at most
-    // `seconds` times.
-    void waitForAnswer(int seconds) const;
+    // True once the answer is no longer "".
+    bool isAnswered() const;
+    // Calls `done` once the answer is in, looking a tick at a time and at most `ticks` times, on
+    // the event loop of `context`'s thread, which stays free meanwhile. Nothing is called when
+    // `context` goes first; the offer must outlive `context`'s wait.
+    void waitForAnswer(int ticks, QObject *context, std::function<void()> done,
+                       Clock::Duration tick = std::chrono::seconds(1)) const;
 
 private:
     // Shared with the worker, which may end after the wizard is gone.

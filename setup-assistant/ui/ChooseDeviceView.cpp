@@ -21,6 +21,11 @@ namespace {
 const QString kBrandCompany = QStringLiteral("QNBrandCompany");
 const QString kRowQNDevice = QStringLiteral("qndevice");
 
+// A silent device takes 3 attempts of 2 exchanges of 2 s at each address; checks run side by side
+// so that it holds up nobody else, and one is given up once it has had the time of one address.
+constexpr int kChecksInFlight = 8;
+constexpr Clock::Duration kCheckDeadline = std::chrono::seconds(12);
+
 // The USB search reports through one pair of callbacks per process; each accepted record becomes
 // a notification on the main thread.
 void postUSBRecord(const QString &name, const QNUSBDeviceRecord &record)
@@ -44,16 +49,44 @@ const QNUSBSearchCallbacks &usbCallbacks()
 const QStringList DeviceListModel::columns{QStringLiteral("device"), QStringLiteral("interface"),
                                            QStringLiteral("location")};
 
-void DeviceListModel::setRows(const QList<QVariantMap> &rows)
+DeviceListModel::DeviceListModel(QObject *parent) : QAbstractTableModel(parent)
+{
+    mRows.setObserver(this);
+}
+
+void DeviceListModel::rowAboutToBeInserted(qsizetype at)
+{
+    beginInsertRows({}, int(at), int(at));
+}
+
+void DeviceListModel::rowInserted()
+{
+    endInsertRows();
+}
+
+void DeviceListModel::rowAboutToBeRemoved(qsizetype at)
+{
+    beginRemoveRows({}, int(at), int(at));
+}
+
+void DeviceListModel::rowRemoved()
+{
+    endRemoveRows();
+}
+
+void DeviceListModel::aboutToBeCleared()
 {
     beginResetModel();
-    mRows = rows;
+}
+
+void DeviceListModel::cleared()
+{
     endResetModel();
 }
 
 int DeviceListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(mRows.size());
+    return parent.isValid() ? 0 : int(rows().size());
 }
 
 int DeviceListModel::columnCount(const QModelIndex &parent) const
@@ -63,9 +96,9 @@ int DeviceListModel::columnCount(const QModelIndex &parent) const
 
 QVariant DeviceListModel::data(const QModelIndex &index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= mRows.size())
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rows().size())
         return {};
-    return mRows.at(index.row()).value(columns.value(index.column())).toString();
+    return rows().at(index.row()).value(columns.value(index.column())).toString();
 }
 
 QVariant DeviceListModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -85,9 +118,16 @@ QVariant DeviceListModel::headerData(int section, Qt::Orientation orientation, i
 }
 
 ChooseDeviceView::ChooseDeviceView(QWidget *parent)
-    : WizardPage(parent), ui(std::make_unique<Ui::ChooseDeviceView>())
+    : WizardPage(parent), ui(std::make_unique<Ui::ChooseDeviceView>()), connectionType(gConnectionType),
+      brandCompany(Settings::instance().string(kBrandCompany)),
+      deviceChecks(
+          [type = connectionType, brand = brandCompany](const DeviceCheckQueue::Job &job) {
+              return DeviceChoiceFilter::checkDeviceIF(job.record, type, brand);
+          },
+          kChecksInFlight, kCheckDeadline)
 {
     ui->setupUi(this);
+    connect(&deviceChecks, &DeviceCheckQueue::checked, this, &ChooseDeviceView::deviceChecked);
     ui->deviceListTitle->setText(
         Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_DEVLIST"), "INST_TXT_DEVLIST"));
 
@@ -129,7 +169,7 @@ void ChooseDeviceView::setSearchModelList(const QStringList &models)
 void ChooseDeviceView::startBrowsing()
 {
     stopBrowsing();
-    if (gConnectionType != ConnectionUSB) {
+    if (connectionType != ConnectionUSB) {
         QString type = Dict::stringOr(QNODOSXCD::initWithCDInfo(), QNKey::kBonjourServiceTypeForBrowsing);
         // The search compares the types of found services in their full form, which ends in ".".
         if (!type.isEmpty() && !type.endsWith(QLatin1Char('.')))
@@ -150,6 +190,7 @@ void ChooseDeviceView::startBrowsing()
 
 void ChooseDeviceView::stopBrowsing()
 {
+    deviceChecks.clear();
     if (mBonjourSearch) {
         mBonjourSearch->stopBrowsing();
         mBonjourSearch->removeQNDeviceObserver(this);
@@ -167,8 +208,7 @@ void ChooseDeviceView::stopBrowsing()
 void ChooseDeviceView::refreshBrowsing()
 {
     stopBrowsing();
-    rows.clear();
-    deviceArrayController.setRows(rows.list());
+    deviceArrayController.deviceRows().clear();
     startBrowsing();
     NotificationCenter::defaultCenter().post(OndaraNotification::deviceWait, this,
                                              {{OndaraNotification::waitTime, 3}});
@@ -182,8 +222,12 @@ void ChooseDeviceView::setupWizardMenu()
 
 void ChooseDeviceView::addQNDevice(const QVariantMap &device)
 {
-    if (doesMatchedModel(device) && (gConnectionType == ConnectionUSB || checkDeviceIF(device)))
+    if (!doesMatchedModel(device))
+        return;
+    if (connectionType == ConnectionUSB)
         setServiceToList(device);
+    else
+        checkNetworkDevice(DeviceCheckQueue::Event::Added, device);
 }
 
 void ChooseDeviceView::updateQNDevice(const QVariantMap &device)
@@ -193,8 +237,28 @@ void ChooseDeviceView::updateQNDevice(const QVariantMap &device)
 
 void ChooseDeviceView::removeQNDevice(const QVariantMap &device)
 {
+    if (!doesMatchedModel(device))
+        return;
     // A network device is asked again: one that no longer answers keeps its row.
-    if (doesMatchedModel(device) && (gConnectionType == ConnectionUSB || checkDeviceIF(device)))
+    if (connectionType == ConnectionUSB)
+        removeServiceFromList(device);
+    else
+        checkNetworkDevice(DeviceCheckQueue::Event::Removed, device);
+}
+
+void ChooseDeviceView::checkNetworkDevice(DeviceCheckQueue::Event event, const QVariantMap &device)
+{
+    deviceChecks.enqueue({event, device, Dict::stringOr(device, QNDeviceKey::displayName),
+                          DeviceChoiceFilter::communityGroup(device, brandCompany)});
+}
+
+void ChooseDeviceView::deviceChecked(DeviceCheckQueue::Event event, const QVariantMap &device, bool accepted)
+{
+    if (!accepted)
+        return;
+    if (event == DeviceCheckQueue::Event::Added)
+        setServiceToList(device);
+    else
         removeServiceFromList(device);
 }
 
@@ -203,36 +267,29 @@ bool ChooseDeviceView::doesMatchedModel(const QVariantMap &device) const
     return DeviceChoiceFilter::doesMatchedModel(device, searchModelList);
 }
 
-bool ChooseDeviceView::checkDeviceIF(const QVariantMap &device) const
-{
-    return DeviceChoiceFilter::checkDeviceIF(device, gConnectionType,
-                                             Settings::instance().string(kBrandCompany));
-}
-
 void ChooseDeviceView::setServiceToList(const QVariantMap &device)
 {
     const std::optional<QVariantMap> selected = choosedDevice();
-    rows.setServiceToList(device, gConnectionType);
-    deviceArrayController.setRows(rows.list());
-    // The selection follows its row through the re-sorted list.
-    if (selected) {
-        const qsizetype at = rows.list().indexOf(*selected);
-        if (at >= 0)
-            ui->deviceListView->selectRow(int(at));
-    }
+    deviceArrayController.deviceRows().setServiceToList(device, connectionType);
+    keepSelection(selected);
 }
 
 void ChooseDeviceView::removeServiceFromList(const QVariantMap &device)
 {
     const std::optional<QVariantMap> selected = choosedDevice();
-    rows.removeServiceFromList(device, gConnectionType);
-    deviceArrayController.setRows(rows.list());
-    if (selected) {
-        const qsizetype at = rows.list().indexOf(*selected);
-        if (at >= 0)
-            ui->deviceListView->selectRow(int(at));
-    }
+    deviceArrayController.deviceRows().removeServiceFromList(device, connectionType);
+    keepSelection(selected);
     checkSelectDeviceState();
+}
+
+void ChooseDeviceView::keepSelection(const std::optional<QVariantMap> &selected)
+{
+    // A row reported again goes out and in: the selection follows it to its place.
+    if (!selected || choosedDevice() == selected)
+        return;
+    const qsizetype at = deviceArrayController.rows().indexOf(*selected);
+    if (at >= 0)
+        ui->deviceListView->selectRow(int(at));
 }
 
 int ChooseDeviceView::deviceArrayControllerCnt() const

@@ -43,7 +43,7 @@ void DeviceSearchWait::finishSearchWait()
     // The user may have gone on with a device chosen before the round was over.
     if (!view || window.currentView() != view)
         return;
-    view->stopBrowsing();
+    // The search goes on while the screen is shown: devices that answer later are still listed.
     view->progressON(false);
     view->setButtonEnabled(WizardPage::CancelButton, true);
     view->deviceListPopupButtonEnable(true);
@@ -55,6 +55,8 @@ void DeviceSearchWait::finishSearchWait()
     case WizardSequence::SearchOutcome::DevicesListed:
         break;
     case WizardSequence::SearchOutcome::LaunchTamsin:
+        // The wireless wizard's end starts a search of its own.
+        view->stopBrowsing();
         tamsin.launchTamsinAutomatically();
         break;
     case WizardSequence::SearchOutcome::NotFound:

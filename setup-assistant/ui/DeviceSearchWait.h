@@ -13,7 +13,8 @@ class TamsinLauncher;
 // The wait that follows a device search on the device screen: the screen is busy and both buttons
 // are off while rounds of a few seconds pass, until a device is listed or ten rounds are over. With
 // no device, the wireless wizard is started once over wireless LAN, otherwise the device-not-found
-// sheet says so and Next lets the user go on without a device.
+// sheet says so and Next lets the user go on without a device. The search itself goes on after the
+// wait until the screen is left.
 class DeviceSearchWait : public QObject
 {
     Q_OBJECT

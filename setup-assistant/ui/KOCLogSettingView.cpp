@@ -6,6 +6,8 @@
 #include "QNDeviceSetting.h"
 #include "Settings.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QThreadPool>
 
 KOCLogSettingView::KOCLogSettingView(QWidget *parent)
@@ -40,11 +42,25 @@ void KOCLogSettingView::openPolicyLink()
 
 void KOCLogSettingView::sendKocSettingToDevice()
 {
-    if (!mQNDeviceInfo)
+    if (!mQNDeviceInfo || isBusy())
         return;
-    bool failed = false;
-    const int value = QNDeviceSetting::getKOCServerSetting(*mQNDeviceInfo, &failed);
-    if (failed)
+    // The read retries for seconds when the device does not answer: on a worker, the screen busy
+    // until its answer, which is dropped when the screen is gone by then.
+    setBusy(true);
+    QThreadPool::globalInstance()->start([device = *mQNDeviceInfo, screen = QPointer(this)] {
+        bool failed = false;
+        const int value = QNDeviceSetting::getKOCServerSetting(device, &failed);
+        QMetaObject::invokeMethod(qApp, [screen, value, failed] {
+            if (screen)
+                screen->showCustomizeSheet(value, failed);
+        });
+    });
+}
+
+void KOCLogSettingView::showCustomizeSheet(int value, bool failed)
+{
+    setBusy(false);
+    if (failed || !mQNDeviceInfo)
         return;
     const QLatin1String key = QNDeviceSetting::customizeMessageKey(value);
     const QString informative = key.isEmpty() ? QString() : Localization::text(QString(key), QString(key));

@@ -19,6 +19,7 @@ public:
 
     void setDeviceInfo(const std::optional<QVariantMap> &device);
     void openPolicyLink();
+    // Reads the device's setting on a worker, then offers to switch it in a sheet.
     void sendKocSettingToDevice();
     // Reads the device's server setting into gKOCInitStatus.
     static void getKOCViewDeviceInitStatus(const std::optional<QVariantMap> &device);
@@ -27,6 +28,8 @@ public:
     QMessageBox *sheet() const { return mSheet.current(); }   // the customize sheet while it is open
 
 private:
+    void showCustomizeSheet(int value, bool failed);
+
     std::unique_ptr<Ui::KOCLogSettingView> ui;
     std::optional<QVariantMap> mQNDeviceInfo;
     MessageSheet mSheet;

@@ -43,9 +43,14 @@ void WizardCompletion::afterPackageInstalled()
 
 void WizardCompletion::changeViewBySupportFirmUpdate()
 {
-    offer.waitForAnswer(5);
-    emit screenChosen(WizardSequence::screenByFirmUpdate(Dict::boolOr(mQNCD, QNKey::kSupportFirmUpdateTool),
-                                                         offer.firmUpdateURL()));
+    if (waitingForFirmUpdate)
+        return;
+    waitingForFirmUpdate = true;
+    offer.waitForAnswer(5, this, [this] {
+        waitingForFirmUpdate = false;
+        emit screenChosen(WizardSequence::screenByFirmUpdate(
+            Dict::boolOr(mQNCD, QNKey::kSupportFirmUpdateTool), offer.firmUpdateURL()));
+    });
 }
 
 bool WizardCompletion::getDeviceKOCSupportAsDeviceInfo(const std::optional<QVariantMap> &chosen)

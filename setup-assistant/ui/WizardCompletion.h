@@ -19,9 +19,11 @@ public:
     FirmUpdateOffer &firmUpdate() { return offer; }
     const FirmUpdateOffer &firmUpdate() const { return offer; }
     void afterPackageInstalled();
-    // Waits up to 5 seconds for the firmware check, then the firmware update screen when it
-    // offers a tool, else the completion screen.
+    // Waits up to 5 seconds for the firmware check on the event loop, then the firmware update
+    // screen when it offers a tool, else the completion screen. Repeated calls during the wait
+    // are the same wait.
     void changeViewBySupportFirmUpdate();
+    bool isWaitingForFirmUpdate() const { return waitingForFirmUpdate; }
 
     // A network device of the maker's own brand takes part in the product research programme.
     static bool getDeviceKOCSupportAsDeviceInfo(const std::optional<QVariantMap> &chosen);
@@ -33,4 +35,5 @@ private:
     const QVariantMap &mQNCD;
     const std::optional<QVariantMap> &device;
     FirmUpdateOffer offer;
+    bool waitingForFirmUpdate = false;
 };

@@ -148,7 +148,7 @@ TEST_P(CompletionRun, FindsTheWirelessDeviceAndWritesProductResearchIntoIt)
     if (c.switchOff) {
         // Customize, and OK on the disable message: off in the device, the cloud service stays on.
         research->controls().kocLogSettingButton->click();
-        ASSERT_TRUE(research->sheet());
+        ASSERT_TRUE(waitFor([&] { return research->sheet() != nullptr; }, 10000));
         saveScreen(QStringLiteral("KOCLogSettingView-disable"));
         research->sheet()->buttons().first()->click();
         ASSERT_TRUE(

@@ -20,7 +20,9 @@
 
 #include <QFile>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
+#include <QUdpSocket>
 
 // The assistant over the network: devices announced by a private avahi-daemon on loopback, their
 // interface and settings served by snmpd on 127.0.0.1, and the wireless LAN setup wizard played
@@ -221,8 +223,11 @@ TEST_F(NetworkWizard, RunsToCompletionWithANetworkDeviceAndSwitchesTheProgrammeO
     // Customize on a device whose programme is on: the disable message, and OK writes it off,
     // leaving the cloud service on.
     auto *research = screen<KOCLogSettingView>();
+    // The setting is read on a worker: the screen is busy until the sheet opens.
     research->controls().kocLogSettingButton->click();
-    ASSERT_TRUE(research->sheet());
+    EXPECT_TRUE(research->isBusy());
+    ASSERT_TRUE(waitFor([&] { return research->sheet() != nullptr; }, 10000));
+    EXPECT_FALSE(research->isBusy());
     EXPECT_EQ(research->sheet()->informativeText(), QStringLiteral("Turn the program off?"));
     EXPECT_EQ(rawScreenTexts(research->sheet()), QStringList());
     research->sheet()->buttons().first()->click();
@@ -319,6 +324,66 @@ TEST_F(NetworkWizard, ShowsTheFirmwareScreenWhenTheCheckFindsAnUpdate)
     clickNext();
     ASSERT_TRUE(screen<SetupCompleteView>());
     EXPECT_FALSE(delegate->rightButton()->isVisible());
+}
+
+// A device whose agent never answers is asked on a worker: the others are listed meanwhile.
+TEST_F(NetworkWizard, ListsAnsweringDevicesWhileASilentOneIsStillAsked)
+{
+    QUdpSocket silentAgent;
+    ASSERT_TRUE(silentAgent.bind(QHostAddress(QStringLiteral("127.0.0.2")), agent->port()));
+    auto printer =
+        avahi->publish(QStringLiteral("Norvale NV-2450DW Hall"), QStringLiteral("_pdl-datastream._tcp"), 9100,
+                       {QStringLiteral("usb_MFG=Norvale"), QStringLiteral("usb_MDL=NV-2450DW")});
+    ASSERT_TRUE(printer);
+    toDeviceScreen(false);
+    auto *devices = screen<ChooseDeviceView>();
+    devices->addQNDevice({{QNDeviceKey::usbMFG, QStringLiteral("Norvale")},
+                          {QNDeviceKey::usbMDL, QStringLiteral("NV-2450DW")},
+                          {QNDeviceKey::displayName, QStringLiteral("Norvale NV-2450DW Attic")},
+                          {QNDeviceKey::ipAddressList, QStringList{QStringLiteral("127.0.0.2")}},
+                          {QNDeviceKey::isNetwork, true}});
+    ASSERT_TRUE(waitFor([&] { return devices->deviceArrayControllerCnt() > 0; }, 10000));
+    EXPECT_GE(devices->pendingDeviceChecks(), 1);
+    EXPECT_EQ(devices->controls().deviceListView->model()->index(0, 0).data().toString(),
+              QStringLiteral("Norvale NV-2450DW Hall"));
+    runSearchWait(1);
+    // Leaving the screen drops the silent device's check.
+    devices->controls().deviceListView->selectRow(0);
+    clickNext();
+    ASSERT_TRUE(screen<AppStoreView>());
+    EXPECT_EQ(devices->pendingDeviceChecks(), 0);
+}
+
+// The search goes on after its wait: devices announced later are listed, one row at a time, and
+// the chosen row stays chosen.
+TEST_F(NetworkWizard, FollowsTheDevicesAfterTheSearchWait)
+{
+    auto hall =
+        avahi->publish(QStringLiteral("Norvale NV-2450DW Hall"), QStringLiteral("_pdl-datastream._tcp"), 9100,
+                       {QStringLiteral("usb_MFG=Norvale"), QStringLiteral("usb_MDL=NV-2450DW")});
+    ASSERT_TRUE(hall);
+    toDeviceScreen(false);
+    auto *devices = screen<ChooseDeviceView>();
+    const QAbstractItemModel *rows = devices->controls().deviceListView->model();
+    QSignalSpy resets(rows, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(rows, &QAbstractItemModel::rowsInserted);
+    ASSERT_TRUE(waitFor([&] { return devices->deviceArrayControllerCnt() > 0; }, 10000));
+    runSearchWait(1);
+    ASSERT_FALSE(delegate->isSearchWaitRunning());
+    devices->controls().deviceListView->selectRow(0);
+
+    auto annex =
+        avahi->publish(QStringLiteral("Norvale NV-2450DW Annex"), QStringLiteral("_pdl-datastream._tcp"),
+                       9100, {QStringLiteral("usb_MFG=Norvale"), QStringLiteral("usb_MDL=NV-2450DW")});
+    ASSERT_TRUE(annex);
+    ASSERT_TRUE(waitFor([&] { return devices->deviceArrayControllerCnt() == 2; }, 10000));
+    EXPECT_EQ(rows->index(0, 0).data().toString(), QStringLiteral("Norvale NV-2450DW Annex"));
+    ASSERT_TRUE(devices->choosedDevice());
+    EXPECT_EQ(devices->choosedDevice()->value(QStringLiteral("device")).toString(),
+              QStringLiteral("Norvale NV-2450DW Hall"));
+    EXPECT_TRUE(delegate->rightMostButton()->isEnabled());
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_GE(inserted.count(), 2);
 }
 
 }   // namespace

@@ -1,7 +1,9 @@
 #include "FirmUpdateOffer.h"
-#include "Clock.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QThreadPool>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <latch>
 #include <thread>
@@ -11,31 +13,34 @@ namespace {
 const QString kNone = QStringLiteral("");
 const QString kTool = QStringLiteral("http://127.0.0.1/tool/Update.dmg");
 
-// The wizard's wait on a clock that only moves while it sleeps.
+constexpr std::chrono::milliseconds kTick(10);
+
 class FirmUpdateOfferTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { Clock::setCurrent(&clock); }
-    void TearDown() override
-    {
-        QThreadPool::globalInstance()->waitForDone();
-        Clock::setCurrent(nullptr);
-    }
-    // The seconds the wait slept.
-    long long waitedSeconds(const FirmUpdateOffer &offer)
-    {
-        const auto before = clock.now();
-        offer.waitForAnswer(5);
-        return std::chrono::duration_cast<std::chrono::seconds>(clock.now() - before).count();
-    }
+    void TearDown() override { QThreadPool::globalInstance()->waitForDone(); }
 
-    ManualClock clock;
+    // Waits 5 ticks at most: nullopt when it ended at once, else the milliseconds it took.
+    std::optional<qint64> waited(const FirmUpdateOffer &offer, int ticks = 5)
+    {
+        QObject context;
+        bool done = false;
+        offer.waitForAnswer(
+            ticks, &context, [&] { done = true; }, kTick);
+        if (done)
+            return std::nullopt;
+        QElapsedTimer timer;
+        timer.start();
+        while (!done && timer.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return done ? timer.elapsed() : -1;
+    }
 };
 
 struct AnswerCase
 {
     std::optional<QString> checked;
-    long long waited;
+    bool waits;
 };
 
 class FirmUpdateOfferAnswers : public FirmUpdateOfferTest, public ::testing::WithParamInterface<AnswerCase>
@@ -48,21 +53,57 @@ TEST_P(FirmUpdateOfferAnswers, WaitOnlyWhileTheAnswerIsEmpty)
     offer.start(QVariantMap{{"model name", "NV-2450DW"}});
     QThreadPool::globalInstance()->waitForDone();
     EXPECT_EQ(offer.firmUpdateURL(), GetParam().checked);
-    EXPECT_EQ(waitedSeconds(offer), GetParam().waited);
+    const std::optional<qint64> took = waited(offer);
+    ASSERT_EQ(took.has_value(), GetParam().waits);
+    if (took)
+        EXPECT_GE(*took, 5 * kTick.count());   // every tick passes
 }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Answers, FirmUpdateOfferAnswers, ::testing::Values(
-    AnswerCase{std::nullopt, 0},   // no answer: nothing is offered, at once
-    AnswerCase{kTool, 0},
-    AnswerCase{kNone, 5}));        // the server named no tool: the answer stays "" for the whole wait
+    AnswerCase{std::nullopt, false},   // no answer: nothing is offered, at once
+    AnswerCase{kTool, false},
+    AnswerCase{kNone, true}));         // the server named no tool: the answer stays "" for the whole wait
 // clang-format on
 
 TEST_F(FirmUpdateOfferTest, WithoutACheckTheWholeWaitPasses)
 {
     const FirmUpdateOffer offer([](const QVariantMap &) { return std::optional<QString>(kTool); });
     EXPECT_EQ(offer.firmUpdateURL(), kNone);
-    EXPECT_EQ(waitedSeconds(offer), 5);
+    const std::optional<qint64> took = waited(offer);
+    ASSERT_TRUE(took);
+    EXPECT_GE(*took, 5 * kTick.count());
+}
+
+TEST_F(FirmUpdateOfferTest, AnAnswerDuringTheWaitEndsIt)
+{
+    std::latch mayAnswer(1);
+    FirmUpdateOffer offer([&](const QVariantMap &) -> std::optional<QString> {
+        mayAnswer.wait();
+        return kTool;
+    });
+    offer.start(QVariantMap{{"model name", "NV-2450DW"}});
+    QTimer::singleShot(30, [&] { mayAnswer.count_down(); });
+    const std::optional<qint64> took = waited(offer, 1000);
+    ASSERT_TRUE(took);
+    EXPECT_LT(*took, 1000 * kTick.count());
+    EXPECT_EQ(offer.firmUpdateURL(), kTool);
+}
+
+TEST_F(FirmUpdateOfferTest, AWaitWhoseContextIsGoneCallsNothing)
+{
+    const FirmUpdateOffer offer([](const QVariantMap &) { return std::optional<QString>(kTool); });
+    bool done = false;
+    {
+        QObject context;
+        offer.waitForAnswer(
+            2, &context, [&] { done = true; }, kTick);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 5 * kTick.count())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_FALSE(done);
 }
 
 TEST_F(FirmUpdateOfferTest, ALateAnswerOfAnEarlierCheckIsDropped)
