@@ -78,16 +78,15 @@ OndaraWindow::~OndaraWindow() = default;
 
 void OndaraWindow::setUpMenus(bool labelPrinterMedium)
 {
-    ui->actionAbout->setText(Localization::text(QT_TRANSLATE_NOOP("QN", "APP_MENU_ABOUT"), "About"));
-    ui->actionHide->setText(Localization::text(QT_TRANSLATE_NOOP("QN", "APP_MENU_HIDE"), "Hide"));
-    ui->actionHideOthers->setText(
-        Localization::text(QT_TRANSLATE_NOOP("QN", "APP_MENU_HIDEOHTERS"), "Hide Others"));
-    ui->actionShowAll->setText(Localization::text(QT_TRANSLATE_NOOP("QN", "APP_MENU_SHOWALL"), "Show All"));
+    // Where desktop programs have them: Quit in File, About in Help.
+    ui->fileMenu->setTitle(Localization::text(QT_TRANSLATE_NOOP("QN", "APP_MENU_FILE"), "File"));
     ui->actionQuit->setText(Localization::text(QT_TRANSLATE_NOOP("QN", "APP_MENU_QUIT"), "Quit"));
+    ui->actionQuit->setShortcut(QKeySequence::Quit);
+    ui->actionQuit->setMenuRole(QAction::QuitRole);
+    ui->helpMenu->setTitle(Localization::text(QT_TRANSLATE_NOOP("QN", "APP_MENU_HELP"), "Help"));
+    ui->actionAbout->setText(Localization::text(QT_TRANSLATE_NOOP("QN", "APP_MENU_ABOUT"), "About"));
+    ui->actionAbout->setMenuRole(QAction::AboutRole);
     connect(ui->actionAbout, &QAction::triggered, this, &OndaraWindow::showAbout);
-    // Hiding the only window of the program leaves the desktop's task list to bring it back.
-    connect(ui->actionHide, &QAction::triggered, mWindow.get(), &QWidget::showMinimized);
-    connect(ui->actionShowAll, &QAction::triggered, this, &OndaraWindow::moveAppToFront);
     connect(ui->actionQuit, &QAction::triggered, this, &OndaraWindow::quitRequested);
 
     if (labelPrinterMedium) {

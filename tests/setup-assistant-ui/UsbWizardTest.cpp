@@ -16,6 +16,7 @@
 #include "ui_AppStoreView.h"
 #include "ui_ChooseDeviceView.h"
 #include "ui_LogAgreementView.h"
+#include "ui_MainMenu.h"
 #include "ui_MobileSetupView.h"
 #include "ui_SetupCompleteView.h"
 
@@ -155,6 +156,32 @@ TEST_F(UsbWizard, LeavingTheDeviceScreenDuringTheWaitLetsTheWindowClose)
     EXPECT_FALSE(delegate->isSearchWaitRunning());
     EXPECT_TRUE(screen<AppStoreView>());
     EXPECT_TRUE(delegate->canWindowClose());
+}
+
+TEST_F(UsbWizard, PutsQuitInFileAndAboutInHelpAsDesktopProgramsDo)
+{
+    ASSERT_TRUE(launch());
+    QStringList titles;
+    for (const QAction *menu : delegate->menu().menuBar->actions())
+        if (menu->isVisible())
+            titles.append(menu->text());
+    EXPECT_EQ(titles,
+              (QStringList{QStringLiteral("File"), QStringLiteral("Settings"), QStringLiteral("Help")}));
+    const QList<QAction *> file = delegate->menu().fileMenu->actions();
+    ASSERT_EQ(file.size(), 1);
+    EXPECT_EQ(file.first()->text(), QStringLiteral("Quit"));
+    EXPECT_EQ(file.first()->shortcut(), QKeySequence(QKeySequence::Quit));
+    const QList<QAction *> help = delegate->menu().helpMenu->actions();
+    ASSERT_EQ(help.size(), 1);
+    EXPECT_EQ(help.first()->text(), QStringLiteral("About Ondara"));
+
+    // About shows the bundle's name and version as plain text over the window.
+    help.first()->trigger();
+    QMessageBox *about = delegate->alert();
+    ASSERT_TRUE(about);
+    EXPECT_EQ(about->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(about->text().startsWith(QStringLiteral("Ondara "))) << about->text().toStdString();
+    about->buttons().first()->click();
 }
 
 TEST_F(UsbWizard, RefusesASystemOutsideTheMediumsLimits)

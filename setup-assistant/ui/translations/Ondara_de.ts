@@ -255,16 +255,12 @@ Die Software kann nicht installiert werden.</translation>
         <translation>Über Ondara</translation>
     </message>
     <message>
-        <source>APP_MENU_HIDE</source>
-        <translation>Ausblenden</translation>
+        <source>APP_MENU_FILE</source>
+        <translation>Datei</translation>
     </message>
     <message>
-        <source>APP_MENU_HIDEOHTERS</source>
-        <translation>Andere ausblenden</translation>
-    </message>
-    <message>
-        <source>APP_MENU_SHOWALL</source>
-        <translation>Alle einblenden</translation>
+        <source>APP_MENU_HELP</source>
+        <translation>Hilfe</translation>
     </message>
     <message>
         <source>APP_MENU_QUIT</source>

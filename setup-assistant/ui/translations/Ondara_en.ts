@@ -255,16 +255,12 @@ The software cannot be installed.</translation>
         <translation>About Ondara</translation>
     </message>
     <message>
-        <source>APP_MENU_HIDE</source>
-        <translation>Hide</translation>
+        <source>APP_MENU_FILE</source>
+        <translation>File</translation>
     </message>
     <message>
-        <source>APP_MENU_HIDEOHTERS</source>
-        <translation>Hide Others</translation>
-    </message>
-    <message>
-        <source>APP_MENU_SHOWALL</source>
-        <translation>Show All</translation>
+        <source>APP_MENU_HELP</source>
+        <translation>Help</translation>
     </message>
     <message>
         <source>APP_MENU_QUIT</source>
