@@ -32,6 +32,8 @@ int list()
     std::vector<QByteArray> lines;
     QNUSBSearchStart({[&](const QNUSBDeviceRecord &record) { lines.push_back(describe(record)); }, {}});
     QNUSBSearchStop();
+    if (lines.empty())
+        std::fprintf(stderr, "ondara-probe: no USB printer found\n");
     for (const QByteArray &line : lines)
         std::printf("%s\n", line.constData());
     return 0;

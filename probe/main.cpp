@@ -29,11 +29,11 @@ const ProbeCommand commands[] = {
     {"wifi", "wifi info [--show-key] | wifi scan [--pattern RE]", runWiFiCommand},
 };
 
-void printUsage()
+void printUsage(std::FILE *to)
 {
-    std::fprintf(stderr, "usage: ondara-probe COMMAND ...\n");
+    std::fprintf(to, "usage: ondara-probe COMMAND ...\n");
     for (const ProbeCommand &command : commands)
-        std::fprintf(stderr, "  ondara-probe %s\n", command.usage);
+        std::fprintf(to, "  ondara-probe %s\n", command.usage);
 }
 
 }   // namespace
@@ -43,13 +43,18 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QStringList arguments = app.arguments().mid(1);
     if (arguments.isEmpty()) {
-        printUsage();
+        printUsage(stderr);
         return 2;
     }
     const QString name = arguments.takeFirst();
+    if (name == QLatin1String("--help") || name == QLatin1String("-h") || name == QLatin1String("help")) {
+        printUsage(stdout);
+        return 0;
+    }
     for (const ProbeCommand &command : commands)
         if (name == QLatin1String(command.name))
             return command.run(arguments);
-    printUsage();
+    std::fprintf(stderr, "ondara-probe: unknown command '%s'\n", qPrintable(name));
+    printUsage(stderr);
     return 2;
 }
