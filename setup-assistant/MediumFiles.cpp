@@ -27,9 +27,7 @@ QString fullPath(const QString &relativePath)
 
 std::optional<QVariantMap> readDictionary(const QString &path)
 {
-    if (!QFileInfo(path).isFile())
-        return std::nullopt;
-    const std::optional<QVariant> value = PropertyList::readFile(path);
+    const std::optional<QVariant> value = PropertyList::readFile(path, PropertyList::kMaxMediumFileBytes);
     if (!value || value->typeId() != QMetaType::QVariantMap)
         return std::nullopt;
     return value->toMap();

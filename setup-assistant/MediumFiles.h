@@ -12,8 +12,9 @@ namespace MediumFiles {
 // A null relative path gives that folder itself. The result never ends in "/".
 QString fullPath(const QString &relativePath);
 
-// The dictionary at the top of a property list; nullopt when the file is missing, unreadable, not
-// a property list or holds something other than a dictionary.
+// The dictionary at the top of a property list; nullopt when the file is missing, unreadable, not a
+// regular file, larger than a medium file can be, not a property list or holds something other
+// than a dictionary.
 std::optional<QVariantMap> readDictionary(const QString &path);
 
 // The common info named by the bundle's Info key "CommonResourcePath".

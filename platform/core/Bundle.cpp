@@ -41,7 +41,7 @@ QString Bundle::infoPlistPath() const
 
 QVariantMap Bundle::infoDictionary() const
 {
-    return PropertyList::readDictionary(infoPlistPath());
+    return PropertyList::readDictionary(infoPlistPath(), PropertyList::kMaxMediumFileBytes);
 }
 
 QString Bundle::resourcePath() const

@@ -16,7 +16,7 @@ public:
     QString bundlePath() const { return path; }
     bool exists() const;
     QString infoPlistPath() const;
-    QVariantMap infoDictionary() const;   // empty when missing or unreadable
+    QVariantMap infoDictionary() const;   // empty when missing, unreadable or larger than a medium file
     QString resourcePath() const;
     QString resource(const QString &name, const QString &type) const;   // path, empty when absent
     QString executablePath() const;   // empty when Info names none or it is missing

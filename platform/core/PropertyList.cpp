@@ -7,6 +7,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -18,8 +23,146 @@ const QDateTime &referenceDate()
 }
 
 constexpr int kMaxDepth = 64;
-// Property lists here are small settings files; anything larger is not one of them.
-constexpr qint64 kMaxBytes = 64 * 1024 * 1024;
+// Values a binary list may expand to: shared references count once per place they appear, so a
+// few hundred bytes cannot stand for millions of nodes.
+constexpr qint64 kMaxNodes = 100000;
+
+// libplist parses and frees recursively: a list nested deeper than the readers accept is refused
+// before it is parsed. Counts the open <array> and <dict> elements, skipping comments, CDATA,
+// processing instructions and declarations, whose text may hold anything.
+bool xmlNestsWithin(const QByteArray &data, int maxDepth)
+{
+    static const struct
+    {
+        const char *open;
+        const char *close;
+    } skipped[] = {{"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}, {"<!", ">"}};
+    int depth = 0;
+    qsizetype i = data.indexOf('<');
+    while (i >= 0) {
+        const QByteArrayView rest = QByteArrayView(data).sliced(i);
+        qsizetype end = -1;
+        bool markup = false;
+        for (const auto &skip : skipped) {
+            if (rest.startsWith(skip.open)) {
+                const qsizetype close = data.indexOf(skip.close, i + qsizetype(std::strlen(skip.open)));
+                end = close < 0 ? -1 : close + qsizetype(std::strlen(skip.close));
+                markup = true;
+                break;
+            }
+        }
+        if (!markup) {
+            end = data.indexOf('>', i);
+            if (end < 0)
+                return true;   // an unclosed tag: the parser refuses it
+            const bool closing = rest.startsWith("</");
+            const QByteArrayView name = rest.sliced(closing ? 2 : 1);
+            const bool container = name.startsWith("array") || name.startsWith("dict");
+            if (container && closing)
+                --depth;
+            else if (container && data.at(end - 1) != '/' && ++depth > maxDepth)
+                return false;
+            ++end;
+        }
+        if (end < 0)
+            return true;
+        i = data.indexOf('<', end);
+    }
+    return true;
+}
+
+// A big-endian unsigned integer of `size` bytes at `offset`, or nullopt when it runs past the end.
+std::optional<quint64> bigEndian(const QByteArray &data, quint64 offset, unsigned size)
+{
+    if (size == 0 || size > 8 || offset > quint64(data.size()) || quint64(data.size()) - offset < size)
+        return std::nullopt;
+    quint64 value = 0;
+    for (unsigned i = 0; i < size; ++i)
+        value = (value << 8) | quint8(data.at(qsizetype(offset + i)));
+    return value;
+}
+
+// Walks a binary list's object graph from its root without recursion and tells whether every
+// path stays within `maxDepth` containers and the tree it stands for within `maxNodes` values.
+// Shared references expand, and a reference cycle exceeds the depth. A list whose structure
+// cannot be read is refused here already.
+bool binaryGraphWithin(const QByteArray &data, int maxDepth, qint64 maxNodes)
+{
+    constexpr qsizetype kHeader = 8, kTrailer = 32;
+    if (data.size() < kHeader + kTrailer)
+        return false;
+    const quint64 trailer = quint64(data.size() - kTrailer);
+    const unsigned offsetSize = quint8(data.at(qsizetype(trailer) + 6));
+    const unsigned refSize = quint8(data.at(qsizetype(trailer) + 7));
+    const quint64 objects = bigEndian(data, trailer + 8, 8).value_or(0);
+    const quint64 root = bigEndian(data, trailer + 16, 8).value_or(0);
+    const quint64 table = bigEndian(data, trailer + 24, 8).value_or(0);
+    if (offsetSize == 0 || offsetSize > 8 || refSize == 0 || refSize > 8 || root >= objects ||
+        table > trailer || objects > (trailer - table) / offsetSize)
+        return false;
+
+    // Each entry is an object still to visit and the number of containers above it.
+    std::vector<std::pair<quint64, int>> pending{{root, 0}};
+    qint64 nodes = 0;
+    while (!pending.empty()) {
+        const auto [object, depth] = pending.back();
+        pending.pop_back();
+        if (object >= objects || ++nodes > maxNodes)
+            return false;
+        const std::optional<quint64> offset = bigEndian(data, table + object * offsetSize, offsetSize);
+        if (!offset || *offset < quint64(kHeader) || *offset >= table)
+            return false;
+        const quint8 marker = quint8(data.at(qsizetype(*offset)));
+        const unsigned kind = marker >> 4;
+        const bool array = kind == 0xA || kind == 0xC, dict = kind == 0xD;
+        if (!array && !dict)
+            continue;
+        if (depth + 1 > maxDepth)
+            return false;
+        // The element count is the low nibble, or an integer object that follows when it is 0xF.
+        quint64 count = marker & 0x0F;
+        quint64 refs = *offset + 1;
+        if (count == 0x0F) {
+            const std::optional<quint64> intMarker = bigEndian(data, refs, 1);
+            if (!intMarker || (*intMarker >> 4) != 0x1 || (*intMarker & 0x0F) > 3)
+                return false;
+            const unsigned intSize = 1u << (*intMarker & 0x0F);
+            const std::optional<quint64> value = bigEndian(data, refs + 1, intSize);
+            if (!value)
+                return false;
+            count = *value;
+            refs += 1 + intSize;
+        }
+        const quint64 references = dict ? count * 2 : count;
+        if (count > quint64(maxNodes) || references > (table - refs) / refSize)
+            return false;
+        // A dictionary's keys are strings: only its values can nest.
+        for (quint64 i = dict ? count : 0; i < references; ++i)
+            pending.emplace_back(bigEndian(data, refs + i * refSize, refSize).value_or(objects), depth + 1);
+        nodes += dict ? qint64(count) : 0;
+    }
+    return true;
+}
+
+// Reads a regular file of at most `maxBytes`. Opened without blocking, so a FIFO or device in its
+// place is refused instead of waiting for a writer for ever.
+std::optional<QByteArray> readRegularFile(const QString &path, qint64 maxBytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return std::nullopt;
+    QFile file;
+    struct stat status = {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > maxBytes ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.read(maxBytes + 1);
+    if (bytes.size() > maxBytes)
+        return std::nullopt;
+    return bytes;
+}
 
 // Reads through libplist's C interface: the C++ wrapper of libplist 2.2 fills its array nodes
 // with the broken plist_array_next_item, so every array it read came back empty and indexing it
@@ -162,12 +305,15 @@ std::optional<QVariant> fromData(const QByteArray &data)
         return std::nullopt;
     plist_t root = nullptr;
     if (plist_is_binary(data.constData(), uint32_t(data.size()))) {
+        if (!binaryGraphWithin(data, kMaxDepth, kMaxNodes))
+            return std::nullopt;
         plist_from_bin(data.constData(), uint32_t(data.size()), &root);
         if (root && holdsNul(root)) {
             plist_free(root);
             return std::nullopt;
         }
-    } else if (!data.contains('\0'))   // never in XML; libplist 2.2 keeps it in a string and then asserts
+    } else if (!data.contains('\0') &&   // never in XML; libplist 2.2 keeps it in a string and then asserts
+               xmlNestsWithin(data, kMaxDepth))
         plist_from_xml(data.constData(), uint32_t(data.size()), &root);
     if (!root)
         return std::nullopt;
@@ -179,17 +325,17 @@ std::optional<QVariant> fromData(const QByteArray &data)
     return value;
 }
 
-std::optional<QVariant> readFile(const QString &path)
+std::optional<QVariant> readFile(const QString &path, qint64 maxBytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxBytes)
+    const std::optional<QByteArray> bytes = readRegularFile(path, qMin(maxBytes, kMaxBytes));
+    if (!bytes)
         return std::nullopt;
-    return fromData(file.read(kMaxBytes + 1));
+    return fromData(*bytes);
 }
 
-QVariantMap readDictionary(const QString &path)
+QVariantMap readDictionary(const QString &path, qint64 maxBytes)
 {
-    const std::optional<QVariant> value = readFile(path);
+    const std::optional<QVariant> value = readFile(path, maxBytes);
     if (!value || value->typeId() != QMetaType::QVariantMap)
         return {};
     return value->toMap();

@@ -13,7 +13,7 @@ Settings &Settings::instance()
 
 void Settings::load(const QString &plistPath)
 {
-    data = PropertyList::readDictionary(plistPath);
+    data = PropertyList::readDictionary(plistPath, PropertyList::kMaxMediumFileBytes);
 }
 
 void Settings::setValues(const QVariantMap &values)

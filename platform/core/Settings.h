@@ -12,7 +12,7 @@ class Settings
 public:
     static Settings &instance();
 
-    // Loads the dictionary of a property list; earlier values are replaced.
+    // Loads the dictionary of a medium's property list; earlier values are replaced.
     void load(const QString &plistPath);
     void setValues(const QVariantMap &values);
     QVariantMap values() const;   // the resource's dictionary, without overrides

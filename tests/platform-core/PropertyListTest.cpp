@@ -1,4 +1,6 @@
 #include "PropertyList.h"
+#include "Bundle.h"
+#include "Settings.h"
 #include "TestSupport.h"
 
 #include <QDateTime>
@@ -6,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -23,6 +27,55 @@ const QVariantMap everyKind{
     {"map", QVariantMap{{"inner", QVariantMap{{"deep", true}}}}},
     {"empty map", QVariantMap()},
 };
+
+// A binary list of arrays only: object i holds references to the objects listed at i. Object 0 is
+// the root.
+QByteArray binaryArrays(const std::vector<std::vector<quint32>> &objects)
+{
+    const auto bigEndian = [](QByteArray &out, quint64 value, int size) {
+        for (int shift = (size - 1) * 8; shift >= 0; shift -= 8)
+            out.append(char((value >> shift) & 0xFF));
+    };
+    QByteArray out("bplist00");
+    std::vector<quint64> offsets;
+    for (const std::vector<quint32> &refs : objects) {
+        offsets.push_back(quint64(out.size()));
+        if (refs.size() < 15) {
+            out.append(char(0xA0 | refs.size()));
+        } else {
+            out.append(char(0xAF));
+            out.append(char(0x12));
+            bigEndian(out, refs.size(), 4);
+        }
+        for (const quint32 ref : refs)
+            bigEndian(out, ref, 4);
+    }
+    const quint64 table = quint64(out.size());
+    for (const quint64 offset : offsets)
+        bigEndian(out, offset, 4);
+    out.append(QByteArray(6, '\0'));
+    out.append(char(4));   // offset size
+    out.append(char(4));   // reference size
+    bigEndian(out, objects.size(), 8);
+    bigEndian(out, 0, 8);
+    bigEndian(out, table, 8);
+    return out;
+}
+
+// `levels` arrays, each holding the next one `width` times; the last is empty.
+QByteArray binaryNested(quint32 levels, quint32 width = 1)
+{
+    std::vector<std::vector<quint32>> objects(levels);
+    for (quint32 i = 0; i + 1 < levels; ++i)
+        objects[i].assign(width, i + 1);
+    return binaryArrays(objects);
+}
+
+QByteArray xmlNested(int levels)
+{
+    return "<?xml version=\"1.0\"?><plist version=\"1.0\">" + QByteArray("<array>").repeated(levels) +
+           QByteArray("</array>").repeated(levels) + "</plist>";
+}
 
 class PropertyListEncoding : public ::testing::TestWithParam<PropertyList::Format>
 {};
@@ -88,6 +141,62 @@ TEST(PropertyList, RefusesWhatIsNotAPropertyList)
     const QString array = dir.filePath("array.plist");
     PropertyList::writeFile(array, QVariantList{QStringLiteral("x")});
     EXPECT_TRUE(PropertyList::readDictionary(array).isEmpty());
+}
+
+// Crafted lists that overflowed the parser's stack or took minutes and gigabytes: refused at once,
+// while the same shapes within the limits still read.
+TEST(PropertyList, BoundsNestingAndSharedReferences)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray data;
+        bool accepted;
+    } cases[] = {
+        {"XML 64 levels", xmlNested(64), true},
+        {"XML 65 levels", xmlNested(65), false},
+        {"XML 1,000,000 levels", xmlNested(1000000), false},
+        {"XML depth hidden in a comment",
+         "<?xml version=\"1.0\"?><plist><!-- " + QByteArray("<array>").repeated(100) + " --><array/></plist>",
+         true},
+        {"binary 64 levels", binaryNested(64), true},
+        {"binary 65 levels", binaryNested(65), false},
+        {"binary 100,000 levels", binaryNested(100000), false},
+        {"binary 10 shared levels", binaryNested(10, 2), true},
+        {"binary 40 shared levels", binaryNested(40, 2), false},
+        {"binary 16 references 5 levels deep", binaryNested(5, 16), true},
+        {"binary reference cycle", binaryArrays({{0}}), false},
+        {"binary reference past the objects", binaryArrays({{7}}), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PropertyList::fromData(c.data).has_value(), c.accepted) << c.name;
+}
+
+// A FIFO in place of a file blocked the reader for ever; medium files stay small.
+TEST(PropertyList, ReadsOnlySmallRegularMediumFiles)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("fifo.plist");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_FALSE(PropertyList::readFile(fifo));
+
+    ASSERT_TRUE(QDir(dir.path()).mkpath("Ondara.app/Resources"));
+    const Bundle bundle(dir.filePath("Ondara.app"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(bundle.infoPlistPath()).constData(), 0600), 0);
+    EXPECT_TRUE(bundle.infoDictionary().isEmpty());
+    const QString urlSetting = bundle.resourcePath() + "/URLSetting.plist";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(urlSetting).constData(), 0600), 0);
+    Settings settings;
+    settings.setValues({{"old", true}});
+    settings.load(urlSetting);
+    EXPECT_TRUE(settings.values().isEmpty());
+
+    // Larger than any medium file: still a property list, but not read as a medium's.
+    const QVariantMap large{{"padding", QByteArray(int(PropertyList::kMaxMediumFileBytes), 'x')}};
+    ASSERT_TRUE(PropertyList::writeFile(urlSetting + ".large", large, PropertyList::Format::Binary));
+    EXPECT_EQ(PropertyList::readDictionary(urlSetting + ".large"), large);
+    settings.load(urlSetting + ".large");
+    EXPECT_TRUE(settings.values().isEmpty());
 }
 
 }   // namespace
