@@ -70,7 +70,7 @@ int runMediumCommand(const QStringList &arguments)
     const Bundle bundle(QFileInfo(bundlePath).absoluteFilePath());
     if (!bundle.exists())
         return fail(QStringLiteral("no application bundle at %1").arg(bundlePath));
-    const std::optional<QVariant> info = PropertyList::readFile(bundle.infoPlistPath());
+    const std::optional<QVariant> info = PropertyList::readFile(bundle.infoPlistPath(), PropertyList::kMaxMediumFileBytes);
     if (!info || info->typeId() != QMetaType::QVariantMap)
         return fail(QStringLiteral("no Info dictionary in %1").arg(bundle.infoPlistPath()));
 
