@@ -3,6 +3,16 @@
 #include <avahi-common/malloc.h>
 #include <avahi-common/strlst.h>
 
+namespace {
+
+// Keys are printable ASCII and compare without regard to case.
+bool sameKey(const QByteArray &a, const QByteArray &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+}   // namespace
+
 DnssdTxtRecord DnssdTxtRecord::fromStringList(AvahiStringList *list)
 {
     DnssdTxtRecord record;
@@ -41,7 +51,7 @@ std::optional<DnssdTxtRecord> DnssdTxtRecord::fromWireData(const QByteArray &dat
 bool DnssdTxtRecord::contains(const QByteArray &key) const
 {
     for (const Entry &entry : items)
-        if (entry.key == key)
+        if (sameKey(entry.key, key))
             return true;
     return false;
 }
@@ -49,7 +59,7 @@ bool DnssdTxtRecord::contains(const QByteArray &key) const
 std::optional<QByteArray> DnssdTxtRecord::value(const QByteArray &key) const
 {
     for (const Entry &entry : items)
-        if (entry.key == key)
+        if (sameKey(entry.key, key))
             return entry.value;
     return std::nullopt;
 }

@@ -5,8 +5,8 @@
 
 typedef struct AvahiStringList AvahiStringList;
 
-// A service's TXT record as a key -> bytes table. Keys are compared exactly; the first entry of a
-// key wins; a key-only entry ("key" without "=") has no value.
+// A service's TXT record as a key -> bytes table. Keys compare without regard to case; the first
+// entry of a key wins and later ones are dropped; a key-only entry ("key" without "=") has no value.
 class DnssdTxtRecord
 {
 public:
