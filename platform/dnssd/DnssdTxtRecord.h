@@ -17,7 +17,8 @@ public:
     };
 
     DnssdTxtRecord() = default;
-    // Reads the entries of an avahi string list, in the order the record holds them.
+    // Reads the entries of an avahi string list from its head on; a resolver hands them over in
+    // record order.
     static DnssdTxtRecord fromStringList(AvahiStringList *list);
     // Reads TXT wire data (length-prefixed strings); nullopt when it is malformed.
     static std::optional<DnssdTxtRecord> fromWireData(const QByteArray &data);
