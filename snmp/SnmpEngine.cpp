@@ -353,20 +353,62 @@ bool waitFor(int fd, short events, std::chrono::steady_clock::time_point deadlin
     }
 }
 
-// One datagram from the connected peer within the wait time; 0 bytes on a time-out or an error.
-size_t receiveReply(int fd, uint8_t *buffer, size_t capacity)
+// One datagram from the connected peer before the deadline; false on a time-out or an error.
+bool receiveDatagram(int fd, uint8_t *buffer, size_t capacity, std::chrono::steady_clock::time_point deadline,
+                     size_t &received)
 {
-    const auto deadline = std::chrono::steady_clock::now() + kWaitTime;
     while (waitFor(fd, POLLIN, deadline)) {
-        const ssize_t received = ::recv(fd, buffer, capacity, 0);
-        if (received >= 0)
-            return size_t(received);
+        const ssize_t size = ::recv(fd, buffer, capacity, 0);
+        if (size >= 0) {
+            received = size_t(size);
+            return true;
+        }
         // A connected socket reports an ICMP "port unreachable" from an earlier datagram: that is
         // no answer, so keep waiting as for a silent device.
         if (errno != ECONNREFUSED && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
-            return 0;
+            return false;
     }
-    return 0;
+    return false;
+}
+
+// Reads the message up to its varbind list into the header fields; the list starts at pos.
+bool readHeader(Reader &reader, SnmpMessage &message, const uint8_t *&listEnd)
+{
+    size_t contentLength = 0;
+    if (!reader.expect(kTagSequence, contentLength, reader.end))
+        return false;
+    const uint8_t *messageEnd = reader.pos + contentLength;
+    if (!reader.headerInteger(message.version, messageEnd))
+        return false;
+    if (!reader.expect(kTagOctetString, contentLength, messageEnd))
+        return false;
+    message.communityLength = uint16_t(contentLength);
+    message.community = reader.pos;
+    reader.pos += contentLength;
+
+    uint8_t pduTag = 0;
+    if (!reader.header(pduTag, contentLength, messageEnd) || (pduTag & 0xE0) != kTagPduBase)
+        return false;
+    message.pduType = pduTag & 0x1F;
+    const uint8_t *pduEnd = reader.pos + contentLength;
+    if (!reader.headerInteger(message.requestId, pduEnd) ||
+        !reader.headerInteger(message.errorStatus, pduEnd) ||
+        !reader.headerInteger(message.errorIndex, pduEnd) ||
+        !reader.expect(kTagSequence, contentLength, pduEnd))
+        return false;
+    listEnd = reader.pos + contentLength;
+    return true;
+}
+
+// Whether a datagram is the answer to the request: a GetResponse of its version and request-id.
+// Anything else (an echo, another request, a trap, another version, an old reply) is no answer.
+bool answers(const SnmpMessage &request, const uint8_t *buffer, size_t length)
+{
+    SnmpMessage header{};
+    Reader reader{buffer, buffer + length};
+    const uint8_t *listEnd = nullptr;
+    return readHeader(reader, header, listEnd) && header.version == request.version &&
+           header.pduType == SnmpPduGetResponse && header.requestId == request.requestId;
 }
 
 bool portText(char (&text)[8])
@@ -483,29 +525,9 @@ int snmpDecodeMessage(SnmpMessage *message, const uint8_t *buffer, size_t length
         return SnmpResultFailed;
     const int requested = message->varBindCount;
     Reader reader{buffer, buffer + length};
-    size_t contentLength = 0;
-    if (!reader.expect(kTagSequence, contentLength, reader.end))
+    const uint8_t *listEnd = nullptr;
+    if (!readHeader(reader, *message, listEnd))
         return SnmpResultFailed;
-    const uint8_t *messageEnd = reader.pos + contentLength;
-    if (!reader.headerInteger(message->version, messageEnd))
-        return SnmpResultFailed;
-    if (!reader.expect(kTagOctetString, contentLength, messageEnd))
-        return SnmpResultFailed;
-    message->communityLength = uint16_t(contentLength);
-    message->community = reader.pos;
-    reader.pos += contentLength;
-
-    uint8_t pduTag = 0;
-    if (!reader.header(pduTag, contentLength, messageEnd))
-        return SnmpResultFailed;
-    message->pduType = pduTag & 0x1F;
-    const uint8_t *pduEnd = reader.pos + contentLength;
-    if (!reader.headerInteger(message->requestId, pduEnd) ||
-        !reader.headerInteger(message->errorStatus, pduEnd) ||
-        !reader.headerInteger(message->errorIndex, pduEnd) ||
-        !reader.expect(kTagSequence, contentLength, pduEnd))
-        return SnmpResultFailed;
-    const uint8_t *listEnd = reader.pos + contentLength;
 
     int count = 0;
     size_t copied = 0;
@@ -552,11 +574,18 @@ int snmpExchange(SnmpMessage *message, const char *host)
         return SnmpResultNoSocket;
     }
 
-    if (waitFor(fd, POLLOUT, std::chrono::steady_clock::now() + kWaitTime))
+    const auto deadline = std::chrono::steady_clock::now() + kWaitTime;
+    if (waitFor(fd, POLLOUT, deadline))
         (void)::send(fd, request, requestLength, 0);
-    const size_t received = receiveReply(fd, reply, kSnmpMaxDatagram);
+    // Datagrams that are no answer are passed over until the answer comes or the time runs out.
+    size_t received = 0;
+    bool answered = false;
+    while (!answered && receiveDatagram(fd, reply, kSnmpMaxDatagram, deadline, received))
+        answered = answers(*message, reply, received);
     ::close(fd);
     ::freeaddrinfo(addresses);
+    if (!answered)
+        return SnmpResultFailed;
     const uint16_t communityLength = message->communityLength;
     const uint8_t *community = message->community;
     const int result = snmpDecodeMessage(message, reply, received);

@@ -102,6 +102,7 @@ int snmpEncodeMessage(SnmpMessage *message, uint8_t *buffer, size_t capacity, si
 // must be set up as for the request; varBindCount on entry is the number of varbinds asked for.
 int snmpDecodeMessage(SnmpMessage *message, const uint8_t *buffer, size_t length);
 
-// One request to the numeric IPv4 or IPv6 host at the "SnmpPort" setting (default 161), and the
-// one reply it gets within 2 seconds, decoded into the same message.
+// One request to the numeric IPv4 or IPv6 host at the "SnmpPort" setting (default 161), and its
+// answer within 2 seconds, decoded into the same message. The answer is the first GetResponse of
+// the request's version and request-id; other datagrams are passed over.
 int snmpExchange(SnmpMessage *message, const char *host);

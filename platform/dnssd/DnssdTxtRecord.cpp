@@ -3,12 +3,20 @@
 #include <avahi-common/malloc.h>
 #include <avahi-common/strlst.h>
 
+namespace {
+
+// Keys are printable ASCII and compare without regard to case.
+bool sameKey(const QByteArray &a, const QByteArray &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+}   // namespace
+
 DnssdTxtRecord DnssdTxtRecord::fromStringList(AvahiStringList *list)
 {
     DnssdTxtRecord record;
-    // avahi keeps received entries last-first; walk a reversed copy to see them in record order.
-    AvahiStringList *ordered = avahi_string_list_reverse(avahi_string_list_copy(list));
-    for (AvahiStringList *item = ordered; item; item = avahi_string_list_get_next(item)) {
+    for (AvahiStringList *item = list; item; item = avahi_string_list_get_next(item)) {
         char *key = nullptr;
         char *value = nullptr;
         size_t size = 0;
@@ -24,7 +32,6 @@ DnssdTxtRecord DnssdTxtRecord::fromStringList(AvahiStringList *list)
         avahi_free(key);
         avahi_free(value);
     }
-    avahi_string_list_free(ordered);
     return record;
 }
 
@@ -33,6 +40,8 @@ std::optional<DnssdTxtRecord> DnssdTxtRecord::fromWireData(const QByteArray &dat
     AvahiStringList *list = nullptr;
     if (avahi_string_list_parse(data.constData(), static_cast<size_t>(data.size()), &list) != 0)
         return std::nullopt;
+    // The parser builds its list last entry first.
+    list = avahi_string_list_reverse(list);
     DnssdTxtRecord record = fromStringList(list);
     avahi_string_list_free(list);
     return record;
@@ -41,7 +50,7 @@ std::optional<DnssdTxtRecord> DnssdTxtRecord::fromWireData(const QByteArray &dat
 bool DnssdTxtRecord::contains(const QByteArray &key) const
 {
     for (const Entry &entry : items)
-        if (entry.key == key)
+        if (sameKey(entry.key, key))
             return true;
     return false;
 }
@@ -49,7 +58,7 @@ bool DnssdTxtRecord::contains(const QByteArray &key) const
 std::optional<QByteArray> DnssdTxtRecord::value(const QByteArray &key) const
 {
     for (const Entry &entry : items)
-        if (entry.key == key)
+        if (sameKey(entry.key, key))
             return entry.value;
     return std::nullopt;
 }

@@ -5,8 +5,8 @@
 
 typedef struct AvahiStringList AvahiStringList;
 
-// A service's TXT record as a key -> bytes table. Keys are compared exactly; the first entry of a
-// key wins; a key-only entry ("key" without "=") has no value.
+// A service's TXT record as a key -> bytes table. Keys compare without regard to case; the first
+// entry of a key wins and later ones are dropped; a key-only entry ("key" without "=") has no value.
 class DnssdTxtRecord
 {
 public:
@@ -17,7 +17,8 @@ public:
     };
 
     DnssdTxtRecord() = default;
-    // Reads the entries of an avahi string list, in the order the record holds them.
+    // Reads the entries of an avahi string list from its head on; a resolver hands them over in
+    // record order.
     static DnssdTxtRecord fromStringList(AvahiStringList *list);
     // Reads TXT wire data (length-prefixed strings); nullopt when it is malformed.
     static std::optional<DnssdTxtRecord> fromWireData(const QByteArray &data);

@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(Types, NetworkRecord, ::testing::Values(
     NetworkCase{"key only", "_ipp._tcp.", {"usb_MFG", "usb_MDL=X1", "note"}, "", "X1", "", ""},
     NetworkCase{"empty values", "_ipp._tcp.", {"usb_MFG=", "usb_MDL="}, "", "", " ", ""},
     NetworkCase{"first entry wins", "_ipp._tcp.", {"usb_MFG=First", "usb_MFG=Second", "usb_MDL=X"}, "First", "X", "First X", ""},
-    NetworkCase{"keys are exact", "_ipp._tcp.", {"USB_MFG=Acme", "usb_mdl=X1"}, "", "", "", ""},
+    NetworkCase{"keys in any case", "_ipp._tcp.", {"USB_MFG=Acme", "usb_mdl=X1"}, "Acme", "X1", "Acme X1", ""},
     NetworkCase{"UTF-8 value", "_ipp._tcp.", {"usb_MFG=Büro", "usb_MDL=Ω"}, "Büro", "Ω", "Büro Ω", ""}),
     // clang-format on
     [](const ::testing::TestParamInfo<NetworkCase> &info) {

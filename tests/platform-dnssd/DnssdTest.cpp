@@ -270,6 +270,24 @@ TEST_F(Dnssd, OversizedTxtRecordsDoNotBreakResolution)
     EXPECT_EQ(service->txtRecord().value("k19"), QByteArray(240, 'v'));
 }
 
+TEST_F(Dnssd, TheFirstEntryOfARepeatedTxtKeyWinsInAnyCase)
+{
+    Seen seen;
+    DnssdBrowser browser(QStringLiteral("_scanner._tcp."), QString(), seen.handler());
+    ASSERT_TRUE(browser.start());
+    auto publisher = AvahiEnvironment::fixture().publish(
+        QStringLiteral("Twice Keyed"), QStringLiteral("_scanner._tcp"), 80,
+        {QStringLiteral("mdl=first"), QStringLiteral("note=x"), QStringLiteral("MDL=second"),
+         QStringLiteral("mdl=third")});
+    ASSERT_TRUE(publisher);
+    const DnssdServicePtr service = waitForAdd(seen, QStringLiteral("Twice Keyed"));
+    ASSERT_TRUE(service);
+    ASSERT_TRUE(resolve(*service));
+    EXPECT_EQ(service->txtRecord().value("mdl"), QByteArray("first"));
+    EXPECT_EQ(service->txtRecord().value("Mdl"), QByteArray("first"));
+    EXPECT_EQ(service->txtRecord().entries().size(), 2);
+}
+
 TEST_F(Dnssd, AFailingResolutionIsRetriedWithGrowingDelaysUpToACap)
 {
     DnssdService::setRetryPolicy({3, std::chrono::milliseconds(40), std::chrono::milliseconds(80)});

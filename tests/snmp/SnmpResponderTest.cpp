@@ -5,6 +5,7 @@
 #include "SnmpTable.h"
 #include "TestSupport.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -108,6 +109,77 @@ TEST_F(Responder, IgnoresAReplyFromAnotherAddress)
     const auto result = getOnce();
     ASSERT_TRUE(result);
     EXPECT_EQ(result->value(QStringLiteral("ActiveIF")), QVariant(1));
+}
+
+// A message of the given version whose PDU has the tag and the shape of a response.
+QByteArray message(int version, quint8 pduTag, qint64 requestId, const QByteArray &varBind)
+{
+    const QByteArray pdu = Ber::tlv(pduTag, Ber::integer(requestId) + Ber::integer(0) + Ber::integer(0) +
+                                                Ber::tlv(0x30, varBind));
+    return Ber::tlv(0x30, Ber::integer(version) + Ber::octets("moorland") + pdu);
+}
+
+struct StrayCase
+{
+    const char *what;
+    std::function<QByteArray(const QByteArray &request)> stray;
+};
+void PrintTo(const StrayCase &c, std::ostream *os)
+{
+    *os << c.what;
+}
+class Strays : public Responder, public ::testing::WithParamInterface<StrayCase>
+{};
+
+// A datagram that is no answer neither counts as one nor ends the wait for the real answer.
+TEST_P(Strays, AreNoAnswerAndArePassedOver)
+{
+    const auto &c = GetParam();
+    serve([&](const QByteArray &request) { return QList<ScriptedResponder::Reply>{{c.stray(request)}}; });
+    EXPECT_FALSE(getOnce()) << c.what;
+    EXPECT_TRUE(failed) << c.what;
+
+    serve([&](const QByteArray &request) {
+        return QList<ScriptedResponder::Reply>{
+            {c.stray(request)},
+            {Ber::response(Ber::requestId(request), {Ber::varBind(name, Ber::integer(1))})}};
+    });
+    const auto result = getOnce();
+    ASSERT_TRUE(result) << c.what;
+    EXPECT_EQ(result->value(QStringLiteral("ActiveIF")), QVariant(1)) << c.what;
+}
+
+const QByteArray strayValue = Ber::varBind(name, Ber::integer(9));
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Scripted, Strays, ::testing::Values(
+    StrayCase{"the request echoed", [](const QByteArray &request) { return request; }},
+    StrayCase{"an empty datagram", [](const QByteArray &) { return QByteArray(); }},
+    StrayCase{"the reply to another request", [](const QByteArray &request) { return message(0, 0xA2, Ber::requestId(request) + 1, strayValue); }},
+    StrayCase{"a GetRequest", [](const QByteArray &request) { return message(0, 0xA0, Ber::requestId(request), strayValue); }},
+    StrayCase{"a SetRequest", [](const QByteArray &request) { return message(0, 0xA3, Ber::requestId(request), strayValue); }},
+    StrayCase{"a version 2c trap", [](const QByteArray &request) { return message(1, 0xA7, Ber::requestId(request), strayValue); }},
+    StrayCase{"a version 2c response", [](const QByteArray &request) { return message(1, 0xA2, Ber::requestId(request), strayValue); }},
+    StrayCase{"a universal tag in place of the PDU", [](const QByteArray &request) { return message(0, 0x22, Ber::requestId(request), strayValue); }},
+    StrayCase{"a version 1 trap", [](const QByteArray &) {
+        const QByteArray trap = Ber::oid(QStringLiteral("1.3.6.1.4.1.9417")) + Ber::octets("\x7F\0\0\x01", 0x40) +
+                                Ber::integer(6) + Ber::integer(1) + Ber::integer(0, 0x43) + Ber::tlv(0x30, strayValue);
+        return Ber::tlv(0x30, Ber::integer(0) + Ber::octets("moorland") + Ber::tlv(0xA4, trap)); }},
+    StrayCase{"a version 3 response", [](const QByteArray &request) {
+        const QByteArray global = Ber::tlv(0x30, Ber::integer(Ber::requestId(request)) + Ber::integer(1400) +
+                                                 Ber::octets(QByteArray(1, '\0')) + Ber::integer(3));
+        const QByteArray scoped = Ber::tlv(0x30, Ber::octets("") + Ber::octets("") +
+                                                 Ber::tlv(0xA2, Ber::integer(Ber::requestId(request)) + Ber::integer(0) +
+                                                                Ber::integer(0) + Ber::tlv(0x30, strayValue)));
+        return Ber::tlv(0x30, Ber::integer(3) + global + Ber::octets("") + scoped); }}));
+// clang-format on
+
+TEST_F(Responder, SetTakesAnEchoOfItsRequestForNoAnswer)
+{
+    serve([](const QByteArray &request) { return QList<ScriptedResponder::Reply>{{request}}; });
+    QNSNMPController controller;
+    EXPECT_FALSE(controller.setDeviceInformationsWithObjectID(name, QNInformationTypeInteger, 1,
+                                                              QStringLiteral("127.0.0.1"), 1));
 }
 
 TEST_F(Responder, SetSendsTheStringsUtf8BytesWithoutATerminator)
