@@ -10,6 +10,10 @@ struct ProbeCommand
     int (*run)(const QStringList &arguments);
 };
 
+// `text` made safe for a terminal: control characters (C0, DEL and C1) and backslashes become
+// \xNN escapes, so a device or server cannot send escape sequences to the user's terminal.
+QByteArray printable(const QString &text);
+
 int runFirmwareCommand(const QStringList &arguments);
 int runMediumCommand(const QStringList &arguments);
 int runSnmpCommand(const QStringList &arguments);

@@ -31,6 +31,21 @@ void setSetting(const QString &key, const QVariant &value)
 
 }   // namespace
 
+QByteArray printable(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        if (code < 0x20 || code == 0x7F || (code >= 0x80 && code <= 0x9F) || code == u'\\')
+            escaped += QLatin1String("\\x") +
+                       QString::number(code, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+        else
+            escaped += c;
+    }
+    return escaped.toUtf8();
+}
+
 int runFirmwareCommand(const QStringList &arguments)
 {
     QVariantMap device;
@@ -73,7 +88,7 @@ int runFirmwareCommand(const QStringList &arguments)
     }
     QNFirmUpdateCheckController controller;
     const std::optional<QNInfoFirmUpdate> answer = controller.getNewFirmwareInfo(*info);
-    std::printf("%s\n", controller.requestXML().constData());
+    std::printf("%s\n", printable(QString::fromUtf8(controller.requestXML())).constData());
     const QString tool =
         answer ? answer->firmUpdateToolJumpPathInExpandedInfoAtIndex(0).value_or(QString()) : QString();
     if (tool.isEmpty()) {
@@ -81,6 +96,6 @@ int runFirmwareCommand(const QStringList &arguments)
             std::fprintf(stderr, "no answer from the update server (status %d)\n", controller.mStatus());
         return 1;
     }
-    std::printf("%s\n", qPrintable(tool));
+    std::printf("%s\n", printable(tool).constData());
     return 0;
 }

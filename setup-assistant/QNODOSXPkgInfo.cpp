@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 QUrl QNODOSXPkgInfo::installPKGInfoURL(const QString &venderName)
 {
@@ -20,12 +21,10 @@ QUrl QNODOSXPkgInfo::installPKGInfoURL(const QString &venderName)
     QString folder = caches;
     if (!vendor.isEmpty()) {
         folder = QDir(caches).filePath(vendor);
-        if (!QFileInfo(folder).isDir() && QDir().mkpath(folder)) {
-            // Later runs under other accounts and the package's installer replace the file.
-            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                              QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
-                                              QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
-        }
+        // Later runs under other accounts and the package's installer write the file; the sticky bit
+        // keeps one account from removing or swapping a file another account wrote.
+        if (!QFileInfo(folder).isDir() && QDir().mkpath(folder))
+            ::chmod(QFile::encodeName(folder).constData(), S_ISVTX | S_IRWXU | S_IRWXG | S_IRWXO);
     }
     return QUrl::fromLocalFile(
         QDir(folder).filePath(QStringLiteral("com.%1.installpkginfo.plist").arg(vendor.toLower())));

@@ -7,7 +7,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
-#include <cmath>
 
 namespace {
 
@@ -173,12 +172,12 @@ std::optional<VirtualNetworkConfig> networkFromJson(const QJsonObject &object,
         config.type = service.value(QLatin1String("type")).toString();
         if (config.type.endsWith(QLatin1Char('.')))
             config.type.chop(1);
-        const int port = service.value(QLatin1String("port")).toInt(-1);
-        if (config.type.isEmpty() || port < 0 || port > 65535) {
+        const std::optional<int> port = jsonWholeNumber(service.value(QLatin1String("port")), 0, 65535);
+        if (config.type.isEmpty() || !port) {
             error = QStringLiteral("a service needs a \"type\" and a \"port\" of 0..65535");
             return std::nullopt;
         }
-        config.port = quint16(port);
+        config.port = quint16(*port);
         config.txt = withIdentity(config.type, txtEntries(service.value(QLatin1String("txt"))), device.make,
                                   device.model);
         network.services.push_back(std::move(config));
@@ -305,12 +304,12 @@ bool readRepeat(const QJsonObject &object, VirtualDeviceConfig &device, QString 
     const QJsonValue repeat = object.value(QLatin1String("repeat"));
     if (repeat.isUndefined())
         return true;
-    const double count = repeat.toDouble(0);
-    if (!repeat.isDouble() || count != std::floor(count) || count < 1 || count > kMaxRepeat) {
+    const std::optional<int> count = jsonWholeNumber(repeat, 1, kMaxRepeat);
+    if (!count) {
         error = QStringLiteral("\"repeat\" must be a whole number of 1..%1").arg(kMaxRepeat);
         return false;
     }
-    device.repeat = int(count);
+    device.repeat = *count;
     return true;
 }
 
@@ -465,11 +464,12 @@ bool readSnmpPort(const QJsonObject &document, VirtualDeviceFile &result, QStrin
     const QJsonValue port = document.value(QLatin1String("snmpPort"));
     if (port.isUndefined())
         return true;
-    if (port.toInt(0) < 1024 || port.toInt(0) > 65535) {
+    const std::optional<int> number = jsonWholeNumber(port, 1024, 65535);
+    if (!number) {
         error = QStringLiteral("\"snmpPort\" must be a port of 1024..65535");
         return false;
     }
-    result.snmpPort = quint16(port.toInt());
+    result.snmpPort = quint16(*number);
     return true;
 }
 
@@ -481,12 +481,13 @@ bool readFirmwareServer(const QJsonObject &document, const QString &path, Virtua
     if (firmware.isUndefined())
         return true;
     const QJsonObject server = firmware.toObject();
-    const int serverPort = server.value(QLatin1String("port")).toInt(0);
-    if (!firmware.isObject() || serverPort < 0 || serverPort > 65535 ||
-        (serverPort > 0 && serverPort < 1024)) {
+    const QJsonValue portValue = server.value(QLatin1String("port"));
+    const std::optional<int> port = portValue.isUndefined() ? 0 : jsonWholeNumber(portValue, 0, 65535);
+    if (!firmware.isObject() || !port || (*port > 0 && *port < 1024)) {
         error = QStringLiteral("\"firmwareServer\" must be an object with a port of 1024..65535 or 0");
         return false;
     }
+    const int serverPort = *port;
     const QString toolFile = server.value(QLatin1String("toolFile")).toString();
     result.firmwareServer = VirtualFirmwareServerConfig{
         quint16(serverPort), server.value(QLatin1String("tool")).toString(),
@@ -526,8 +527,17 @@ std::optional<VirtualDeviceFile> VirtualDeviceFile::read(const QString &path, QS
     }
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
-    if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
+    if (parseError.error != QJsonParseError::NoError) {
         error = QStringLiteral("%1 is not a JSON object: %2").arg(path, parseError.errorString());
+        return std::nullopt;
+    }
+    if (!document.isObject()) {
+        error = QStringLiteral("%1 is not a JSON object but an array or a single value").arg(path);
+        return std::nullopt;
+    }
+    const QJsonValue devices = document.object().value(QLatin1String("devices"));
+    if (!devices.isUndefined() && !devices.isArray()) {
+        error = QStringLiteral("\"devices\" must be an array of device objects");
         return std::nullopt;
     }
     VirtualDeviceFile result;
@@ -536,7 +546,11 @@ std::optional<VirtualDeviceFile> VirtualDeviceFile::read(const QString &path, QS
         return std::nullopt;
     QStringList names, addresses;
     int index = 0;
-    for (const QJsonValue &value : document.object().value(QLatin1String("devices")).toArray()) {
+    for (const QJsonValue &value : devices.toArray()) {
+        if (!value.isObject()) {
+            error = QStringLiteral("device %1: an entry of \"devices\" must be an object").arg(index);
+            return std::nullopt;
+        }
         auto device = VirtualDeviceConfig::fromJson(value.toObject(), error);
         if (device) {
             if (device->name.isEmpty())

@@ -2,6 +2,7 @@
 
 #include <QHostAddress>
 #include <QJsonValue>
+#include <cmath>
 
 namespace {
 
@@ -50,6 +51,14 @@ bool readBrokenReplies(const QJsonObject &object, VirtualSetupConfig &setup, QSt
 
 }   // namespace
 
+std::optional<int> jsonWholeNumber(const QJsonValue &value, int min, int max)
+{
+    const double number = value.toDouble();
+    if (!value.isDouble() || number != std::floor(number) || number < min || number > max)
+        return std::nullopt;
+    return int(number);
+}
+
 std::optional<VirtualSetupConfig> VirtualSetupConfig::fromJson(const QJsonObject &object, QString &error)
 {
     VirtualSetupConfig setup;
@@ -58,12 +67,14 @@ std::optional<VirtualSetupConfig> VirtualSetupConfig::fromJson(const QJsonObject
         error = QStringLiteral("\"setup\": \"address\" is no IPv4 address");
         return std::nullopt;
     }
-    const int port = object.value(QLatin1String("port")).toInt(setup.port);
-    if (port < 0 || port > 65535) {
+    const QJsonValue portValue = object.value(QLatin1String("port"));
+    const std::optional<int> port =
+        portValue.isUndefined() ? std::optional<int>(setup.port) : jsonWholeNumber(portValue, 0, 65535);
+    if (!port) {
         error = QStringLiteral("\"setup\": \"port\" must be 0..65535");
         return std::nullopt;
     }
-    setup.port = quint16(port);
+    setup.port = quint16(*port);
     if (!readPerCommand(object, "success", setup.success, error) ||
         !readPerCommand(object, "waitTime", setup.waitTime, error) ||
         !readBrokenReplies(object, setup, error))

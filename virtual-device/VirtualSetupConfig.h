@@ -1,12 +1,16 @@
 #pragma once
 #include <QHash>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QString>
 #include <optional>
 
 // How a device in wireless set-up mode serves its set-up web service (HTTPS, POST /wlan/setup,
 // JSON in and out) and what it does wrong there on purpose. Per-command values are keyed by the
 // request's "cmd" ("connect.ap", "get.assoc.result", "complete.setup").
+// A whole number of min..max given as a JSON number; nothing for fractions, texts and other types.
+std::optional<int> jsonWholeNumber(const QJsonValue &value, int min, int max);
+
 struct VirtualSetupConfig
 {
     QString address = QStringLiteral("192.168.118.1");   // where the service listens

@@ -2,9 +2,12 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <plist/plist.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -374,6 +377,27 @@ bool writeFile(const QString &path, const QVariant &value, Format format)
         return false;
     file.write(bytes);
     return file.commit();
+}
+
+bool writeFileNoFollow(const QString &path, const QVariant &value, Format format)
+{
+    const QByteArray bytes = toData(value, format);
+    if (bytes.isEmpty())
+        return false;
+    const QByteArray target = QFile::encodeName(path);
+    struct stat status;
+    if (::lstat(target.constData(), &status) == 0 && S_ISLNK(status.st_mode))
+        return false;
+    // The new file is created exclusively beside the target; rename() replaces the directory entry
+    // itself, so a link swapped in after the check is replaced, never followed.
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush() || ::fsync(file.handle()) != 0 ||
+        !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther))
+        return false;
+    if (std::rename(QFile::encodeName(file.fileName()).constData(), target.constData()) != 0)
+        return false;
+    file.setAutoRemove(false);
+    return true;
 }
 
 }   // namespace PropertyList

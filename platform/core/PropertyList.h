@@ -32,5 +32,8 @@ QVariantMap readDictionary(const QString &path, qint64 maxBytes = kMaxBytes);
 QByteArray toData(const QVariant &value, Format format = Format::Xml);
 // Writes atomically: the old file stays intact unless the new one is complete.
 bool writeFile(const QString &path, const QVariant &value, Format format = Format::Xml);
+// Writes atomically for a folder other accounts may write to: refuses a symbolic link at `path`
+// and puts a new file (readable by all) in its place instead of writing through whatever is there.
+bool writeFileNoFollow(const QString &path, const QVariant &value, Format format = Format::Xml);
 
 }   // namespace PropertyList

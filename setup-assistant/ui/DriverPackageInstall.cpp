@@ -108,7 +108,7 @@ void DriverPackageInstall::copyCDInfo()
 {
     QNODOSXPkgInfo info;
     const QString path = InstallPKGInfoURL();
-    if (!PropertyList::writeFile(path, info.getPakageInfo()))
+    if (!PropertyList::writeFileNoFollow(path, info.getPakageInfo()))
         qnLog(QStringLiteral("! The package information could not be written: %1").arg(path));
 }
 

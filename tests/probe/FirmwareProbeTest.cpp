@@ -47,6 +47,13 @@ TEST(FirmwareProbe, PrintsTheRequestAndTheOfferedTool)
     });
     ASSERT_TRUE(server.start());
 
+    server.on("GET", "/hostile", [](const httplib::Request &, httplib::Response &) {});
+    server.on("POST", "/hostile", [](const httplib::Request &, httplib::Response &response) {
+        response.set_content(
+            "<ResponseInfo><ModelInfo><FirmInfo><FirmupdateTool><Jump>http://h/&#x9B;2J&#x9D;0;owned&#x9C;"
+            "t.zip</Jump></FirmupdateTool></FirmInfo></ModelInfo></ResponseInfo>",
+            "text/xml");
+    });
     ProbeRun run = probe(
         {"--network", "127.0.0.1", "--port", port, "--community", "own", "--server", server.url("/notice")});
     EXPECT_EQ(run.status, 0);
@@ -54,12 +61,38 @@ TEST(FirmwareProbe, PrintsTheRequestAndTheOfferedTool)
         << run.output.data();
     EXPECT_TRUE(run.output.endsWith("</RequestInfo>\nhttp://h/t.zip\n")) << run.output.data();
 
+    // Escape sequences from the server (XML takes the C1 controls) reach the terminal only as text.
+    run = probe({"--network", "127.0.0.1", "--port", port, "--server", server.url("/hostile")});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.output.endsWith("\nhttp://h/\\x9B2J\\x9D0;owned\\x9Ct.zip\n")) << run.output.data();
+
     // A server that does not answer, no device, wrong usage.
     EXPECT_EQ(probe({"--network", "127.0.0.1", "--port", port, "--server", server.url("/missing")}).status,
               1);
     EXPECT_EQ(probe({"--usb", "usb://Nobody/None?serial=1"}).status, 1);
     EXPECT_EQ(probe({"--server", server.url("/notice")}).status, 2);
     EXPECT_EQ(probe({"--network"}).status, 2);
+}
+
+TEST(FirmwareProbe, EscapesControlCharactersForTheTerminal)
+{
+    // clang-format off
+    const struct
+    {
+        const char16_t *text;
+        const char *printed;
+    } cases[] = {
+        {u"MODEL=\"M1\" <Name>", "MODEL=\"M1\" <Name>"},
+        {u"a\x1b[31mb", "a\\x1B[31mb"},
+        {u"\x1b]0;t\x07", "\\x1B]0;t\\x07"},
+        {u"line\nnext\r\t", "line\\x0Anext\\x0D\\x09"},
+        {u"del\x7f c1\x9b end", "del\\x7F c1\\x9B end"},
+        {u"back\\slash", "back\\x5Cslash"},
+        {u"Ünïcode ✓", "Ünïcode ✓"},
+    };
+    // clang-format on
+    for (const auto &c : cases)
+        EXPECT_EQ(printable(QString::fromUtf16(c.text)), QByteArray(c.printed)) << c.printed;
 }
 
 }   // namespace

@@ -3,6 +3,7 @@
 #include "CommandUtil.h"
 #include "CurrentLocale.h"
 #include "MediumFixture.h"
+#include "PropertyList.h"
 #include "QNODOSXPkgInfo.h"
 #include "QNTestControllerClient.h"
 #include "TestSupport.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -93,12 +95,38 @@ TEST_F(PackageInfoFile, OpensANewFolderToEveryoneButLeavesAnOldOneAlone)
     const int mask = 0x7077;
     QNODOSXPkgInfo::installPKGInfoURL("Norvale");
     EXPECT_EQ(QFileInfo(folder).permissions() & mask, QFileDevice::Permissions(mask));
+    struct stat status;
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &status), 0);
+    EXPECT_TRUE(status.st_mode & S_ISVTX) << "others could swap the file another account wrote";
 
     const QFileDevice::Permissions restricted =
         QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup;
     QFile::setPermissions(folder, restricted);
     QNODOSXPkgInfo::installPKGInfoURL("Norvale");
     EXPECT_EQ(QFileInfo(folder).permissions() & mask, restricted);
+}
+
+TEST_F(PackageInfoFile, IsWrittenInPlaceOfALinkNeverThroughIt)
+{
+    const QString path = QNODOSXPkgInfo::installPKGInfoURL("Norvale").toLocalFile();
+    const QVariantMap info{{"KVUtility", true}};
+    ASSERT_TRUE(PropertyList::writeFileNoFollow(path, info));
+    EXPECT_EQ(PropertyList::readDictionary(path), info);
+    EXPECT_EQ(QFileInfo(path).permissions() & 0x7777, QFile::Permissions(0x6644));
+
+    // Another account replaces the file by a link to a file of the user's.
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath("victim");
+    TestSupport::writeFile(victim, "keep");
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::link(victim, path));
+    EXPECT_FALSE(PropertyList::writeFileNoFollow(path, info));
+    EXPECT_EQ(TestSupport::readFile(victim), QByteArray("keep"));
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(
+        QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks).size(),
+        0)
+        << "no temporary file stays behind";
 }
 
 TEST(TestMode, NeedsTheMarkerToBeAFolder)

@@ -176,6 +176,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, VirtualDeviceConfigErrors, ::testing::Values(
     BadCase{R"({"devices": [{"repeat": 1000, "network": {"address": "127.255.254.1"}}]})", "a group of 1000 devices from 127.255.254.1 does not fit"},
     BadCase{R"({"devices": [{"repeat": 3, "network": {"address": "127.0.1.1"}}, {"network": {"address": "127.0.1.3"}}]})", "device 1: the address 127.0.1.3 is taken"},
     BadCase{R"({"devices": [{"name": "nv", "repeat": 2, "network": {"address": "127.0.1.1"}}, {"name": "nv-2", "network": {"address": "127.0.2.1"}}]})", "device 1: the name \"nv-2\" is taken"},
+    BadCase{R"({"devices": "x"})", "\"devices\" must be an array"},
+    BadCase{R"({"devices": [5, null, true]})", "device 0: an entry of \"devices\" must be an object"},
+    BadCase{R"([{"network": {"address": "127.0.0.5"}}])", "not a JSON object but an array"},
+    BadCase{R"({"devices": [{"network": {"address": "127.0.0.5", "services": [{"type": "_x._tcp", "port": 1.5}]}}]})", "port"},
+    BadCase{R"({"snmpPort": 1161.5, "devices": []})", "snmpPort"},
+    BadCase{R"({"firmwareServer": {"port": 1.5}, "devices": []})", "firmwareServer"},
+    BadCase{R"({"firmwareServer": {"port": "8080"}, "devices": []})", "firmwareServer"},
+    BadCase{R"({"devices": [{"setup": {"port": 8080.5}}]})", "\"port\" must be 0..65535"},
     BadCase{R"({"devices": [{"repeat": 10, "network": {"address": "127.0.1.1", "hostName": "h234567890123456789012345678901234567890123456789012345678901"}}]})", "host name \"h234567890123456789012345678901234567890123456789012345678901-10\""}));
 // clang-format on
 
