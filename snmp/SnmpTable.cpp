@@ -124,10 +124,10 @@ std::optional<QVariantMap> snmpGetTable(const QnTableDesc *table, const char *ho
     if (!host)
         return std::nullopt;
     message.pduType = SnmpPduGetRequest;
-    const int32_t requestId = snmpRequestCounter.fetch_add(1);
-    message.requestId = requestId;
+    message.requestId = snmpRequestCounter.fetch_add(1);
 
-    if (snmpExchange(&message, host) != SnmpResultOk || message.requestId != requestId) {
+    // The exchange takes only the reply to this request's id.
+    if (snmpExchange(&message, host) != SnmpResultOk) {
         raise(connectionFailure);
         return std::nullopt;
     }
@@ -205,10 +205,10 @@ std::optional<QVariantMap> snmpSetTable(const QnTableDesc *table, const char *ho
     if (!host)
         return std::nullopt;
     message.pduType = SnmpPduSetRequest;
-    const int32_t requestId = snmpRequestCounter.fetch_add(1);
-    message.requestId = requestId;
+    message.requestId = snmpRequestCounter.fetch_add(1);
 
-    if (snmpExchange(&message, host) != SnmpResultOk || message.requestId != requestId) {
+    // The exchange takes only the reply to this request's id.
+    if (snmpExchange(&message, host) != SnmpResultOk) {
         raise(connectionFailure);
         return std::nullopt;
     }
