@@ -1,18 +1,21 @@
 // One-identifier get round trips of the engine and of net-snmp (snmp_synch_response) against the
-// same local snmpd, and the encode+decode of the 49-byte ActiveIF GetRequest.
+// same local snmpd, taking turns in blocks; and the encode+decode of the 49-byte ActiveIF GetRequest.
 #include "SnmpEngine.h"
 #include "SnmpPeers.h"
 #include "SnmpTable.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <new>
 #include <string>
+#include <vector>
 
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
@@ -24,56 +27,111 @@ quint16 agentPort = 0;
 
 uint16_t activeIF[14] = {1, 3, 6, 1, 4, 1, 9417, 2, 4, 4, 1240, 1, 2, 0};
 
-void engineGet(benchmark::State &state)
+// One get of the ActiveIF integer through the engine; false without an answer.
+bool engineGet()
 {
     QnOID row{2, 0, {14, 14, activeIF}};
     QnTableColumn column{"ActiveIF", columnToInteger};
     const QnTableDesc desc{&row, 1, &column};
-    for (auto _ : state) {
-        bool failed = false;
-        const auto result = snmpGetTable(&desc, "127.0.0.1", &failed, nullptr, nullptr);
-        if (!result || failed) {
-            state.SkipWithError("no reply from snmpd");
-            break;
-        }
-        benchmark::DoNotOptimize(result);
-    }
+    bool failed = false;
+    const auto result = snmpGetTable(&desc, "127.0.0.1", &failed, nullptr, nullptr);
+    benchmark::DoNotOptimize(result);
+    return result && !failed;
 }
 
-void netSnmpGet(benchmark::State &state)
+// The same get through net-snmp's synchronous API on one open session.
+class NetSnmpClient
 {
-    netsnmp_session settings;
-    snmp_sess_init(&settings);
-    const std::string peer = "udp:127.0.0.1:" + std::to_string(agentPort);
-    settings.peername = const_cast<char *>(peer.c_str());
-    settings.version = SNMP_VERSION_1;
-    settings.community = reinterpret_cast<u_char *>(const_cast<char *>("moorland"));
-    settings.community_len = 8;
-    settings.retries = 0;
-    settings.timeout = 2000000;
-    netsnmp_session *session = snmp_open(&settings);
-    if (!session) {
-        state.SkipWithError("snmp_open failed");
-        return;
+public:
+    NetSnmpClient()
+    {
+        netsnmp_session settings;
+        snmp_sess_init(&settings);
+        peer = "udp:127.0.0.1:" + std::to_string(agentPort);
+        settings.peername = const_cast<char *>(peer.c_str());
+        settings.version = SNMP_VERSION_1;
+        settings.community = reinterpret_cast<u_char *>(const_cast<char *>("moorland"));
+        settings.community_len = 8;
+        settings.retries = 0;
+        settings.timeout = 2000000;
+        session = snmp_open(&settings);
+        for (int i = 0; i < 14; ++i)
+            name[i] = activeIF[i];
     }
-    oid name[14];
-    for (int i = 0; i < 14; ++i)
-        name[i] = activeIF[i];
-    for (auto _ : state) {
+    ~NetSnmpClient()
+    {
+        if (session)
+            snmp_close(session);
+    }
+    bool get()
+    {
+        if (!session)
+            return false;
         netsnmp_pdu *pdu = snmp_pdu_create(SNMP_MSG_GET);
         snmp_add_null_var(pdu, name, 14);
         netsnmp_pdu *response = nullptr;
         const int status = snmp_synch_response(session, pdu, &response);
-        if (status != STAT_SUCCESS || !response || response->errstat != SNMP_ERR_NOERROR) {
-            if (response)
-                snmp_free_pdu(response);
-            state.SkipWithError("no reply from snmpd");
-            break;
-        }
-        benchmark::DoNotOptimize(response->variables->val.integer);
-        snmp_free_pdu(response);
+        const bool ok = status == STAT_SUCCESS && response && response->errstat == SNMP_ERR_NOERROR;
+        if (ok)
+            benchmark::DoNotOptimize(response->variables->val.integer);
+        if (response)
+            snmp_free_pdu(response);
+        return ok;
     }
-    snmp_close(session);
+
+private:
+    std::string peer;
+    netsnmp_session *session = nullptr;
+    oid name[14];
+};
+
+// Nanoseconds per get over `count` gets; 0 when one had no answer.
+template <typename Get>
+double timeGets(int count, Get get)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < count; ++i)
+        if (!get())
+            return 0;
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / count;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The two clients take turns in blocks of gets against the same snmpd, so a change in the
+// machine's load falls on both alike; the ratio is the median of the blocks' ratios.
+void compareRoundTrips()
+{
+    constexpr int kBlocks = 21;
+    constexpr int kGetsPerBlock = 400;
+    NetSnmpClient netSnmp;
+    // One warm-up block each: sockets made, caches filled.
+    timeGets(kGetsPerBlock, engineGet);
+    timeGets(kGetsPerBlock, [&] { return netSnmp.get(); });
+    std::vector<double> engine, peer, ratios;
+    for (int block = 0; block < kBlocks; ++block) {
+        const bool engineFirst = block % 2 == 0;
+        double e = 0, p = 0;
+        if (engineFirst)
+            e = timeGets(kGetsPerBlock, engineGet);
+        p = timeGets(kGetsPerBlock, [&] { return netSnmp.get(); });
+        if (!engineFirst)
+            e = timeGets(kGetsPerBlock, engineGet);
+        if (e <= 0 || p <= 0) {
+            std::printf("get round trip: no reply from snmpd\n");
+            return;
+        }
+        engine.push_back(e);
+        peer.push_back(p);
+        ratios.push_back(e / p);
+    }
+    std::printf("get round trip, median of %d interleaved blocks of %d: engine %.1f us, net-snmp %.1f us\n",
+                kBlocks, kGetsPerBlock, median(engine) / 1000, median(peer) / 1000);
+    std::printf("get round trip, engine / net-snmp: %.2f (goal: at most 0.9)\n", median(ratios));
 }
 
 void encodeDecode(benchmark::State &state)
@@ -105,19 +163,6 @@ void encodeDecode(benchmark::State &state)
     state.counters["heap_allocations"] = double(allocations.load() - before);
 }
 
-// The machine may be busy: repeat the round trips and compare medians.
-BENCHMARK(engineGet)
-    ->Name("snmp/get_round_trip/engine")
-    ->UseRealTime()
-    ->MinTime(0.5)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(netSnmpGet)
-    ->Name("snmp/get_round_trip/net-snmp")
-    ->UseRealTime()
-    ->MinTime(0.5)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
 BENCHMARK(encodeDecode)->Name("snmp/encode_decode_49_bytes");
 
 // Keeps each run's time so the ratio can be printed after the table.
@@ -187,10 +232,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double engine = reporter.time("snmp/get_round_trip/engine");
-    const double peer = reporter.time("snmp/get_round_trip/net-snmp");
-    if (engine > 0 && peer > 0)
-        std::printf("get round trip, engine / net-snmp: %.2f (goal: at most 1.0)\n", engine / peer);
+    compareRoundTrips();
     if (const double codec = reporter.time("snmp/encode_decode_49_bytes"); codec > 0)
         std::printf(
             "encode+decode of the 49-byte message: %.0f ns (goal: under 1000 ns, no heap allocation)\n",

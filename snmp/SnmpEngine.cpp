@@ -10,6 +10,7 @@
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 std::atomic<int32_t> snmpRequestCounter{0};
@@ -353,23 +354,182 @@ bool waitFor(int fd, short events, std::chrono::steady_clock::time_point deadlin
     }
 }
 
-// One datagram from the connected peer before the deadline; false on a time-out or an error.
-bool receiveDatagram(int fd, uint8_t *buffer, size_t capacity, std::chrono::steady_clock::time_point deadline,
-                     size_t &received)
+// An error a connected datagram socket reports from an earlier datagram (an ICMP "port
+// unreachable") or a momentary lack of room: nothing is wrong with the socket itself.
+bool passingError(int error)
 {
-    while (waitFor(fd, POLLIN, deadline)) {
-        const ssize_t size = ::recv(fd, buffer, capacity, 0);
+    return error == ECONNREFUSED || error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
+}
+
+// Sends the datagram; false when the socket cannot send it before the deadline.
+bool sendDatagram(int fd, const uint8_t *bytes, size_t length, std::chrono::steady_clock::time_point deadline)
+{
+    for (;;) {
+        if (::send(fd, bytes, length, MSG_DONTWAIT) >= 0)
+            return true;
+        if (!passingError(errno))
+            return false;
+        // A reported ICMP error is consumed by the failed call, so the next one goes out; a full
+        // send buffer is waited for.
+        if ((errno == EAGAIN || errno == EWOULDBLOCK) && !waitFor(fd, POLLOUT, deadline))
+            return false;
+    }
+}
+
+// Sets how long a receive on the socket may block.
+bool setReceiveTimeout(int fd, std::chrono::microseconds timeout)
+{
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout);
+    const timeval value{time_t(seconds.count()), suseconds_t((timeout - seconds).count())};
+    return ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &value, sizeof value) == 0;
+}
+
+// A kept socket. Its receive time-out is the whole wait time unless a receive after a passed-over
+// datagram shortened it.
+struct ExchangeSocket
+{
+    int fd = -1;
+    bool fullTimeout = false;
+};
+
+// One datagram from the connected peer before the deadline: the receive itself blocks, bounded by
+// the socket's time-out, so waiting costs no call of its own. False on a time-out, and on an error
+// of the socket itself (then `broken` is set).
+bool receiveDatagram(ExchangeSocket &socket, uint8_t *buffer, size_t capacity,
+                     std::chrono::steady_clock::time_point deadline, bool firstOfExchange, size_t &received,
+                     bool &broken)
+{
+    for (;;) {
+        const auto remaining = std::chrono::duration_cast<std::chrono::microseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (remaining.count() <= 0)
+            return false;
+        // The first receive of an exchange starts with the whole wait time left, as the kept
+        // time-out is; later ones wait only for what is left.
+        const bool keep = firstOfExchange && socket.fullTimeout;
+        firstOfExchange = false;
+        if (!keep) {
+            const bool full = remaining >= kWaitTime - std::chrono::milliseconds(1);
+            if (!setReceiveTimeout(socket.fd, full ? std::chrono::microseconds(kWaitTime) : remaining)) {
+                broken = true;
+                return false;
+            }
+            socket.fullTimeout = full;
+        }
+        const ssize_t size = ::recv(socket.fd, buffer, capacity, 0);
         if (size >= 0) {
             received = size_t(size);
             return true;
         }
-        // A connected socket reports an ICMP "port unreachable" from an earlier datagram: that is
-        // no answer, so keep waiting as for a silent device.
-        if (errno != ECONNREFUSED && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return false;   // the time-out
+        // A "port unreachable" from an earlier datagram is no answer: keep waiting as for a
+        // silent device.
+        if (errno != ECONNREFUSED && errno != EINTR) {
+            broken = true;
             return false;
+        }
     }
-    return false;
 }
+
+// Connected datagram sockets kept by each thread for the hosts it asked last, so that a get to a
+// host asked before costs one send and one receive: no name lookup, no socket set-up. A late reply
+// to an earlier request may still wait in a kept socket; the request-id check passes over it.
+class KeptSockets
+{
+public:
+    KeptSockets() = default;
+    KeptSockets(const KeptSockets &) = delete;
+    KeptSockets &operator=(const KeptSockets &) = delete;
+    ~KeptSockets()
+    {
+        for (Entry &entry : entries)
+            entry.close();
+    }
+
+    // The socket connected to host:port, made when none is kept; none when the host is no
+    // numeric address or no socket can be made.
+    ExchangeSocket *socketFor(const char *host, int port)
+    {
+        const size_t hostLength = std::strlen(host);
+        Entry *oldest = &entries[0];
+        for (Entry &entry : entries) {
+            if (entry.socket.fd >= 0 && entry.port == port && entry.hostLength == hostLength &&
+                std::memcmp(entry.host, host, hostLength) == 0) {
+                entry.lastUse = ++uses;
+                return &entry.socket;
+            }
+            if (entry.lastUse < oldest->lastUse)
+                oldest = &entry;
+        }
+        if (hostLength >= sizeof oldest->host)
+            return nullptr;
+        const int fd = connectedSocket(host, port);
+        if (fd < 0)
+            return nullptr;
+        oldest->close();
+        std::memcpy(oldest->host, host, hostLength);
+        oldest->hostLength = hostLength;
+        oldest->port = port;
+        oldest->socket = ExchangeSocket{fd, false};
+        oldest->lastUse = ++uses;
+        return &oldest->socket;
+    }
+
+    // Drops a socket that reported an error of its own, so the next get makes a new one.
+    void drop(ExchangeSocket *socket)
+    {
+        for (Entry &entry : entries)
+            if (&entry.socket == socket)
+                entry.close();
+    }
+
+private:
+    struct Entry
+    {
+        char host[64] = {};   // a numeric IPv6 address with a zone fits
+        size_t hostLength = 0;
+        int port = 0;
+        ExchangeSocket socket;
+        uint64_t lastUse = 0;
+        void close()
+        {
+            if (socket.fd >= 0)
+                ::close(socket.fd);
+            socket = ExchangeSocket{};
+            lastUse = 0;
+        }
+    };
+
+    // A socket connected to the numeric address: the kernel then drops datagrams from any other
+    // address than the one asked. Receives block (bounded by the receive time-out); sends do not.
+    static int connectedSocket(const char *host, int port)
+    {
+        char service[8];
+        std::snprintf(service, sizeof service, "%d", port);
+        addrinfo hints{};
+        hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_DGRAM;
+        addrinfo *addresses = nullptr;
+        if (::getaddrinfo(host, service, &hints, &addresses) != 0 || !addresses)
+            return -1;
+        int fd =
+            ::socket(addresses->ai_family, addresses->ai_socktype | SOCK_CLOEXEC, addresses->ai_protocol);
+        if (fd >= 0 && ::connect(fd, addresses->ai_addr, addresses->ai_addrlen) < 0) {
+            ::close(fd);
+            fd = -1;
+        }
+        ::freeaddrinfo(addresses);
+        return fd;
+    }
+
+    static constexpr int kKept = 8;
+    Entry entries[kKept];
+    uint64_t uses = 0;
+};
+
+thread_local KeptSockets keptSockets;
 
 // Reads the message up to its varbind list into the header fields; the list starts at pos.
 bool readHeader(Reader &reader, SnmpMessage &message, const uint8_t *&listEnd)
@@ -411,13 +571,13 @@ bool answers(const SnmpMessage &request, const uint8_t *buffer, size_t length)
            header.pduType == SnmpPduGetResponse && header.requestId == request.requestId;
 }
 
-bool portText(char (&text)[8])
+// The agents' port: the "SnmpPort" setting, 161 by default; 0 when it is no port. Read at every
+// exchange, since a test or the demo may move the agents while the process runs.
+int agentPort()
 {
-    const qint64 port = Settings::instance().integer(QStringLiteral("SnmpPort"), 161);
-    if (port < 1 || port > 65535)
-        return false;
-    std::snprintf(text, sizeof text, "%d", int(port));
-    return true;
+    static const Settings::Key key(QStringLiteral("SnmpPort"));
+    const qint64 port = Settings::instance().integer(key, 161);
+    return port >= 1 && port <= 65535 ? int(port) : 0;
 }
 
 }   // namespace
@@ -552,38 +712,23 @@ int snmpExchange(SnmpMessage *message, const char *host)
     if (snmpEncodeMessage(message, request, sizeof request, &requestLength) != SnmpResultOk)
         return SnmpResultFailed;
 
-    char port[8];
-    if (!host || !portText(port))
+    const int port = host ? agentPort() : 0;
+    ExchangeSocket *socket = port ? keptSockets.socketFor(host, port) : nullptr;
+    if (!socket)
         return SnmpResultNoSocket;
-    addrinfo hints{};
-    hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_DGRAM;
-    addrinfo *addresses = nullptr;
-    if (::getaddrinfo(host, port, &hints, &addresses) != 0 || !addresses)
-        return SnmpResultNoSocket;
-
-    // A non-blocking socket from the start; connecting it makes the kernel drop datagrams from any
-    // other address than the one asked.
-    const int fd = ::socket(addresses->ai_family, addresses->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                            addresses->ai_protocol);
-    if (fd < 0 || ::connect(fd, addresses->ai_addr, addresses->ai_addrlen) < 0) {
-        if (fd >= 0)
-            ::close(fd);
-        ::freeaddrinfo(addresses);
-        return SnmpResultNoSocket;
-    }
 
     const auto deadline = std::chrono::steady_clock::now() + kWaitTime;
-    if (waitFor(fd, POLLOUT, deadline))
-        (void)::send(fd, request, requestLength, 0);
+    bool broken = !sendDatagram(socket->fd, request, requestLength, deadline);
     // Datagrams that are no answer are passed over until the answer comes or the time runs out.
     size_t received = 0;
     bool answered = false;
-    while (!answered && receiveDatagram(fd, reply, kSnmpMaxDatagram, deadline, received))
+    for (bool first = true; !broken && !answered; first = false) {
+        if (!receiveDatagram(*socket, reply, kSnmpMaxDatagram, deadline, first, received, broken))
+            break;
         answered = answers(*message, reply, received);
-    ::close(fd);
-    ::freeaddrinfo(addresses);
+    }
+    if (broken)
+        keptSockets.drop(socket);
     if (!answered)
         return SnmpResultFailed;
     const uint16_t communityLength = message->communityLength;

@@ -104,5 +104,6 @@ int snmpDecodeMessage(SnmpMessage *message, const uint8_t *buffer, size_t length
 
 // One request to the numeric IPv4 or IPv6 host at the "SnmpPort" setting (default 161), and its
 // answer within 2 seconds, decoded into the same message. The answer is the first GetResponse of
-// the request's version and request-id; other datagrams are passed over.
+// the request's version and request-id; other datagrams are passed over. Each thread keeps its
+// sockets to the last few hosts it asked, so repeated gets to a host reuse one local port.
 int snmpExchange(SnmpMessage *message, const char *host);

@@ -69,7 +69,21 @@ QString Settings::string(const QString &key, const QString &fallback) const
 
 qint64 Settings::integer(const QString &key, qint64 fallback) const
 {
-    const QVariant v = value(key);
+    return integerOf(value(key), fallback);
+}
+
+qint64 Settings::integer(const Key &key, qint64 fallback) const
+{
+    if (qEnvironmentVariableIsSet(key.environment.constData())) {
+        bool ok = false;
+        const qint64 number = qgetenv(key.environment.constData()).toLongLong(&ok);
+        return ok ? number : fallback;
+    }
+    return integerOf(data.value(key.name), fallback);
+}
+
+qint64 Settings::integerOf(const QVariant &v, qint64 fallback)
+{
     if (Dict::isNumber(v))
         return v.toLongLong();
     if (Dict::isString(v)) {

@@ -26,6 +26,21 @@ public:
 
     static QString environmentName(const QString &key);
 
+    // A key whose environment name is worked out once, for a setting read on a hot path.
+    class Key
+    {
+    public:
+        explicit Key(const QString &name) : name(name), environment(environmentName(name).toLatin1()) {}
+
+    private:
+        friend class Settings;
+        QString name;
+        QByteArray environment;
+    };
+    qint64 integer(const Key &key, qint64 fallback) const;
+
 private:
+    static qint64 integerOf(const QVariant &v, qint64 fallback);
+
     QVariantMap data;
 };

@@ -41,7 +41,9 @@ TEST(Settings, EnvironmentOverridesTheResource)
     PropertyList::writeFile(plist, QVariantMap{{"SnmpPort", qint64(161)}, {"SNMPCommunityOem", "cobalty"}});
     Settings settings;
     settings.load(plist);
+    const Settings::Key portKey(QStringLiteral("SnmpPort"));
     EXPECT_EQ(settings.integer("SnmpPort", 0), 161);
+    EXPECT_EQ(settings.integer(portKey, 0), 161);
     EXPECT_EQ(settings.string("SNMPCommunityOem"), QStringLiteral("cobalty"));
     EXPECT_EQ(settings.string("SnmpPort", "fallback"),
               QStringLiteral("fallback"));   // a number, not a string
@@ -51,9 +53,14 @@ TEST(Settings, EnvironmentOverridesTheResource)
     TestSupport::ScopedEnv community("QN_SNMP_COMMUNITY_OEM", "loopback");
     TestSupport::ScopedEnv cache("QN_SYSTEM_CACHE_FOLDER", dir.path());
     EXPECT_EQ(settings.integer("SnmpPort", 0), 16161);
+    EXPECT_EQ(settings.integer(portKey, 0), 16161);
     EXPECT_EQ(settings.string("SNMPCommunityOem"), QStringLiteral("loopback"));
     EXPECT_TRUE(settings.contains("SystemCacheFolder"));
     EXPECT_EQ(settings.values().value("SnmpPort"), qint64(161));   // the resource itself is unchanged
+
+    TestSupport::ScopedEnv notANumber("QN_SNMP_PORT", "16x");
+    EXPECT_EQ(settings.integer("SnmpPort", 7), 7);
+    EXPECT_EQ(settings.integer(portKey, 7), 7);
 }
 
 TEST(SafePathComponent, LeavesOneHarmlessName)

@@ -97,6 +97,17 @@ TEST_F(Responder, AcceptsAGoodReplyAndReportsTheErrorStatus)
     EXPECT_FALSE(failed);
 }
 
+// Gets to one host reuse the socket of the first, as a kept session does: one local port.
+TEST_F(Responder, RepeatedGetsToAHostShareOneSocket)
+{
+    serve(answer({Ber::varBind(name, Ber::integer(1))}));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(getOnce()) << i;
+    const QList<quint16> ports = responder->senderPorts();
+    ASSERT_EQ(ports.size(), 3);
+    EXPECT_EQ(ports.count(ports.first()), 3);
+}
+
 TEST_F(Responder, IgnoresAReplyFromAnotherAddress)
 {
     serve([](const QByteArray &request) {

@@ -194,6 +194,12 @@ QList<QByteArray> ScriptedResponder::requests() const
     return received;
 }
 
+QList<quint16> ScriptedResponder::senderPorts() const
+{
+    const std::lock_guard<std::mutex> guard(lock);
+    return senders;
+}
+
 void ScriptedResponder::serve()
 {
     while (!stopping && fd >= 0) {
@@ -211,6 +217,7 @@ void ScriptedResponder::serve()
         {
             const std::lock_guard<std::mutex> guard(lock);
             received.append(request);
+            senders.append(ntohs(reinterpret_cast<const sockaddr_in &>(from).sin_port));
         }
         for (const Reply &reply : script(request))
             ::sendto(reply.fromOtherAddress ? otherFd : fd, reply.bytes.constData(),

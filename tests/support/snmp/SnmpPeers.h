@@ -73,6 +73,8 @@ public:
     quint16 port() const { return ownPort; }
     bool hasOtherAddress() const { return otherFd >= 0; }
     QList<QByteArray> requests() const;
+    // The client's port of each request, in the order received.
+    QList<quint16> senderPorts() const;
 
 private:
     void serve();
@@ -84,6 +86,7 @@ private:
     std::atomic<bool> stopping{false};
     mutable std::mutex lock;
     QList<QByteArray> received;
+    QList<quint16> senders;
     std::thread thread;
 };
 
