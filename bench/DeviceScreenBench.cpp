@@ -1,10 +1,14 @@
 // How soon the assistant's device screen lists the network devices, and how long its event loop
 // is ever held up meanwhile: from Next on the connection type screen (wireless LAN, the sample
-// medium's NV-2450DW chosen) to the first row of the list and to the last responsive one, with 1,
-// 250 (one of them silent) and 1,000 devices of qn-virtual-device announced through a private
-// avahi-daemon, their agents on loopback addresses. The assistant runs in this process, offscreen,
-// on the real clock, as the program drives it.
+// medium's NV-2450DW chosen) to the first row of the list and to the last responsive one, with
+// devices of qn-virtual-device announced through a private avahi-daemon, their agents on loopback
+// addresses, one of them silent when there are several. The assistant runs in this process,
+// offscreen, on the real clock, as the program drives it. After each run avahi-browse resolves the
+// same devices, for the ratio of the two.
+//
+// QN_BENCH_DEVICE_COUNTS: the device counts to run, comma-separated (default 1,100,250,1000).
 #include "AssistantState.h"
+#include "AvahiBrowse.h"
 #include "AvahiFixture.h"
 #include "Bundle.h"
 #include "ChooseDeviceView.h"
@@ -29,6 +33,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -150,6 +155,23 @@ private:
     qint64 longest = 0;
 };
 
+// How long avahi-browse takes to resolve the `count` devices announced now; none when it does not
+// within 60 s.
+std::optional<qint64> avahiBrowseTime(int count)
+{
+    QElapsedTimer clock;
+    clock.start();
+    AvahiBrowse browse(*avahi, QStringLiteral("_pdl-datastream._tcp"), clock, false);
+    // avahi-browse -p writes the spaces of a name escaped: the prefix has none.
+    const QString prefix = QStringLiteral("Norvale");
+    while (browse.count(prefix) < count) {
+        if (clock.hasExpired(60000))
+            return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return browse.last();
+}
+
 void BM_DeviceScreenRows(benchmark::State &state)
 {
     const int count = int(state.range(0));
@@ -205,29 +227,39 @@ void BM_DeviceScreenRows(benchmark::State &state)
         }
         state.SetIterationTime(*first / 1e9);
         state.counters["all_rows_ms"] = *all / 1e6;
+        const std::optional<qint64> browsed = avahiBrowseTime(count);
+        if (!browsed) {
+            state.SkipWithError("avahi-browse did not resolve every device");
+            break;
+        }
+        state.counters["avahi_browse_ms"] = *browsed / 1e6;
+        state.counters["all_rows_per_avahi_browse"] = *browsed > 0 ? double(*all) / *browsed : 0;
     }
 }
-BENCHMARK(BM_DeviceScreenRows)
-    ->Args({1, 0})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_DeviceScreenRows)
-    ->Args({250, 1})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_DeviceScreenRows)
-    ->Args({1000, 0})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(2)
-    ->ReportAggregatesOnly(true);
+// The device counts of QN_BENCH_DEVICE_COUNTS, one device silent where there are several; fewer
+// repetitions for the larger counts, which take a while.
+void registerDeviceCounts()
+{
+    const QByteArray setting = qgetenv("QN_BENCH_DEVICE_COUNTS");
+    const QByteArrayList counts = (setting.isEmpty() ? QByteArray("1,100,250,1000") : setting).split(',');
+    for (const QByteArray &text : counts) {
+        bool ok = false;
+        const int count = text.trimmed().toInt(&ok);
+        if (!ok || count < 1) {
+            std::fprintf(stderr, "QN_BENCH_DEVICE_COUNTS: not a device count: %s\n", text.constData());
+            continue;
+        }
+        benchmark::RegisterBenchmark("BM_DeviceScreenRows", BM_DeviceScreenRows)
+            ->Args({count, count > 1 ? 1 : 0})
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->Repetitions(count >= 1000  ? 2
+                          : count >= 250 ? 3
+                                         : 5)
+            ->ReportAggregatesOnly(true);
+    }
+}
 
 // The assistant's surroundings as the program has them on the sample medium, with its folders
 // private and its analytics and firmware server addresses on a closed loopback port.
@@ -276,6 +308,7 @@ int main(int argc, char **argv)
         delete avahi;
         return 1;
     }
+    registerDeviceCounts();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     devices.reset();

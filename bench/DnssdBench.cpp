@@ -1,6 +1,8 @@
 // How fast the device search reports a service once avahi has registered it, measured in the same
-// run as avahi-browse -r -p seeing the same service; and how long 250 announced services take, with
-// the longest stall of the event loop while they are found and while the search is torn down.
+// run as avahi-browse -r -p seeing the same service; and how long 250 and 1,000 announced services
+// take, beside avahi-browse finding them in the same run, with the longest stall of the event loop
+// while they are found and while the search is torn down.
+#include "AvahiBrowse.h"
 #include "AvahiFixture.h"
 #include "QNBonjourSearch.h"
 
@@ -40,78 +42,6 @@ struct Seen : QNDeviceObserver
         if (!at.contains(name))
             at.insert(name, clock->nsecsElapsed());
     }
-};
-
-// avahi-browse -r -p for the type (names are chosen so its escaping leaves them as they are), read
-// on a thread of its own so its output does not compete with the search for this event loop.
-// Records when each name's resolved ("=") line arrives.
-class Browse
-{
-public:
-    Browse(const QElapsedTimer &clock, bool terminate)
-        : reader([this, &clock, terminate] { run(clock, terminate); })
-    {}
-    ~Browse()
-    {
-        stop = true;
-        reader.join();
-    }
-    int count(const QString &prefix) const
-    {
-        std::lock_guard lock(mutex);
-        int n = 0;
-        for (auto it = seen.cbegin(); it != seen.cend(); ++it)
-            n += it.key().startsWith(prefix);
-        return n;
-    }
-    std::optional<qint64> at(const QString &name) const
-    {
-        std::lock_guard lock(mutex);
-        const auto found = seen.constFind(name);
-        return found == seen.constEnd() ? std::nullopt : std::optional<qint64>(*found);
-    }
-    qint64 last() const
-    {
-        std::lock_guard lock(mutex);
-        qint64 latest = 0;
-        for (qint64 t : seen)
-            latest = std::max(latest, t);
-        return latest;
-    }
-
-private:
-    void run(const QElapsedTimer &clock, bool terminate)
-    {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), avahi->busAddress());
-        process.setProcessEnvironment(environment);
-        QStringList arguments{QStringLiteral("-r"), QStringLiteral("-p")};
-        if (terminate)
-            arguments << QStringLiteral("-t");
-        process.start(QStringLiteral("avahi-browse"), arguments << benchType);
-        process.waitForStarted();
-        while (!stop) {
-            process.waitForReadyRead(20);
-            while (process.canReadLine()) {
-                const QList<QByteArray> fields = process.readLine().split(';');
-                if (fields.size() > 3 && fields[0] == "=") {
-                    const qint64 now = clock.nsecsElapsed();
-                    std::lock_guard lock(mutex);
-                    const QString name = QString::fromUtf8(fields[3]);
-                    if (!seen.contains(name))
-                        seen.insert(name, now);
-                }
-            }
-        }
-        process.terminate();
-        process.waitForFinished(3000);
-    }
-
-    mutable std::mutex mutex;
-    QHash<QString, qint64> seen;
-    std::atomic<bool> stop{false};
-    std::thread reader;
 };
 
 // The longest time the event loop went without turning, sampled by a timer of 1 ms.
@@ -175,7 +105,7 @@ void BM_ReportAfterRegistration(benchmark::State &state)
         QNBonjourSearch search({benchType + QLatin1Char('.')});
         search.addQNDeviceObserver(&seen);
         search.startBrowsing();
-        Browse browse(clock, false);
+        AvahiBrowse browse(*avahi, benchType, clock, false);
         runUntil([] { return false; }, 300);   // both browsers settled before the announcement
 
         const QString name = QStringLiteral("Latency-%1").arg(++round);
@@ -205,9 +135,9 @@ void BM_ReportAfterRegistration(benchmark::State &state)
 }
 BENCHMARK(BM_ReportAfterRegistration)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-void BM_TwoHundredFiftyServices(benchmark::State &state)
+void BM_ManyServices(benchmark::State &state)
 {
-    const int count = 250;
+    const int count = int(state.range(0));
     std::vector<Publisher> publishers;
     for (int i = 0; i < count; ++i)
         publishers.push_back(
@@ -227,7 +157,7 @@ void BM_TwoHundredFiftyServices(benchmark::State &state)
         auto search = std::make_unique<QNBonjourSearch>(QStringList{benchType + QLatin1Char('.')});
         search->addQNDeviceObserver(&seen);
         search->startBrowsing();
-        Browse browse(clock, true);
+        AvahiBrowse browse(*avahi, benchType, clock, true);
         const QString prefix = QStringLiteral("Many-");
         auto many = [&](const QHash<QString, qint64> &at) {
             int n = 0;
@@ -249,6 +179,8 @@ void BM_TwoHundredFiftyServices(benchmark::State &state)
         }
         state.SetIterationTime(lastSearch / 1e9);
         state.counters["avahi_browse_ms"] = browse.last() / 1e6;
+        state.counters["search_per_avahi_browse"] =
+            browse.last() > 0 ? double(lastSearch) / browse.last() : 0;
         state.counters["first_report_ms"] = firstSearch / 1e6;
         state.counters["search_stall_ms"] = stalls.longestMs();
 
@@ -263,7 +195,12 @@ void BM_TwoHundredFiftyServices(benchmark::State &state)
         state.counters["teardown_stall_ms"] = stalls.longestMs();
     }
 }
-BENCHMARK(BM_TwoHundredFiftyServices)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ManyServices)
+    ->Arg(250)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }   // namespace
 

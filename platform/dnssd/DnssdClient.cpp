@@ -19,8 +19,10 @@ DnssdClient &DnssdClient::instance()
 
 namespace {
 
-// Frees per turn of the event loop: about a millisecond each.
+// Frees and creations per turn of the event loop: about a millisecond each on a quiet daemon,
+// far more on one busy announcing hundreds of services.
 constexpr int kFreesPerTurn = 4;
+constexpr int kCreationsPerTurn = 1;
 // How long no object must have been made before frees run, and how many may wait regardless
 // (the daemon allows a client 1024 objects by default).
 constexpr qint64 kQuietMs = 100;
@@ -32,6 +34,26 @@ DnssdClient::DnssdClient()
 {
     freeTimer.setSingleShot(true);
     QObject::connect(&freeTimer, &QTimer::timeout, [this] { freeSome(); });
+    createTimer.setSingleShot(true);
+    QObject::connect(&createTimer, &QTimer::timeout, [this] { createSome(); });
+}
+
+void DnssdClient::createLater(std::function<void()> create)
+{
+    toCreate.push_back(std::move(create));
+    if (!createTimer.isActive())
+        createTimer.start(0);
+}
+
+void DnssdClient::createSome()
+{
+    for (int i = 0; i < kCreationsPerTurn && !toCreate.empty(); ++i) {
+        const std::function<void()> create = std::move(toCreate.front());
+        toCreate.pop_front();
+        create();
+    }
+    if (!toCreate.empty())
+        createTimer.start(0);
 }
 
 void DnssdClient::freeLater(std::function<void()> free)
@@ -67,6 +89,8 @@ void DnssdClient::freeAtExit()
     // avahi_client_free frees every object of the connection itself.
     shared.freeTimer.stop();
     shared.toFree.clear();
+    shared.createTimer.stop();
+    shared.toCreate.clear();
     if (shared.handle) {
         avahi_client_free(shared.handle);
         shared.handle = nullptr;

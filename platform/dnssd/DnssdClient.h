@@ -36,6 +36,11 @@ public:
     // at exit go with it.
     void freeLater(std::function<void()> free);
 
+    // Makes an avahi object later, a few per turn of the event loop, in the order asked: each
+    // creation is a blocking round trip to the daemon, and a browser reporting hundreds of
+    // services in one go would otherwise stall the event loop for as many round trips.
+    void createLater(std::function<void()> create);
+
     // Told of every state change of the connection (also of one replaced later), with the client
     // concerned: publishers create their entry groups when it runs and drop them when it fails.
     // A listener may be called from inside client(), before that call returns.
@@ -48,6 +53,7 @@ private:
     static void stateChanged(AvahiClient *client, AvahiClientState state, void *userdata);
     static void freeAtExit();
     void freeSome();
+    void createSome();
 
     QtAvahiPoll poll;
     AvahiClient *handle = nullptr;
@@ -56,5 +62,7 @@ private:
     int nextToken = 1;
     std::deque<std::function<void()>> toFree;
     QTimer freeTimer;
+    std::deque<std::function<void()>> toCreate;
+    QTimer createTimer;
     QElapsedTimer lastCreated;
 };

@@ -110,7 +110,14 @@ void DnssdService::startResolve(std::function<void(DnssdService &)> done)
     onResolved = std::move(done);
     resolving = true;
     attempts = 0;
-    attempt();
+    // The resolver is made on a later turn, paced with the other services' resolvers; a run
+    // cancelled or restarted meanwhile, or a service gone, makes none.
+    const std::weak_ptr<int> alive = lifetime;
+    const quint64 run = runs;
+    DnssdClient::instance().createLater([this, alive, run] {
+        if (!alive.expired() && run == runs && resolving && !resolver)
+            attempt();
+    });
 }
 
 void DnssdService::cancelResolve()

@@ -297,7 +297,7 @@ TEST_F(Dnssd, AFailingResolutionIsRetriedWithGrowingDelaysUpToACap)
     QElapsedTimer clock;
     clock.start();
     service.startResolve([&](DnssdService &) { resolved = true; });
-    EXPECT_EQ(service.resolveAttempts(), 1);
+    EXPECT_EQ(service.resolveAttempts(), 0);   // the resolver is made on a later turn
     ASSERT_TRUE(QTest::qWaitFor([&] { return !service.isResolving(); }, 5000));
     // Delays 40, 80, 80 ms: not an immediate restart loop, and it ends.
     EXPECT_GE(clock.elapsed(), 200);
@@ -306,11 +306,16 @@ TEST_F(Dnssd, AFailingResolutionIsRetriedWithGrowingDelaysUpToACap)
     QTest::qWait(200);
     EXPECT_EQ(service.resolveAttempts(), 4);
 
-    // Cancelling stops a pending retry.
+    // Cancelling stops a pending retry, and a first attempt not made yet.
     service.startResolve([&](DnssdService &) { resolved = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.resolveAttempts() == 1; }, 1000));
     service.cancelResolve();
     QTest::qWait(100);
     EXPECT_EQ(service.resolveAttempts(), 1);
+    service.startResolve([&](DnssdService &) { resolved = true; });
+    service.cancelResolve();
+    QTest::qWait(100);
+    EXPECT_EQ(service.resolveAttempts(), 0);
 }
 
 TEST_F(Dnssd, AServiceThatNeverResolvesIsTriedAgainButNeverReported)

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include <QDeadlineTimer>
+#include <algorithm>
 #include <csignal>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -49,7 +50,8 @@ QString VirtualDeviceProcess::start(const QByteArray &config, const QByteArray &
 
 bool VirtualDeviceProcess::waitForOutput(const QByteArray &text, int count)
 {
-    const QDeadlineTimer deadline(20000);
+    // A thousand devices take a while to announce on a busy machine.
+    const QDeadlineTimer deadline(std::max(20000, count * 60));
     while (output.count(text) < count) {
         if (deadline.hasExpired() || process.state() == QProcess::NotRunning)
             return false;
