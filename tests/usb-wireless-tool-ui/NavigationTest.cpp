@@ -69,6 +69,12 @@ struct BackCase
     QString afterBack;   // empty: the program ends with result code 3
 };
 
+void PrintTo(const BackCase &c, std::ostream *os)
+{
+    for (const char *code : c.visited)
+        *os << code << ' ';
+}
+
 class BackRule : public Navigation, public ::testing::WithParamInterface<BackCase>
 {};
 
@@ -238,6 +244,11 @@ struct LanguageCase
     QStringList localizations;
     QString folder;
 };
+
+void PrintTo(const LanguageCase &c, std::ostream *os)
+{
+    *os << c.locale.name().toStdString() << ' ' << c.localizations.join(',').toStdString();
+}
 
 class HelpLanguage : public ::testing::TestWithParam<LanguageCase>
 {};

@@ -16,6 +16,11 @@ struct KeyCase
     bool passphrase;
 };
 
+void PrintTo(const KeyCase &c, std::ostream *os)
+{
+    *os << '"' << c.key << '"';
+}
+
 class KeyCheck : public ::testing::TestWithParam<KeyCase>
 {};
 
@@ -63,6 +68,11 @@ struct ComputerCase
     int wepKeySize;
     int wepKeyType;
 };
+
+void PrintTo(const ComputerCase &c, std::ostream *os)
+{
+    *os << c.what;
+}
 
 class ComputersNetwork : public ::testing::TestWithParam<ComputerCase>
 {};
@@ -126,6 +136,11 @@ struct NextCase
     const char *supportMask;
     const char *next;
 };
+
+void PrintTo(const NextCase &c, std::ostream *os)
+{
+    *os << c.securityClass << '/' << c.encrypted << ' ' << c.supportMask;
+}
 
 class ScreenAfterTheList : public ::testing::TestWithParam<NextCase>
 {};

@@ -1,6 +1,7 @@
 // The network list against the virtual wireless device on the virtual bus, through the main
 // controller's scan job: what it lists, what it takes from the device, the attention dialog, the
 // USB error and the jump to the computer's own network.
+#include "NetworkManagerStandIn.h"
 #include "ZAVI301Subview.h"
 #include "ZAVI9905Controller.h"
 #include "ZAVIMainController.h"
@@ -9,7 +10,9 @@
 #include "ZaviFixture.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 
 namespace {
@@ -38,7 +41,7 @@ protected:
     }
     // The program as Tamsin starts it, up to the network list's first scan; the computer's network
     // is `computer`.
-    void start(std::optional<QVariantMap> computer = std::nullopt)
+    void start(std::optional<QVariantMap> computer = std::nullopt, bool computersOwnWiFi = false)
     {
         controller = std::make_unique<ZAVIMainController>(QStringList{
             QStringLiteral("Zavi"), QStringLiteral("-model") + kModel, QStringLiteral("-rocket")});
@@ -47,7 +50,8 @@ protected:
         for (const char *code : {"ZAVI202", "ZAVI302", "ZAVI303", "ZAVI306", "ZAVI401"})
             window->registerSubview(new StandInScreen(QString::fromLatin1(code), QStringLiteral("ZAVI403")));
         list = static_cast<ZAVI301Subview *>(window->subview(QStringLiteral("ZAVI301")));
-        list->setWiFiReader([computer] { return computer; });
+        if (!computersOwnWiFi)
+            list->setWiFiReader([computer] { return computer; });
         started = clock.now();
         controller->applicationDidFinishLaunching();
     }
@@ -189,6 +193,46 @@ TEST_F(NetworkList, ComputersOwnNetworkIsOfferedAfterTheFirstScan)
     EXPECT_EQ(u.networkKey(), QStringLiteral("passphrase"));
     EXPECT_EQ(u.authentication(), 19);
     EXPECT_FALSE(list->isReadSuccess());
+}
+
+TEST_F(NetworkList, ComputersWiFiFromNetworkManagerIsOfferedToo)
+{
+    NetworkManagerStandIn standIn;
+    const QString failure = standIn.start(QJsonDocument::fromJson(R"({
+        "networks": [{"ssid": "Home", "security": "wpa2", "key": "k3y-of-home"}],
+        "connections": [{"ssid": "Home", "security": "wpa2", "secret": "k3y-of-home", "active": true}]})")
+                                              .object());
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    attachWireless({network("Home", 19, 4, 4)});
+    start(std::nullopt, true);
+    ASSERT_TRUE(waitFor([this] { return window->nowCode() == QStringLiteral("ZAVI202"); }));
+    EXPECT_EQ(window->settingInfo().userSettings().ssid(), QStringLiteral("Home"));
+    EXPECT_EQ(window->settingInfo().userSettings().networkKey(), QStringLiteral("k3y-of-home"));
+}
+
+TEST_F(NetworkList, SettingJobRunsOnACopyAndBringsTheFallbackBack)
+{
+    QJsonObject home = network("Home", 19, 4, 4);
+    home["accepts"] = QJsonObject{{"enc", 3}};   // the device takes the network only with TKIP
+    attachWireless({home});
+    start();
+    ASSERT_TRUE(waitForScan());
+    window->mMainWindowNextButton->click();
+    ASSERT_EQ(window->nowCode(), QStringLiteral("ZAVI302"));
+    ZAVISettingInfo &setting = window->settingInfo();
+    setting.userSettings().setNetworkKey(QStringLiteral("passphrase"));
+    setting.userSettings().setIsEncMixedMode(true);
+
+    ZAVISubview *confirmation = window->subview(QStringLiteral("ZAVI302"));
+    QSignalSpy closeRefused(window, &ZAVIWindow::finished);
+    emit confirmation->settingJobRequested(confirmation);
+    EXPECT_FALSE(window->close());   // not while the job runs
+    auto *screen = static_cast<StandInScreen *>(confirmation);
+    ASSERT_TRUE(waitFor([&] { return screen->results.size() == 1; }));
+    EXPECT_EQ(screen->results[0], QVariant(0));
+    EXPECT_EQ(setting.userSettings().encryption(), 3);
+    EXPECT_FALSE(setting.userSettings().isEncMixedMode());
+    EXPECT_EQ(closeRefused.size(), 0);
 }
 
 TEST_F(NetworkList, ScanWaitsTenSecondsBeforeAskingTheDevice)

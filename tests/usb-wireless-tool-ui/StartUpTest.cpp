@@ -67,6 +67,11 @@ struct ArgumentCase
     QString firstScreen;
 };
 
+void PrintTo(const ArgumentCase &c, std::ostream *os)
+{
+    *os << c.arguments.join(' ').toStdString();
+}
+
 class StartArguments : public StartUp, public ::testing::WithParamInterface<ArgumentCase>
 {};
 
@@ -93,6 +98,11 @@ struct OriginCase
     std::optional<QString> parameter;
     std::optional<double> origin;
 };
+
+void PrintTo(const OriginCase &c, std::ostream *os)
+{
+    *os << (c.parameter ? '"' + c.parameter->toStdString() + '"' : std::string("none"));
+}
 
 class OriginArgument : public ::testing::TestWithParam<OriginCase>
 {};

@@ -46,8 +46,10 @@ public:
     StandInScreen(const QString &code, const QString &next);
     QString nextWinCode() const override { return next; }
     void onShiftIn() override { ++entries; }
+    void showResultAtSubview(const QVariant &result) override { results.append(result); }
     QString next;
     int entries = 0;
+    QVariantList results;
 };
 
 // Shows texts as text in failure messages.
