@@ -84,8 +84,9 @@ void ZAVIWindow::initMainWindow()
 void ZAVIWindow::initSubviews()
 {
     mWinCodeHistory.clear();
-    // Window-code order: 101, 202, 301, 302, 303, 304, 305, 306, 401, 402, 403. The screens 202,
-    // 302 to 306 and 401 to 403 join here as they are built.
+    // In window-code order: 101, 202, 301, 302, 303, 304, 305, 306, 401, 402, 403.
+    // TO MERGE: ZAVI202Subview goes between the two lines below, ZAVI302Subview to ZAVI306Subview
+    // and ZAVI401Subview to ZAVI403Subview after them; until then Next to those codes stays put.
     registerSubview(new ZAVI101Subview);
     registerSubview(new ZAVI301Subview);
 }
