@@ -14,10 +14,12 @@
 
 namespace {
 
-// Keys are upper-case words joined by underscores ("BTN_NEXT", "INST_TXT_WIFI_Option").
+// Keys are upper-case words joined by underscores ("BTN_NEXT", "INST_TXT_WIFI_Option") or "WS" and
+// eight digits ("WS01000010").
 bool containsKey(const QString &text)
 {
-    static const QRegularExpression key(QStringLiteral("(?<!\\w)[A-Z][A-Z0-9]*(_[A-Za-z0-9]+)+(?!\\w)"));
+    static const QRegularExpression key(
+        QStringLiteral("(?<!\\w)([A-Z][A-Z0-9]*(_[A-Za-z0-9]+)+|WS[0-9]{8})(?!\\w)"));
     return key.match(text).hasMatch();
 }
 
