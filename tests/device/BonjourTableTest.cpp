@@ -81,7 +81,9 @@ TEST_F(BonjourTable, CountsAnnouncementsAndForgetsAfterTheLastRemoval)
     ASSERT_TRUE(bonjour.entryForKey(key));
     EXPECT_EQ(bonjour.entryForKey(key)->referenceCount, 1);
     EXPECT_FALSE(bonjour.entryForKey(key)->isValid);
-    EXPECT_EQ(onEth->resolveAttempts(), 1);
+    EXPECT_TRUE(onEth->isResolving());
+    // The resolver itself is made on a later turn of the event loop.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return onEth->resolveAttempts() == 1; }, 1000));
     EXPECT_EQ(recorder.services.last(), onEth);
 
     post(QNBonjourNotification::remove, service(QStringLiteral("P"), pdl));
