@@ -1,5 +1,6 @@
 #include "QNMacWiFiSetter.h"
 
+#include "AbortableWait.h"
 #include "Clock.h"
 #include "Log.h"
 #include "QNWiFiInfoOfMac.h"
@@ -56,6 +57,8 @@ QStringList QNMacWiFiSetter::serchWLANAssistantSSIDs(int seconds,
     Clock &clock = Clock::current();
     auto start = clock.now();
     for (;;) {
+        if (abortFlg.load())
+            return {};
         if (stopSerchFlg.load()) {
             start = clock.now();
         } else {
@@ -65,7 +68,8 @@ QStringList QNMacWiFiSetter::serchWLANAssistantSSIDs(int seconds,
         }
         if (wlanAssistantVersion == 2)
             sendAssociateCommand(WirelessWizardSettings::wakeUpNetworkName(), wakeUpPlaceholderKey);
-        clock.sleepFor(pollPause);
+        if (!sleepUnlessAborted(pollPause, abortFlg))
+            return {};
     }
 }
 
@@ -106,7 +110,7 @@ bool QNMacWiFiSetter::connectToAccessPointWithSSID(const std::optional<QString> 
 {
     if (!ssid || !networkKey)
         return false;
-    for (int round = 1; round <= joinRounds; ++round) {
+    for (int round = 1; round <= joinRounds && !abortFlg.load(); ++round) {
         const auto scanned = wifi.scan(device, scanTimeout);
         for (const WiFiAccessPoint &ap : scanned ? scanned.value() : QList<WiFiAccessPoint>()) {
             if (ap.ssid != *ssid)
@@ -118,8 +122,8 @@ bool QNMacWiFiSetter::connectToAccessPointWithSSID(const std::optional<QString> 
             }
             qnLog(QStringLiteral("! Joining %1 failed: %2").arg(*ssid, attempt.reason()));
         }
-        if (round < joinRounds)
-            Clock::current().sleepFor(pollPause);
+        if (round < joinRounds && !sleepUnlessAborted(pollPause, abortFlg))
+            break;
     }
     return false;
 }
