@@ -2,7 +2,6 @@
 
 #include "Clock.h"
 #include "Log.h"
-#include "QNUSBWatchedDeviceID.h"
 #include "massStorageController.h"
 
 #include <QSocketNotifier>
@@ -41,6 +40,8 @@ QNWirelessUSBUtility::QNWirelessUSBUtility(UsbBackend &backend, QObject *parent)
 QNWirelessUSBUtility::~QNWirelessUSBUtility()
 {
     stopMonitoringUSBDevice();
+    for (std::thread &read : reads)
+        read.join();
     for (std::thread &release : releases)
         release.join();
 }
@@ -89,7 +90,23 @@ void QNWirelessUSBUtility::deviceArrived(const UsbDeviceInfo &device)
 {
     if (!monitoring || !seen.insert(device.identity).second)
         return;
-    const auto id = QNUSBReadWatchedDeviceID(backend, device);
+    // Opening a device and asking it for its ID can take seconds: done off this thread, and looked
+    // at back here if the monitoring that asked still runs.
+    reads.emplace_back([this, device, started = session] {
+        const std::optional<QNUSBWatchedDeviceID> id = QNUSBReadWatchedDeviceID(backend, device);
+        QMetaObject::invokeMethod(
+            this,
+            [this, device, started, id] {
+                if (monitoring && session == started)
+                    deviceIdentified(device, id);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void QNWirelessUSBUtility::deviceIdentified(const UsbDeviceInfo &device,
+                                            const std::optional<QNUSBWatchedDeviceID> &id)
+{
     if (!id)
         return;
     if (id->model && id->matchKey) {

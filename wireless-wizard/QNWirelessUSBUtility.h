@@ -1,10 +1,12 @@
 #pragma once
+#include "QNUSBWatchedDeviceID.h"
 #include "UsbBackend.h"
 
 #include <QObject>
 #include <QStringList>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -16,7 +18,8 @@ class QSocketNotifier;
 // "MDL:" values). Such a device is announced with its model and then watched: when it goes away,
 // monitoring stops and that is announced too. A device without a model of product ID 0x2065 is a
 // device in mass-storage mode: 3 s later (on the clock, off the main thread) the release command
-// is written onto its volume for each model of the list.
+// is written onto its volume for each model of the list. A device's ID is read off the thread that
+// monitors, so a slow device never holds up its event loop.
 //
 // An interrupt signal (SIGINT) while monitoring only stops the monitoring: its handler wakes the
 // event loop, which stops it. The signals are emitted on the thread that started monitoring.
@@ -45,6 +48,7 @@ signals:
 
 private:
     void deviceArrived(const UsbDeviceInfo &device);
+    void deviceIdentified(const UsbDeviceInfo &device, const std::optional<QNUSBWatchedDeviceID> &id);
     void deviceLeft(const UsbDeviceInfo &device);
     void interrupted();
     bool installInterruptHandler();
@@ -58,5 +62,6 @@ private:
     std::set<quint64> watched;   // announced devices
     std::vector<QMetaObject::Connection> connections;
     std::unique_ptr<QSocketNotifier> interruptNotifier;
+    std::vector<std::thread> reads;
     std::vector<std::thread> releases;
 };
