@@ -17,6 +17,7 @@ std::atomic<int32_t> snmpRequestCounter{0};
 namespace {
 
 std::atomic<const char *> currentCommunity{nullptr};
+thread_local SnmpFailure lastFailure = SnmpFailure::None;
 
 constexpr uint8_t kTagSequence = 0x30;
 constexpr uint8_t kTagInteger = 0x02;
@@ -427,6 +428,35 @@ void snmpSetCommunity(const char *community)
     currentCommunity.store(community);
 }
 
+SnmpFailure snmpLastFailure()
+{
+    return lastFailure;
+}
+
+void snmpSetLastFailure(SnmpFailure failure)
+{
+    lastFailure = failure;
+}
+
+const char *snmpFailureText(SnmpFailure failure)
+{
+    switch (failure) {
+    case SnmpFailure::None:
+        return "no failure";
+    case SnmpFailure::TooManyValues:
+        return "more values than one request carries (at most 20)";
+    case SnmpFailure::NotEncodable:
+        return "the request cannot be encoded (an identifier of fewer than two components, or too long)";
+    case SnmpFailure::NoSocket:
+        return "no socket to the address";
+    case SnmpFailure::NoAnswer:
+        return "no answer";
+    case SnmpFailure::BadAnswer:
+        return "an answer that cannot be decoded";
+    }
+    return "unknown failure";
+}
+
 const char *snmpCommunity()
 {
     const char *community = currentCommunity.load();
@@ -440,8 +470,10 @@ const char *snmpCommunity()
 
 int snmpInitMessage(SnmpMessage *message, int count, const char *community)
 {
-    if (!message || count < 0 || count > kSnmpMaxVarBinds)
+    if (!message || count < 0 || count > kSnmpMaxVarBinds) {
+        lastFailure = SnmpFailure::TooManyValues;
         return SnmpResultFailed;
+    }
     if (!community)
         community = snmpCommunity();
     const size_t communityLength = community ? std::strlen(community) : 0;
@@ -549,8 +581,11 @@ int snmpExchange(SnmpMessage *message, const char *host)
     uint8_t request[kSnmpBufferSize] = {};
     uint8_t reply[kSnmpBufferSize] = {};
     size_t requestLength = 0;
-    if (snmpEncodeMessage(message, request, sizeof request, &requestLength) != SnmpResultOk)
+    if (snmpEncodeMessage(message, request, sizeof request, &requestLength) != SnmpResultOk) {
+        lastFailure = SnmpFailure::NotEncodable;
         return SnmpResultFailed;
+    }
+    lastFailure = SnmpFailure::NoSocket;
 
     char port[8];
     if (!host || !portText(port))
@@ -584,13 +619,16 @@ int snmpExchange(SnmpMessage *message, const char *host)
         answered = answers(*message, reply, received);
     ::close(fd);
     ::freeaddrinfo(addresses);
-    if (!answered)
+    if (!answered) {
+        lastFailure = SnmpFailure::NoAnswer;
         return SnmpResultFailed;
+    }
     const uint16_t communityLength = message->communityLength;
     const uint8_t *community = message->community;
     const int result = snmpDecodeMessage(message, reply, received);
     // The decoded community points into the reply buffer, which ends here.
     message->communityLength = communityLength;
     message->community = community;
+    lastFailure = result == SnmpResultOk ? SnmpFailure::None : SnmpFailure::BadAnswer;
     return result;
 }
