@@ -107,9 +107,10 @@ std::optional<QString> applyOptions(const QStringList &arguments, Request &reque
     return std::nullopt;
 }
 
-// Prints the failure object and says on standard error what happened.
+// Prints the failure object and says on standard error what happened; `answered` is the sentence
+// for an answer that came but gave no result.
 int failure(const QString &address, bool connectionFailure, std::optional<int32_t> errorStatus,
-            int32_t errorIndex, const QElapsedTimer &clock)
+            int32_t errorIndex, const QElapsedTimer &clock, const char *answered)
 {
     print(
         QJsonObject{{QStringLiteral("connectionFailure"), connectionFailure},
@@ -133,7 +134,7 @@ int failure(const QString &address, bool connectionFailure, std::optional<int32_
         sentence =
             QStringLiteral("nothing sent to %1: %2").arg(peer, QString::fromLatin1(snmpFailureText(reason)));
     else
-        sentence = QStringLiteral("the answer from %1 does not hold the values asked for").arg(peer);
+        sentence = QString::fromLatin1(answered).arg(peer);
     return operationFailure("snmp", sentence);
 }
 
@@ -156,7 +157,7 @@ int get(const QString &address, const QStringList &ids, QList<int> types)
         const bool deviceError =
             !connectionFailure && snmpLastFailure() == SnmpFailure::None && errorStatus != 0;
         return failure(address, connectionFailure, deviceError ? std::optional(errorStatus) : std::nullopt,
-                       errorIndex, clock);
+                       errorIndex, clock, "the answer from %1 does not hold the values asked for");
     }
     print(QJsonObject::fromVariantMap(*result));
     return 0;
@@ -189,7 +190,8 @@ int set(const QString &address, const QString &id, const QString &typeName, cons
     const auto result = snmpSetTableRetry(&desc, host.constData(), &connectionFailure, &values);
     if (!result) {
         // The device's error-status is not reported on the set path.
-        return failure(address, connectionFailure, std::nullopt, 0, clock);
+        return failure(address, connectionFailure, std::nullopt, 0, clock,
+                       "%1 refused the value or answered for another object");
     }
     QVariantMap echoed = *result;
     echoed.remove(QStringLiteral("Connection"));

@@ -107,6 +107,15 @@ TEST(SnmpProbe, GetsAndSetsThroughTheFacadeAndReportsFailures)
     run = probe({"set", "127.0.0.1", SnmpObjects::serialNumber, "string", "X", "--port", port});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output, (QJsonObject{{"connectionFailure", false}, {"errorStatus", QJsonValue()}}));
+    EXPECT_EQ(sentence(run), "ondara-probe snmp: 127.0.0.1:" + port.toStdString() +
+                                 " refused the value or answered for another object");
+
+    // An answer of another type than asked for is no device error either.
+    run = probe({"get", "127.0.0.1", SnmpObjects::serialNumber, "--type", "int", "--port", port});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, (QJsonObject{{"connectionFailure", false}, {"errorStatus", QJsonValue()}}));
+    EXPECT_EQ(sentence(run), "ondara-probe snmp: the answer from 127.0.0.1:" + port.toStdString() +
+                                 " does not hold the values asked for");
 
     QTemporaryDir dir;
     const QString communityFile = TestSupport::writeFile(dir.filePath("community"), "cobalty\n");
