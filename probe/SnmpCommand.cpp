@@ -39,10 +39,13 @@ int typeOf(const QString &name)
     return 0;
 }
 
-// Dotted decimal components of 0..65535, the form the facade sends.
+// Dotted decimal components of 0..65535, the form the facade sends, at most 128 of them (SNMP's
+// limit).
 bool isObjectId(const QString &text)
 {
     const QStringList components = text.split(QLatin1Char('.'));
+    if (components.size() > 128)
+        return false;
     for (const QString &component : components) {
         bool ok = false;
         if (component.isEmpty() || !component.front().isDigit() || component.toUInt(&ok) > 65535 || !ok)
