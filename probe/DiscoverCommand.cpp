@@ -1,7 +1,9 @@
 // ondara-probe discover [--type T ...] [--seconds N]
 // Browses for network devices and prints each device record as one JSON line when it resolves,
-// and {"removed": record} when it goes. Ends after N seconds (default 5) or on SIGINT.
+// and {"removed": record} when it goes. Ends after N seconds (default 5) or on SIGINT; without a
+// running avahi-daemon it says so and ends at once, since nothing could be found.
 #include "Commands.h"
+#include "DnssdClient.h"
 #include "QNBonjourSearch.h"
 
 #include <QCoreApplication>
@@ -59,10 +61,19 @@ private:
     QHash<QString, QVariantMap> printed;
 };
 
-int usage()
+int usage(const QString &reason)
 {
-    std::fprintf(stderr, "usage: ondara-probe discover [--type T ...] [--seconds N]\n");
-    return 2;
+    return usageFailure("discover", reason, "usage: ondara-probe discover [--type T ...] [--seconds N]\n");
+}
+
+bool daemonRuns()
+{
+    AvahiClient *client = DnssdClient::instance().client();
+    if (!client)
+        return false;
+    const AvahiClientState state = avahi_client_get_state(client);
+    return state == AVAHI_CLIENT_S_RUNNING || state == AVAHI_CLIENT_S_REGISTERING ||
+           state == AVAHI_CLIENT_S_COLLISION;
 }
 
 }   // namespace
@@ -74,7 +85,7 @@ int runDiscoverCommand(const QStringList &arguments)
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
         if (i + 1 >= arguments.size())
-            return usage();
+            return usage(QStringLiteral("%1 needs a value").arg(argument));
         const QString value = arguments.at(++i);
         if (argument == QLatin1String("--type")) {
             types.append(value.endsWith(QLatin1Char('.')) ? value : value + QLatin1Char('.'));
@@ -82,14 +93,20 @@ int runDiscoverCommand(const QStringList &arguments)
             bool ok = false;
             seconds = value.toInt(&ok);
             if (!ok || seconds < 0)
-                return usage();
+                return usage(
+                    QStringLiteral("--seconds wants a whole number of 0 or more, not %1").arg(value));
         } else {
-            return usage();
+            return usage(QStringLiteral("unknown option %1").arg(argument));
         }
     }
     if (types.isEmpty())
         types = {QStringLiteral("_pdl-datastream._tcp."), QStringLiteral("_printer._tcp."),
                  QStringLiteral("_ipp._tcp."), QStringLiteral("_scanner._tcp.")};
+
+    if (!daemonRuns())
+        return operationFailure("discover", QStringLiteral("no avahi-daemon is running, so no device can be "
+                                                           "discovered (start it, e.g. systemctl start "
+                                                           "avahi-daemon)"));
 
     if (::pipe2(interruptPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         std::perror("pipe");

@@ -14,10 +14,9 @@ const char usage[] =
     "usage: ondara-probe firmware --network ADDRESS | --usb DEVICE_URI [--server URL] [--port N]\n"
     "       [--community own|oem]\n";
 
-int usageError()
+int usageError(const QString &reason)
 {
-    std::fputs(usage, stderr);
-    return 2;
+    return usageFailure("firmware", reason, usage);
 }
 
 void setSetting(const QString &key, const QVariant &value)
@@ -52,7 +51,7 @@ int runFirmwareCommand(const QStringList &arguments)
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &option = arguments.at(i);
         if (i + 1 >= arguments.size())
-            return usageError();
+            return usageError(QStringLiteral("%1 needs a value").arg(option));
         const QString value = arguments.at(++i);
         if (option == QLatin1String("--network")) {
             device = {{QStringLiteral("is Network"), true},
@@ -62,40 +61,38 @@ int runFirmwareCommand(const QStringList &arguments)
         } else if (option == QLatin1String("--server")) {
             setSetting(QStringLiteral("kQNFirmUpdateCheckControllerServerURL"), value);
         } else if (option == QLatin1String("--port")) {
-            bool ok = false;
-            const uint port = value.toUInt(&ok);
-            if (!ok || port < 1 || port > 65535)
-                return usageError();
-            setSetting(QStringLiteral("SnmpPort"), int(port));
+            const std::optional<quint16> port = portNumber(value);
+            if (!port)
+                return usageError(QString::fromLatin1(kPortRange));
+            setSetting(QStringLiteral("SnmpPort"), int(*port));
         } else if (option == QLatin1String("--community")) {
             if (value == QLatin1String("own"))
                 setSNMPRWCommunityStringForQNAsIs();
             else if (value == QLatin1String("oem"))
                 setSNMPRWCommunityStringForOem();
             else
-                return usageError();
+                return usageError(QStringLiteral("--community wants own or oem, not %1").arg(value));
         } else {
-            return usageError();
+            return usageError(QStringLiteral("unknown option %1").arg(option));
         }
     }
     if (device.isEmpty())
-        return usageError();
+        return usageError(QStringLiteral("--network ADDRESS or --usb DEVICE_URI is needed"));
 
     const std::optional<QVariantMap> info = QNDeviceFirmInfoGetter::getDeviceFirmInfo(device);
-    if (!info) {
-        std::fputs("no firmware information from the device\n", stderr);
-        return 1;
-    }
+    if (!info)
+        return operationFailure("firmware", QStringLiteral("no firmware information from the device"));
     QNFirmUpdateCheckController controller;
     const std::optional<QNInfoFirmUpdate> answer = controller.getNewFirmwareInfo(*info);
     std::printf("%s\n", printable(QString::fromUtf8(controller.requestXML())).constData());
     const QString tool =
         answer ? answer->firmUpdateToolJumpPathInExpandedInfoAtIndex(0).value_or(QString()) : QString();
-    if (tool.isEmpty()) {
-        if (!answer)
-            std::fprintf(stderr, "no answer from the update server (status %d)\n", controller.mStatus());
-        return 1;
-    }
+    if (tool.isEmpty())
+        return operationFailure(
+            "firmware",
+            answer
+                ? QStringLiteral("the update server offers no update tool")
+                : QStringLiteral("no answer from the update server (status %1)").arg(controller.mStatus()));
     std::printf("%s\n", printable(tool).constData());
     return 0;
 }

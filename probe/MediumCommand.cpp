@@ -42,12 +42,16 @@ int runMediumCommand(const QStringList &arguments)
     QString bundlePath;
     QString systemVersion;
     QString locale;
+    QString systemId;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
-        if (argument == QLatin1String("--system-version") || argument == QLatin1String("--locale")) {
+        if (argument == QLatin1String("--system-version") || argument == QLatin1String("--locale") ||
+            argument == QLatin1String("--system-id")) {
             if (i + 1 >= arguments.size())
                 return fail(QStringLiteral("%1 needs a value").arg(argument));
-            (argument == QLatin1String("--locale") ? locale : systemVersion) = arguments.at(++i);
+            (argument == QLatin1String("--locale")      ? locale
+             : argument == QLatin1String("--system-id") ? systemId
+                                                        : systemVersion) = arguments.at(++i);
         } else if (argument.startsWith(QLatin1String("--")) || !bundlePath.isNull()) {
             return fail(QStringLiteral("unexpected argument %1").arg(argument));
         } else {
@@ -57,9 +61,16 @@ int runMediumCommand(const QStringList &arguments)
     if (bundlePath.isEmpty())
         return fail(QStringLiteral("no application bundle given"));
     if (!systemVersion.isNull()) {
-        static const QRegularExpression versionPattern(QStringLiteral("^\\d+\\.\\d+(\\.\\d+)?$"));
+        static const QRegularExpression versionPattern(QStringLiteral("^\\d+(\\.\\d+){0,2}$"));
         if (!versionPattern.match(systemVersion).hasMatch())
-            return fail(QStringLiteral("--system-version wants X.Y or X.Y.Z, not %1").arg(systemVersion));
+            return fail(QStringLiteral("--system-version wants X, X.Y or X.Y.Z, not %1").arg(systemVersion));
+    }
+    if (!systemId.isNull()) {
+        // The os-release ID's form: lower-case letters, digits, ".", "_" and "-".
+        static const QRegularExpression idPattern(QStringLiteral("^[a-z0-9._-]+$"));
+        if (!idPattern.match(systemId).hasMatch())
+            return fail(
+                QStringLiteral("--system-id wants an os-release ID such as debian, not %1").arg(systemId));
     }
     if (!locale.isNull()) {
         static const QRegularExpression localePattern(QStringLiteral("^[a-z]{2,3}_[A-Z]{2}$"));
@@ -70,7 +81,8 @@ int runMediumCommand(const QStringList &arguments)
     const Bundle bundle(QFileInfo(bundlePath).absoluteFilePath());
     if (!bundle.exists())
         return fail(QStringLiteral("no application bundle at %1").arg(bundlePath));
-    const std::optional<QVariant> info = PropertyList::readFile(bundle.infoPlistPath(), PropertyList::kMaxMediumFileBytes);
+    const std::optional<QVariant> info =
+        PropertyList::readFile(bundle.infoPlistPath(), PropertyList::kMaxMediumFileBytes);
     if (!info || info->typeId() != QMetaType::QVariantMap)
         return fail(QStringLiteral("no Info dictionary in %1").arg(bundle.infoPlistPath()));
 
@@ -78,6 +90,8 @@ int runMediumCommand(const QStringList &arguments)
     Settings::instance().load(bundle.resource(QStringLiteral("URLSetting"), QStringLiteral("plist")));
     if (!systemVersion.isNull())
         SystemVersion::setOverride(systemVersion);
+    if (!systemId.isNull())
+        SystemVersion::setIdOverride(systemId);
     if (!locale.isNull())
         CurrentLocale::set(QLocale(locale));
 
@@ -105,6 +119,8 @@ int runMediumCommand(const QStringList &arguments)
              {QStringLiteral("system min"), QJsonObject::fromVariantMap(installer.supportSystemMin())},
              {QStringLiteral("system max"), QJsonObject::fromVariantMap(installer.supportSystemMax())},
          }},
+        {QStringLiteral("system"), QJsonObject{{QStringLiteral("version"), SystemVersion::productVersion()},
+                                               {QStringLiteral("id"), SystemVersion::systemId()}}},
         {QStringLiteral("installation check"),
          installationCheck(getSystemVersion(), installer.supportSystemMin(), installer.supportSystemMax())},
         {QStringLiteral("package info"), QJsonObject::fromVariantMap(pkgInfo.getPakageInfo())},

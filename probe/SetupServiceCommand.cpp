@@ -3,33 +3,16 @@
 #include "Commands.h"
 #include "QNWirelessHTTPUtility.h"
 
-#include <QFile>
 #include <cstdio>
-#include <optional>
 
 namespace {
 
 const char usage[] =
     "usage: ondara-probe setup-service --ssid SSID --key-file FILE|- [--address A] [--port P]\n";
 
-int usageError()
+int usageError(const QString &reason)
 {
-    std::fputs(usage, stderr);
-    return 2;
-}
-
-// The key is the file's first line ("-": standard input), so it never appears on a command line.
-std::optional<QString> readKey(const QString &path)
-{
-    QFile file;
-    const bool opened = path == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
-                                                   : (file.setFileName(path), file.open(QIODevice::ReadOnly));
-    if (!opened)
-        return std::nullopt;
-    QByteArray line = file.readLine(4096);
-    while (line.endsWith('\n') || line.endsWith('\r'))
-        line.chop(1);
-    return QString::fromUtf8(line);
+    return usageFailure("setup-service", reason, usage);
 }
 
 }   // namespace
@@ -41,9 +24,9 @@ int runSetupServiceCommand(const QStringList &arguments)
     QString address = QNWirelessHTTPUtility::setupAddress();
     quint16 port = QNWirelessHTTPUtility::setupPort();
     for (qsizetype i = 0; i < arguments.size(); i += 2) {
-        if (i + 1 >= arguments.size())
-            return usageError();
         const QString &option = arguments.at(i);
+        if (i + 1 >= arguments.size())
+            return usageError(QStringLiteral("%1 needs a value").arg(option));
         const QString &value = arguments.at(i + 1);
         if (option == QLatin1String("--ssid")) {
             ssid = value;
@@ -52,27 +35,28 @@ int runSetupServiceCommand(const QStringList &arguments)
         } else if (option == QLatin1String("--address")) {
             address = value;
         } else if (option == QLatin1String("--port")) {
-            bool ok = false;
-            const uint number = value.toUInt(&ok);
-            if (!ok || number < 1 || number > 65535)
-                return usageError();
-            port = quint16(number);
+            const std::optional<quint16> number = portNumber(value);
+            if (!number)
+                return usageError(QString::fromLatin1(kPortRange));
+            port = *number;
         } else {
-            return usageError();
+            return usageError(QStringLiteral("unknown option %1").arg(option));
         }
     }
     if (!ssid || keyFile.isEmpty())
-        return usageError();
-    const std::optional<QString> key = readKey(keyFile);
-    if (!key) {
-        std::fprintf(stderr, "cannot read the key from %s\n", qPrintable(keyFile));
-        return 2;
-    }
+        return usageError(QStringLiteral("--ssid and --key-file are needed"));
+    // The key is the file's first line, so it never appears on a command line.
+    const std::optional<QString> key = readFirstLine(keyFile);
+    if (!key)
+        return usageFailure("setup-service", QStringLiteral("cannot read the key from %1").arg(keyFile));
 
     QNWirelessHTTPUtility utility(address, port);
     if (utility.setWiFiSetting(ssid, key) == QNWirelessHTTPUtility::NetworkAccepted)
         utility.resultWiFiSetting();
     const int state = utility.wlanAssistantState();
     std::printf("{\"state\": %d}\n", state);
-    return state == QNWirelessHTTPUtility::Completed ? 0 : 1;
+    if (state != QNWirelessHTTPUtility::Completed)
+        return operationFailure("setup-service",
+                                QStringLiteral("the set-up did not complete (state %1)").arg(state));
+    return 0;
 }

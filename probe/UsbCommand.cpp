@@ -88,6 +88,9 @@ int runUsbCommand(const QStringList &arguments)
         return watch();
     if (action == QLatin1String("wifi"))
         return runUsbWifiCommand(arguments.mid(1));
-    std::fprintf(stderr, "usage: ondara-probe usb list | pjl DEVICE_URI \"COMMAND\" | watch | wifi ...\n");
-    return 2;
+    return usageFailure("usb",
+                        action.isEmpty()
+                            ? QStringLiteral("list, pjl, watch or wifi is needed")
+                            : QStringLiteral("unknown action or wrong arguments for '%1'").arg(action),
+                        "usage: ondara-probe usb list | pjl DEVICE_URI \"COMMAND\" | watch | wifi ...\n");
 }

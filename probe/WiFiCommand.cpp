@@ -13,16 +13,14 @@ namespace {
 const char usage[] = "usage: ondara-probe wifi info [--show-key] | wifi scan [--pattern RE]\n";
 constexpr NetworkManagerWiFi::Timeout scanTimeout{15000};
 
-int usageError()
+int usageError(const QString &reason)
 {
-    std::fputs(usage, stderr);
-    return 2;
+    return usageFailure("wifi", reason, usage);
 }
 
 int failure(const QString &reason)
 {
-    std::fprintf(stderr, "%s\n", qPrintable(reason));
-    return 1;
+    return operationFailure("wifi", reason);
 }
 
 // The four entries as JSON; the key only as its length unless asked for.
@@ -69,17 +67,18 @@ int runWiFiCommand(const QStringList &arguments)
         if (arguments.size() == 1 ||
             (arguments.size() == 2 && arguments.at(1) == QLatin1String("--show-key")))
             return info(arguments.size() == 2);
-        return usageError();
+        return usageError(QStringLiteral("info takes only --show-key"));
     }
     if (action == QLatin1String("scan")) {
         QRegularExpression pattern;
         if (arguments.size() == 3 && arguments.at(1) == QLatin1String("--pattern"))
             pattern = QRegularExpression(arguments.at(2), QRegularExpression::CaseInsensitiveOption);
         else if (arguments.size() != 1)
-            return usageError();
+            return usageError(QStringLiteral("scan takes only --pattern RE"));
         if (!pattern.isValid())
             return failure(QStringLiteral("invalid pattern: ") + pattern.errorString());
         return scan(pattern);
     }
-    return usageError();
+    return usageError(action.isEmpty() ? QStringLiteral("info or scan is needed")
+                                       : QStringLiteral("unknown action '%1'").arg(action));
 }

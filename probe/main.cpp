@@ -8,10 +8,11 @@
 namespace {
 
 const ProbeCommand commands[] = {
-    {"medium", "medium APP_BUNDLE [--system-version X.Y[.Z]] [--locale ll_CC]", runMediumCommand},
+    {"medium", "medium APP_BUNDLE [--system-version X.Y[.Z]] [--system-id ID] [--locale ll_CC]",
+     runMediumCommand},
     {"snmp",
-     "snmp get ADDRESS OID [OID...] [--type int|string ...] | set ADDRESS OID int|string VALUE [--community "
-     "own|oem] [--port N]",
+     "snmp get ADDRESS OID [OID...] [--type int|string ...] | set ADDRESS OID int|string VALUE|--value-file "
+     "FILE [--community own|oem | --community-file FILE] [--port N]",
      runSnmpCommand},
     {"firmware",
      "firmware --network ADDRESS | --usb DEVICE_URI [--server URL] [--port N] [--community own|oem]",
@@ -43,6 +44,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QStringList arguments = app.arguments().mid(1);
     if (arguments.isEmpty()) {
+        std::fprintf(stderr, "ondara-probe: no command given\n");
         printUsage(stderr);
         return 2;
     }

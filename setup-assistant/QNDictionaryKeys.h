@@ -24,6 +24,7 @@ inline constexpr QLatin1String kCHS{"CHS"};
 inline constexpr QLatin1String kTamsin{"Tamsin"};
 inline constexpr QLatin1String kSystemMin{"SystemMin"};
 inline constexpr QLatin1String kSystemMax{"SystemMax"};
+inline constexpr QLatin1String kSystemLimits{"SystemLimits"};
 inline constexpr QLatin1String kMajor{"Major"};
 inline constexpr QLatin1String kMinor{"Minor"};
 inline constexpr QLatin1String kBugFix{"BugFix"};

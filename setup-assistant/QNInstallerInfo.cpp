@@ -42,7 +42,14 @@ void QNInstallerInfo::loadTamsinURL(const std::optional<QVariantMap> &commonInfo
 
 void QNInstallerInfo::loadSupportSystem(const std::optional<QVariantMap> &commonInfo)
 {
-    const QVariantMap common = commonInfo.value_or(QVariantMap());
+    QVariantMap common = commonInfo.value_or(QVariantMap());
+    // Limits of the running distribution, when the medium states them, replace the general ones;
+    // a side the entry leaves out is not limited.
+    const QString id = SystemVersion::systemId();
+    if (const std::optional<QVariantMap> limits = Dict::map(common, QNKey::kSystemLimits);
+        limits && !id.isEmpty())
+        if (const std::optional<QVariantMap> own = Dict::map(*limits, id))
+            common = *own;
     mSystemMin = Dict::map(common, QNKey::kSystemMin).value_or(unlimited());
     mSystemMax = Dict::map(common, QNKey::kSystemMax).value_or(unlimited());
 }

@@ -5,7 +5,8 @@
 #include <optional>
 
 // Where the driver package and the wireless wizard lie on the medium, and the system versions the
-// medium supports.
+// medium supports: "SystemMin" and "SystemMax" of the common info, or those of the running
+// distribution's entry in "SystemLimits" (keyed by the os-release ID) when there is one.
 class QNInstallerInfo
 {
 public:

@@ -18,6 +18,7 @@ std::atomic<int32_t> snmpRequestCounter{0};
 namespace {
 
 std::atomic<const char *> currentCommunity{nullptr};
+thread_local SnmpFailure lastFailure = SnmpFailure::None;
 
 constexpr uint8_t kTagSequence = 0x30;
 constexpr uint8_t kTagInteger = 0x02;
@@ -587,6 +588,35 @@ void snmpSetCommunity(const char *community)
     currentCommunity.store(community);
 }
 
+SnmpFailure snmpLastFailure()
+{
+    return lastFailure;
+}
+
+void snmpSetLastFailure(SnmpFailure failure)
+{
+    lastFailure = failure;
+}
+
+const char *snmpFailureText(SnmpFailure failure)
+{
+    switch (failure) {
+    case SnmpFailure::None:
+        return "no failure";
+    case SnmpFailure::TooManyValues:
+        return "more values than one request carries (at most 20)";
+    case SnmpFailure::NotEncodable:
+        return "the request cannot be encoded (an identifier of fewer than two components, or too long)";
+    case SnmpFailure::NoSocket:
+        return "no socket to the address";
+    case SnmpFailure::NoAnswer:
+        return "no answer";
+    case SnmpFailure::BadAnswer:
+        return "an answer that cannot be decoded";
+    }
+    return "unknown failure";
+}
+
 const char *snmpCommunity()
 {
     const char *community = currentCommunity.load();
@@ -600,8 +630,10 @@ const char *snmpCommunity()
 
 int snmpInitMessage(SnmpMessage *message, int count, const char *community)
 {
-    if (!message || count < 0 || count > kSnmpMaxVarBinds)
+    if (!message || count < 0 || count > kSnmpMaxVarBinds) {
+        lastFailure = SnmpFailure::TooManyValues;
         return SnmpResultFailed;
+    }
     if (!community)
         community = snmpCommunity();
     const size_t communityLength = community ? std::strlen(community) : 0;
@@ -709,8 +741,11 @@ int snmpExchange(SnmpMessage *message, const char *host)
     uint8_t request[kSnmpBufferSize] = {};
     uint8_t reply[kSnmpBufferSize] = {};
     size_t requestLength = 0;
-    if (snmpEncodeMessage(message, request, sizeof request, &requestLength) != SnmpResultOk)
+    if (snmpEncodeMessage(message, request, sizeof request, &requestLength) != SnmpResultOk) {
+        lastFailure = SnmpFailure::NotEncodable;
         return SnmpResultFailed;
+    }
+    lastFailure = SnmpFailure::NoSocket;
 
     const int port = host ? agentPort() : 0;
     ExchangeSocket *socket = port ? keptSockets.socketFor(host, port) : nullptr;
@@ -729,13 +764,16 @@ int snmpExchange(SnmpMessage *message, const char *host)
     }
     if (broken)
         keptSockets.drop(socket);
-    if (!answered)
+    if (!answered) {
+        lastFailure = SnmpFailure::NoAnswer;
         return SnmpResultFailed;
+    }
     const uint16_t communityLength = message->communityLength;
     const uint8_t *community = message->community;
     const int result = snmpDecodeMessage(message, reply, received);
     // The decoded community points into the reply buffer, which ends here.
     message->communityLength = communityLength;
     message->community = community;
+    lastFailure = result == SnmpResultOk ? SnmpFailure::None : SnmpFailure::BadAnswer;
     return result;
 }

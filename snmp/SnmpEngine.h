@@ -36,6 +36,22 @@ enum SnmpResult : int
     SnmpResultFailed = 5,     // cannot encode, no reply, or the reply cannot be decoded
 };
 
+// Why the calling thread's last request brought no answer: set by snmpInitMessage, snmpExchange
+// and the table requests, so a caller can say what happened after a plain failure code.
+enum class SnmpFailure : uint8_t
+{
+    None,
+    TooManyValues,   // more varbinds than one message carries; nothing was sent
+    NotEncodable,    // an identifier of fewer than two components, or the message is too long
+    NoSocket,        // not a numeric address, or no socket to it; nothing was sent
+    NoAnswer,        // sent, and no answer to it within the time
+    BadAnswer,       // the answer could not be decoded
+};
+SnmpFailure snmpLastFailure();
+void snmpSetLastFailure(SnmpFailure failure);
+// The reason as a sentence fragment for diagnostics ("no answer", ...).
+const char *snmpFailureText(SnmpFailure failure);
+
 inline constexpr int kSnmpMaxVarBinds = 20;
 inline constexpr size_t kSnmpBufferSize = 1536;
 inline constexpr size_t kSnmpMaxDatagram = 1500;

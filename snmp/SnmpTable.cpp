@@ -37,10 +37,12 @@ struct RequestNames
     }
 };
 
+// Also starts the request's failure reason afresh; more rows than one message carries is one.
 bool usableTable(const QnTableDesc *table)
 {
-    return table && table->rowCount >= 0 && table->rowCount <= kSnmpMaxVarBinds &&
-           (table->rowCount == 0 || (table->oids && table->columns));
+    const bool fits = !table || table->rowCount <= kSnmpMaxVarBinds;
+    snmpSetLastFailure(fits ? SnmpFailure::None : SnmpFailure::TooManyValues);
+    return fits && table && table->rowCount >= 0 && (table->rowCount == 0 || (table->oids && table->columns));
 }
 
 void raise(bool *flag)

@@ -1,26 +1,44 @@
 #!/usr/bin/env bash
-# Runs Ondara on the sample medium against the virtual devices of media/sample/virtual-devices.json.
+# Runs a program of the suite on the sample medium against the virtual devices of
+# media/sample/virtual-devices.json.
 #
-#   demo.sh BUILD_DIR
+#   demo.sh [--live] BUILD_DIR [MODE]
+#
+# MODE is one of the mode_* functions below (default: assistant). Without a display, and without
+# --live, a mode drives its program itself from outside, as a user would, saving a picture of every
+# screen and a contact sheet of them in BUILD_DIR/demo/ (or QN_DEMO_PICTURES), and then ends
+# everything and exits 0 (1 when the tour could not be completed). With a display, or with --live, the program stays
+# interactive; without a display it then runs on a virtual X display shared over VNC.
+#
+# Adding a mode: write a function mode_NAME that starts what it needs with the start_* helpers
+# (each records what it starts, so stop_all ends it by PID) and then calls run_program with the
+# program and, for the tour without a display, the name of a tour_* function that drives it.
 #
 # With an avahi-daemon already running (a desktop) the devices are announced through it. Otherwise
 # the demo (as root) runs in network and mount namespaces of its own (only `lo`, tmpfs over
 # /run/dbus and /run/avahi-daemon) with its own system bus and an avahi-daemon confined to `lo`, so
-# no running daemon is touched and nothing reaches a real interface. Everything started here is ended by PID
-# when Ondara exits, on Ctrl-C and on SIGTERM.
-#
-# QN_DEMO_SCREENSHOT_DELAY: seconds before the picture is taken when there is no display (default 8).
+# no running daemon is touched and nothing reaches a real interface. Everything started here is
+# ended by PID when the program exits, on Ctrl-C and on SIGTERM.
 set -euo pipefail
 
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
-if [ "${1:-}" = --private ]; then
-    private=1
+private=0
+live=0
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --private) private=1 ;;
+        --live) live=1 ;;
+        *) break ;;
+    esac
     shift
-else
-    private=0
+done
+BUILD_DIR="$(cd "${1:?usage: demo.sh [--live] BUILD_DIR [MODE]}" && pwd)"
+MODE="${2:-assistant}"
+if ! grep -q "^mode_$MODE() {" "${BASH_SOURCE[0]}"; then
+    echo "demo: no mode '$MODE'; the modes are: $(sed -n 's/^mode_\([a-z_]*\)().*/\1/p' "${BASH_SOURCE[0]}" | tr '\n' ' ')" >&2
+    exit 2
 fi
-BUILD_DIR="$(cd "${1:?usage: demo.sh BUILD_DIR}" && pwd)"
 APP="$BUILD_DIR/media/sample/Ondara.app/Ondara"
 DEVICE="$BUILD_DIR/virtual-device/qn-virtual-device"
 # The build lays media/sample/virtual-devices.json beside the firmware tool image it makes, signed
@@ -28,6 +46,7 @@ DEVICE="$BUILD_DIR/virtual-device/qn-virtual-device"
 CONFIG="$BUILD_DIR/media/virtual-devices.json"
 DEMO_KEYRING="$BUILD_DIR/media/firmware-tool/demo-keyring.gpg"
 AVAHI_CONFIG="$HERE/../tests/support/avahi"
+PICTURES="${QN_DEMO_PICTURES:-$BUILD_DIR/demo}"
 
 if [ "$private" -eq 0 ] && ! avahi-daemon --check 2>/dev/null; then
     if [ "$(id -u)" -ne 0 ]; then
@@ -36,12 +55,14 @@ if [ "$private" -eq 0 ] && ! avahi-daemon --check 2>/dev/null; then
         exit 1
     fi
     echo "== No avahi-daemon runs: a private one on loopback, in namespaces of the demo's own"
-    exec unshare -n -m --propagation private "$HERE/demo.sh" --private "$BUILD_DIR"
+    flags=(--private)
+    [ "$live" -eq 0 ] || flags+=(--live)
+    exec unshare -n -m --propagation private "$HERE/demo.sh" "${flags[@]}" "$BUILD_DIR" "$MODE"
 fi
 
 STATE="$(mktemp -d)"
 PIDS=()
-LEADERS=()     # of process groups ended as a whole: xvfb-run with its server and Ondara
+LEADERS=()     # of process groups ended as a whole: the virtual display's session
 MADE_DIRS=()   # mount points the demo had to create under /run, removed again at the end
 
 stop_all() {
@@ -151,7 +172,7 @@ start_virtual_device() {
         exit 1
     fi
     sed 's/^/  /' "$STATE/device.log"
-    # The agents' port: 161 as root, otherwise the file's high port; Ondara takes it as SnmpPort.
+    # The agents' port: 161 as root, otherwise the file's high port; the programs take it as SnmpPort.
     QN_SNMP_PORT=$(sed -n 's/^[^:]*: snmp [0-9.]*:\([0-9]*\)[ ,].*/\1/p' "$STATE/device.log" | head -n 1)
     export QN_SNMP_PORT QN_USB_VIRTUAL_BUS="$STATE/usb.sock"
     # The firmware check asks the device program's update server.
@@ -160,11 +181,11 @@ start_virtual_device() {
     export QN_K_QN_FIRM_UPDATE_CHECK_CONTROLLER_SERVER_URL QN_FIRM_UPDATE_SIGNING_KEYRING="$DEMO_KEYRING"
 }
 
-run_ondara() {
-    # The packages (driver and firmware tool) go to a command that only says what it would install,
-    # shown here as it happens; set QN_INSTALLER_COMMAND to use the real installer. A copy in the
-    # demo's folder, since the setting splits its value at spaces. The package information lives
-    # in a folder of the demo's own.
+# The packages (driver and firmware tool) go to a command that only says what it would install,
+# shown here as it happens; set QN_INSTALLER_COMMAND to use the real installer. A copy in the
+# demo's folder, since the setting splits its value at spaces. Web pages the programs open are
+# only named: a stand-in for xdg-open says which page a browser would show.
+start_stand_ins() {
     if [ -z "${QN_INSTALLER_COMMAND:-}" ]; then
         install -m 755 "$HERE/demo-installer.sh" "$STATE/installer"
         export QN_INSTALLER_COMMAND="$STATE/installer" QN_DEMO_INSTALLER_LOG="$STATE/installer.log"
@@ -172,8 +193,72 @@ run_ondara() {
         tail -n 0 -F "$QN_DEMO_INSTALLER_LOG" 2>/dev/null &
         PIDS+=($!)
     fi
+    mkdir -p "$STATE/bin"
+    printf '#!/bin/sh\necho "== A browser would now show $1"\n' >"$STATE/bin/xdg-open"
+    chmod 755 "$STATE/bin/xdg-open"
+    export PATH="$STATE/bin:$PATH"
+    # The package information lives in a folder of the demo's own.
     export QN_SYSTEM_CACHE_FOLDER="${QN_SYSTEM_CACHE_FOLDER:-$STATE/cache}"
-    echo "== Ondara on the sample medium (close its window or press Ctrl-C to end)"
+}
+
+# The RFB handshake a VNC viewer makes over the socket $1, up to the server's first message; prints
+# the shared screen's size. Fails when the server refuses the viewer.
+vnc_handshake() {
+    python3 - "$1" <<'PY'
+import socket, struct, sys
+
+viewer = socket.socket(socket.AF_UNIX)
+viewer.settimeout(10)
+viewer.connect(sys.argv[1])
+
+def read(count):
+    data = b""
+    while len(data) < count:
+        chunk = viewer.recv(count - len(data))
+        if not chunk:
+            sys.exit("the VNC server closed the connection during the handshake")
+        data += chunk
+    return data
+
+greeting = read(12)
+if not greeting.startswith(b"RFB 003."):
+    sys.exit("no RFB greeting: %r" % greeting)
+viewer.sendall(b"RFB 003.008\n")
+types = read(read(1)[0])
+if not types:
+    sys.exit("the VNC server refused the viewer: " + read(struct.unpack(">I", read(4))[0]).decode())
+if 1 not in types:
+    sys.exit("the VNC server wants authentication: %r" % list(types))
+viewer.sendall(b"\x01")
+if struct.unpack(">I", read(4))[0] != 0:
+    sys.exit("the VNC server refused the viewer after the security step")
+viewer.sendall(b"\x01")  # shared
+width, height = struct.unpack(">HH", read(4))
+print("%dx%d" % (width, height))
+PY
+}
+
+# The virtual display's VNC server on the Unix socket $1 (inside the display's session). The
+# socket lies in the demo's own folder (mode 0700): only this account can connect, no TCP port is
+# opened (-rfbport 0), and so no password is needed. x11vnc's -localhost would refuse every viewer
+# of the socket, whose peer is no IP address.
+share_display() {
+    local vnc="$1" size
+    command -v x11vnc >/dev/null || return 0
+    x11vnc -display "$DISPLAY" -unixsock "$vnc" -rfbport 0 -no6 -nopw -forever -shared -quiet \
+        >"$STATE/x11vnc.log" 2>&1 &
+    VIEWER_PID=$!
+    if ! wait_for 100 test -S "$vnc" || ! size=$(vnc_handshake "$vnc"); then
+        echo "demo: the VNC view does not take viewers:" >&2
+        cat "$STATE/x11vnc.log" >&2
+        return 1
+    fi
+    echo "The virtual display ($size) is shared over VNC on the socket $vnc; a viewer's handshake succeeded."
+}
+
+# Runs "$@" (a program and its arguments) on the display there is, or on a virtual one. $TOUR names
+# the tour_* function that drives it when there is no display and no --live.
+run_program() {
     # A display reached over TCP (ssh -X gives localhost:10.0) lies outside the demo's own network
     # namespace; the virtual display is used instead.
     if [ "$private" -eq 1 ] && [ -n "${DISPLAY:-}" ] && [[ "$DISPLAY" != :* && "$DISPLAY" != unix:* ]]; then
@@ -181,48 +266,197 @@ run_ondara() {
         unset DISPLAY
     fi
     if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-        "$APP" &
+        echo "== $(basename "$1") on the sample medium (close its window or press Ctrl-C to end)"
+        "$@" &
         PIDS+=($!)
-    else
-        local shot="$BUILD_DIR/ondara-demo.png" delay="${QN_DEMO_SCREENSHOT_DELAY:-8}" session=()
-        # A session bus of Ondara's own, ended with it, rather than one D-Bus would autolaunch.
-        [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || session=(dbus-run-session --)
-        if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-            mkdir -m 700 "$STATE/runtime"
-            export XDG_RUNTIME_DIR="$STATE/runtime"
-        fi
-        # The virtual display is shared over VNC on a Unix socket in the demo's own folder (mode
-        # 0700): only this account can connect, no TCP port is opened, and no password is needed.
-        local vnc="$STATE/vnc.sock"
-        echo "No display: Ondara runs on a virtual X display (xvfb-run). A picture of its screen after"
-        echo "${delay}s is saved to $shot (display $shot)."
-        if command -v x11vnc >/dev/null; then
-            echo "To see and use the assistant live, connect a VNC viewer to the socket $vnc,"
-            echo "from another computer for instance with"
-            echo "  ssh -L 5900:$vnc $(id -un)@$(hostname)    and then    vncviewer localhost:5900"
-        fi
-        # A process group of its own, so that stopping the demo ends Ondara and the X server too
-        # (xvfb-run alone leaves them behind); its temporary folder goes with the demo's.
-        TMPDIR="$STATE" setsid xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
-            shot="$1" delay="$2" vnc="$3"
-            shift 3
-            "$@" & pid=$!
-            viewer=
-            if command -v x11vnc >/dev/null; then
-                x11vnc -display "$DISPLAY" -unixsock "$vnc" -rfbport 0 -no6 -localhost -nopw \
-                    -forever -shared -quiet >/dev/null 2>&1 & viewer=$!
-            fi
-            sleep "$delay"
-            import -window root "$shot" && echo "Saved $shot"
-            wait "$pid"
-            [ -z "$viewer" ] || kill "$viewer"' demo "$shot" "$delay" "$vnc" "${session[@]}" "$APP" &
-        PIDS+=($!)
-        LEADERS+=($!)
+        wait "${PIDS[-1]}" || true
+        return 0
     fi
-    wait "${PIDS[-1]}" || true
+    # On the virtual display: X, also for programs and x11vnc that take an empty WAYLAND_DISPLAY
+    # for a Wayland session.
+    unset WAYLAND_DISPLAY
+    export QT_QPA_PLATFORM=xcb
+    local session=()
+    # A session bus of the program's own, ended with it, rather than one D-Bus would autolaunch.
+    [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || session=(dbus-run-session --)
+    if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+        mkdir -m 700 "$STATE/runtime"
+        export XDG_RUNTIME_DIR="$STATE/runtime"
+    fi
+    # The session's shell gets the demo's functions from a file: xvfb-run, a POSIX shell script,
+    # does not pass exported bash functions on.
+    export STATE PICTURES live
+    declare -f >"$STATE/functions.sh"
+    if [ "$live" -eq 1 ]; then
+        echo "== $(basename "$1") on a virtual X display (press Ctrl-C to end)"
+    else
+        echo "== No display: the demo drives $(basename "$1") itself on a virtual X display (xvfb-run);"
+        echo "   pictures of its screens go to $PICTURES (run with --live to use it yourself)"
+    fi
+    # A process group of its own, so that stopping the demo ends the program and the X server too
+    # (xvfb-run alone leaves them behind); its temporary folder goes with the demo's.
+    TMPDIR="$STATE" setsid xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
+        bash -c '. "$STATE/functions.sh" && on_virtual_display "$@"' demo "$TOUR" "${session[@]}" "$@" &
+    LEADERS+=($!)
+    local status=0
+    wait "${LEADERS[-1]}" || status=$?
+    return "$status"
 }
 
-[ "$private" -eq 1 ] && start_private_avahi
-start_analytics_recorder
-start_virtual_device
-run_ondara
+# Inside the virtual display's session: the program, its VNC view, and the tour $1 unless live.
+on_virtual_display() {
+    local tour="$1" status=0
+    shift
+    "$@" &
+    local program=$!
+    VIEWER_PID=
+    if ! share_display "$STATE/vnc.sock"; then
+        status=1
+    elif [ "$live" -eq 1 ]; then
+        echo "To see and use it, connect a VNC viewer to the socket $STATE/vnc.sock, from another"
+        echo "computer for instance with"
+        echo "  ssh -L 5900:$STATE/vnc.sock $(id -un)@$(hostname)    and then    vncviewer localhost:5900"
+        wait "$program" || true
+    elif "$tour" "$program"; then
+        contact_sheet || status=1
+    else
+        status=1
+    fi
+    local pid
+    for pid in "$program" $VIEWER_PID; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    return "$status"
+}
+
+# --- Driving a program from outside: xdotool on the virtual display ---------------------------
+
+# A checksum of what the screen shows.
+screen_sum() {
+    import -window root -depth 8 rgb:- 2>/dev/null | md5sum
+}
+
+# Waits until the screen has shown the same picture for a second (at most $1 seconds, default 30).
+settle() {
+    local limit="${1:-30}" last now i
+    last=$(screen_sum)
+    for ((i = 0; i < limit * 2; i++)); do
+        sleep 0.5
+        now=$(screen_sum)
+        if [ "$now" = "$last" ]; then
+            sleep 0.5
+            [ "$(screen_sum)" = "$now" ] && return 0
+        fi
+        last="$now"
+    done
+    echo "demo: the screen did not come to rest within ${limit}s" >&2
+    return 1
+}
+
+# Waits up to $2 seconds (default 30) for the screen to differ from the checksum $1, then to settle.
+wait_change() {
+    local before="$1" limit="${2:-30}" i
+    for ((i = 0; i < limit * 10; i++)); do
+        if [ "$(screen_sum)" != "$before" ]; then
+            settle "$limit"
+            return
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# The visible top-level window of the process $1 whose title matches $2, waiting up to 30 s.
+window_of() {
+    local pid="$1" title="$2" id i
+    for ((i = 0; i < 300; i++)); do
+        id=$(xdotool search --onlyvisible --pid "$pid" --name "$title" 2>/dev/null | head -n 1 || true)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    echo "demo: no window '$title' appeared" >&2
+    return 1
+}
+
+# Clicks the point $2,$3 of the window $1, as the mouse would.
+click() {
+    xdotool mousemove --window "$1" "$2" "$3" click 1
+}
+
+# Presses the window's right-most button (Next, Done) at the bottom right corner, $2 pixels from
+# the right edge and $3 from the bottom; waits for the next screen (up to $4 seconds).
+press_next() {
+    local window="$1" right="$2" bottom="$3" limit="${4:-30}" before
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    before=$(screen_sum)
+    click "$window" $((WIDTH - right)) $((HEIGHT - bottom))
+    wait_change "$before" "$limit" || { echo "demo: pressing the button did not lead on" >&2; return 1; }
+}
+
+# Saves the window $1 as the user sees it (sheets over it included) as $PICTURES/NN-$2.png, NN
+# counting the pictures of the tour.
+shot() {
+    local count file
+    count=$(find "$PICTURES" -maxdepth 1 -name '[0-9][0-9]-*.png' | wc -l)
+    file="$PICTURES/$(printf '%02d' $((count + 1)))-$2.png"
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$file"
+    echo "   saved $file"
+}
+
+# All pictures of the tour, labelled, on one sheet: $PICTURES/contact-sheet.png.
+contact_sheet() {
+    local pictures=("$PICTURES"/[0-9][0-9]-*.png)
+    montage -label '%t' -geometry 512x384+8+8 -tile 4x -pointsize 14 -background '#f0f0f0' \
+        "${pictures[@]}" "$PICTURES/contact-sheet.png"
+    echo "== ${#pictures[@]} screens, contact sheet $PICTURES/contact-sheet.png"
+}
+
+# --- Modes -----------------------------------------------------------------------------------
+
+# The setup assistant through a whole wireless-LAN setup of the sample's NV-2450DW.
+mode_assistant() {
+    [ "$private" -eq 1 ] && start_private_avahi
+    start_analytics_recorder
+    start_virtual_device
+    start_stand_ins
+    TOUR=tour_assistant_wireless run_program "$APP"
+}
+
+# The tour of mode_assistant: every screen a printer owner passes, pictured. The points are the
+# screens' controls in window coordinates.
+tour_assistant_wireless() {
+    local pid="$1" window
+    window=$(window_of "$pid" '^Ondara') && settle || return 1
+    shot "$window" usage-information
+    click "$window" 25 388                     # "I accept the terms of the privacy policy"
+    settle && shot "$window" usage-information-accepted || return 1
+    press_next "$window" 50 20 || return 1
+    click "$window" 100 132                    # Norvale NV-2450DW
+    settle && shot "$window" model-list || return 1
+    press_next "$window" 50 20 || return 1
+    click "$window" 157 161                    # Wireless Network Connection
+    settle && shot "$window" connection-type || return 1
+    press_next "$window" 50 20 || return 1
+    shot "$window" device-search
+    # The search lists the devices within seconds; the wireless one is chosen.
+    settle 60 && shot "$window" device-list || return 1
+    click "$window" 100 101                    # the first row, the wireless NV-2450DW
+    settle && press_next "$window" 50 20 60 && shot "$window" app-store || return 1
+    click "$window" 299 387                    # "Open the Download Page" of the mobile app
+    settle && press_next "$window" 50 20 120 && shot "$window" product-research || return 1
+    press_next "$window" 50 20 120 && shot "$window" firmware-update || return 1
+    local before
+    before=$(screen_sum)
+    click "$window" 539 118                    # Update: download, check and install the tool
+    wait_change "$before" 120 && shot "$window" firmware-updated || return 1
+    press_next "$window" 50 20 120 && shot "$window" setup-complete || return 1
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    click "$window" $((WIDTH - 50)) $((HEIGHT - 20))
+    wait_for 100 sh -c "! kill -0 $pid" || { echo "demo: the assistant did not end" >&2; return 1; }
+}
+
+mkdir -p "$PICTURES"
+rm -f "$PICTURES"/[0-9][0-9]-*.png "$PICTURES/contact-sheet.png"
+"mode_$MODE"

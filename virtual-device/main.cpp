@@ -4,6 +4,7 @@
 // in wireless set-up mode, and the firmware update server.
 // Reads "attach NAME", "detach NAME", "hold NAME" and "free NAME" lines on standard input to
 // change the bus at run time. Ends on SIGINT or SIGTERM, removing everything it started.
+#include "DnssdClient.h"
 #include "VirtualDeviceConfig.h"
 #include "VirtualFirmwareServer.h"
 #include "VirtualNetworkDevice.h"
@@ -12,6 +13,7 @@
 #include "VirtualUsbServer.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <QStringList>
@@ -184,6 +186,15 @@ public:
 
     bool needsSocket() const { return usbDevices > 0; }
 
+    // Whether any network device (one in set-up mode too, once it joins) announces services.
+    bool announces() const
+    {
+        for (const VirtualDeviceConfig &device : file.devices)
+            if (device.network && !device.network->services.empty())
+                return true;
+        return false;
+    }
+
     // Empty when all started, else why the first part that failed did not.
     QString start(const QString &socketPath)
     {
@@ -283,6 +294,23 @@ private:
     std::unique_ptr<VirtualFirmwareServer> firmwareServer;
 };
 
+// Whether the avahi-daemon takes announcements, waiting a little for one that is still coming up:
+// without it nothing could ever find the devices.
+bool avahiRuns()
+{
+    const QDeadlineTimer deadline(5000);
+    for (;;) {
+        AvahiClient *client = DnssdClient::instance().client();
+        const AvahiClientState state = client ? avahi_client_get_state(client) : AVAHI_CLIENT_FAILURE;
+        if (state == AVAHI_CLIENT_S_RUNNING || state == AVAHI_CLIENT_S_REGISTERING ||
+            state == AVAHI_CLIENT_S_COLLISION)
+            return true;
+        if (!client || deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    }
+}
+
 }   // namespace
 
 int main(int argc, char **argv)
@@ -310,5 +338,8 @@ int main(int argc, char **argv)
     error = simulation.start(options->socketPath);
     if (!error.isEmpty())
         return failure(error);
+    if (simulation.announces() && !avahiRuns())
+        return failure(QStringLiteral("the devices' services cannot be announced: no avahi-daemon is running "
+                                      "(start one, or leave the services out of the file)"));
     return app.exec();
 }

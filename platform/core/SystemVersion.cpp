@@ -15,6 +15,18 @@ QString &overrideVersion()
     return version;
 }
 
+QString &overrideId()
+{
+    static QString id;
+    return id;
+}
+
+QString systemVersionPlist()
+{
+    const QString root = Settings::instance().string(QStringLiteral("SystemRoot"), QStringLiteral("/"));
+    return root + QStringLiteral("/System/Library/CoreServices/SystemVersion.plist");
+}
+
 // The first os-release file there is: the system's own, then the vendor's default.
 QByteArray osRelease()
 {
@@ -60,8 +72,7 @@ QString productVersion()
 {
     if (!overrideVersion().isEmpty())
         return overrideVersion();
-    const QString root = Settings::instance().string(QStringLiteral("SystemRoot"), QStringLiteral("/"));
-    const QString plist = root + QStringLiteral("/System/Library/CoreServices/SystemVersion.plist");
+    const QString plist = systemVersionPlist();
     if (QFileInfo::exists(plist))
         return Dict::stringOr(PropertyList::readDictionary(plist), QStringLiteral("ProductVersion"));
     return osReleaseValue(osRelease(), QLatin1String("VERSION_ID"));
@@ -71,6 +82,15 @@ QStringList components()
 {
     const QString version = productVersion();
     return version.isEmpty() ? QStringList() : version.split(QLatin1Char('.'));
+}
+
+QString systemId()
+{
+    if (!overrideId().isEmpty())
+        return overrideId();
+    if (!overrideVersion().isEmpty() || QFileInfo::exists(systemVersionPlist()))
+        return {};
+    return osReleaseValue(osRelease(), QLatin1String("ID"));
 }
 
 QString systemName(const QByteArray &osReleaseContents)
@@ -91,6 +111,11 @@ QString systemName()
 void setOverride(const QString &version)
 {
     overrideVersion() = version;
+}
+
+void setIdOverride(const QString &id)
+{
+    overrideId() = id;
 }
 
 }   // namespace SystemVersion

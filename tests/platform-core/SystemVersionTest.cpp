@@ -23,8 +23,14 @@ TEST(SystemVersion, ReadsTheFixtureRootThenFallsBackToOsRelease)
     {
         TestSupport::ScopedEnv env("QN_SYSTEM_ROOT", root.path());
         EXPECT_EQ(SystemVersion::components(), (QStringList{"10", "13", "6"}));
+        // A version from the plist or an override is no distribution's: no os-release ID with it.
+        EXPECT_EQ(SystemVersion::systemId(), QString());
         SystemVersion::setOverride(QStringLiteral("11.2"));
         EXPECT_EQ(SystemVersion::productVersion(), QStringLiteral("11.2"));
+        EXPECT_EQ(SystemVersion::systemId(), QString());
+        SystemVersion::setIdOverride(QStringLiteral("fedora"));
+        EXPECT_EQ(SystemVersion::systemId(), QStringLiteral("fedora"));
+        SystemVersion::setIdOverride(QString());
         SystemVersion::setOverride(QString());
     }
     TestSupport::ScopedEnv env("QN_SYSTEM_ROOT", root.filePath(QStringLiteral("empty")));

@@ -4,7 +4,14 @@
 #include "QNSNMPController.h"
 #include "Settings.h"
 #include "SnmpPeers.h"
+#include "TestSupport.h"
+#include "VirtualFirmwareServer.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -93,6 +100,42 @@ TEST(FirmwareProbe, EscapesControlCharactersForTheTerminal)
     // clang-format on
     for (const auto &c : cases)
         EXPECT_EQ(printable(QString::fromUtf16(c.text)), QByteArray(c.printed)) << c.printed;
+}
+
+// The README's firmware examples name a device and the update server of the sample devices, so
+// they work as written against them.
+TEST(FirmwareProbe, TheReadmeExamplesNameTheSampleDevices)
+{
+    const QJsonObject sample =
+        QJsonDocument::fromJson(
+            TestSupport::readFile(TestSupport::sourcePath("media/sample/virtual-devices.json")))
+            .object();
+    QStringList addresses;
+    QStringList usbURIs;
+    for (const QJsonValue &entry : sample.value("devices").toArray()) {
+        const QJsonObject device = entry.toObject();
+        if (device.contains("network"))
+            addresses << device.value("network").toObject().value("address").toString();
+        else
+            usbURIs << QStringLiteral("usb://%1/%2?serial=%3")
+                           .arg(device.value("make").toString(), device.value("model").toString(),
+                                device.value("serial").toString());
+    }
+    const QUrl server(QStringLiteral("http://127.0.0.1:%1%2")
+                          .arg(sample.value("firmwareServer").toObject().value("port").toInt())
+                          .arg(QLatin1String(VirtualFirmwareServer::noticePath)));
+
+    const QString readme = QString::fromUtf8(TestSupport::readFile(TestSupport::sourcePath("README.md")));
+    static const QRegularExpression example(
+        QStringLiteral("ondara-probe firmware --(network|usb) '?([^' ]+)'? --server (\\S+)"));
+    int examples = 0;
+    for (auto match = example.globalMatch(readme); match.hasNext(); ++examples) {
+        const QRegularExpressionMatch line = match.next();
+        EXPECT_TRUE((line.captured(1) == "network" ? addresses : usbURIs).contains(line.captured(2)))
+            << line.captured(0).toStdString();
+        EXPECT_EQ(QUrl(line.captured(3)), server) << line.captured(0).toStdString();
+    }
+    EXPECT_EQ(examples, 2) << "the README shows one network and one USB example";
 }
 
 }   // namespace

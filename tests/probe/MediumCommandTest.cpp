@@ -200,6 +200,57 @@ TEST_P(ProbeMedium, ChecksTheSystemAgainstTheLimits)
     }
 }
 
+QVariantMap limit(const char *major, const char *minor, const char *bugFix)
+{
+    return {{"Major", major}, {"Minor", minor}, {"BugFix", bugFix}};
+}
+
+TEST_P(ProbeMedium, ChecksADistributionAgainstItsOwnLimits)
+{
+    const QVariantMap limits{
+        {"debian", QVariantMap{{"SystemMin", limit("12", "0", "0")}, {"SystemMax", limit("12", "0", "x")}}},
+        {"ubuntu", QVariantMap{{"SystemMin", limit("22", "04", "0")}}},
+        {"fedora", QStringLiteral("39-41")},
+    };
+    medium.writeCommon({{"SystemMin", limit("10", "13", "0")},
+                        {"SystemMax", limit("10", "15", "x")},
+                        {"SystemLimits", limits}});
+    // clang-format off
+    const struct
+    {
+        const char *id;   // nullptr: no --system-id
+        const char *version;
+        int check;
+        const char *reportedMin;
+    } cases[] = {
+        {"debian", "12", 0, "12"},
+        {"debian", "13", 2, "12"},
+        {"debian", "11", 1, "12"},
+        {"ubuntu", "26.04", 0, "22"},   // a side the entry leaves out is not limited
+        {"ubuntu", "20.04", 1, "22"},
+        {"fedora", "41", 2, "10"},      // an entry that is no dictionary: the general limits
+        {"arch", "10.14", 0, "10"},     // a distribution the medium does not name: the same
+        {nullptr, "12", 2, "10"},       // a version without an ID: the same
+    };
+    // clang-format on
+    for (const auto &c : cases) {
+        QStringList options{"--system-version", c.version};
+        if (c.id)
+            options << "--system-id" << c.id;
+        const ProbeRun run = probe(bundle(options));
+        ASSERT_EQ(run.exitCode, 0) << run.error.constData();
+        const std::string label = std::string(c.id ? c.id : "-") + " " + c.version;
+        EXPECT_EQ(run.json.value("installation check").toInt(), c.check) << label;
+        EXPECT_EQ(
+            run.json.value("installer").toObject().value("system min").toObject().value("Major").toString(),
+            QString::fromLatin1(c.reportedMin))
+            << label;
+        EXPECT_EQ(run.json.value("system").toObject(),
+                  (QJsonObject{{"version", c.version}, {"id", c.id ? c.id : ""}}))
+            << label;
+    }
+}
+
 TEST_P(ProbeMedium, ReadsTheRunningSystemVersionWithoutTheOption)
 {
     medium.writeCommon({{"SystemMax", QVariantMap{{"Major", "10"}, {"Minor", "15"}, {"BugFix", "x"}}}});
@@ -275,6 +326,8 @@ TEST(ProbeErrors, MissingBundleOrInfoOrBadUsageIsExitTwo)
         {fine.bundlePath(), "--system-version", "ten"},
         {fine.bundlePath(), "--system-version"},
         {fine.bundlePath(), "--locale", "english"},
+        {fine.bundlePath(), "--system-id", "Debian 12"},
+        {fine.bundlePath(), "--system-id"},
         {fine.bundlePath(), "--verbose"},
         {fine.bundlePath(), fine.bundlePath()},
     };
@@ -309,6 +362,28 @@ TEST(ProbeSample, ReadsTheSampleMedium)
     EXPECT_EQ(run.json.value("package info").toObject().value("PKG_MontageFont").toBool(), true);
     for (const char *picture : {"wirelessLan", "wiredLan", "usb", "bluetooth"})
         EXPECT_TRUE(QFileInfo(sample + "/MacResources/Images/" + picture + ".png").isFile()) << picture;
+}
+
+TEST(ProbeSample, SupportsTheSuitesDistributions)
+{
+    const QString bundle = QStringLiteral(QN_SAMPLE_MEDIUM "/Ondara.app");
+    // clang-format off
+    const struct
+    {
+        const char *id;
+        const char *version;
+        int check;
+    } cases[] = {
+        {"debian", "12", 0}, {"debian", "11", 1}, {"debian", "13", 2},
+        {"ubuntu", "22.04", 0}, {"ubuntu", "24.04", 0}, {"ubuntu", "20.04", 1}, {"ubuntu", "24.10", 2},
+        {"fedora", "39", 0}, {"fedora", "41", 0}, {"fedora", "38", 1}, {"fedora", "42", 2},
+    };
+    // clang-format on
+    for (const auto &c : cases) {
+        const ProbeRun run = probe({bundle, "--system-id", c.id, "--system-version", c.version});
+        ASSERT_EQ(run.exitCode, 0) << run.error.constData();
+        EXPECT_EQ(run.json.value("installation check").toInt(), c.check) << c.id << " " << c.version;
+    }
 }
 
 }   // namespace

@@ -66,7 +66,7 @@ TEST_F(WiFiCommand, InfoGivesTheReasonWhenNothingCanBeHandedOn)
     const ProbeRun run = probe({"info"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.output.isEmpty());
-    EXPECT_EQ(run.error, "Wi-Fi is switched off\n");
+    EXPECT_EQ(run.error, "ondara-probe wifi: Wi-Fi is switched off\n");
 }
 
 TEST_F(WiFiCommand, ScanListsEachNameOnceAndFiltersByPattern)

@@ -1,5 +1,6 @@
 #include "AvahiEnvironment.h"
 #include "DeviceRecorder.h"
+#include "ProcessRunner.h"
 #include "QNBonjourSearch.h"
 #include "SnmpPeers.h"
 #include "TestSupport.h"
@@ -10,8 +11,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 // qn-virtual-device in a network namespace of its own (so its agents may take port 161 of their
 // loopback addresses), announcing through a private avahi-daemon, checked with avahi-browse,
@@ -159,6 +162,33 @@ TEST_F(VirtualNetworkDevice, ServesARepeatedGroupFromOneAgent)
                   .filter(QRegularExpression(QStringLiteral("^=;.*;Many\\\\032")))
                   .size(),
               250);
+}
+
+// Without an avahi-daemon the devices could never be found: the program says so and ends, rather
+// than serving devices nobody can discover.
+TEST(VirtualNetworkDeviceWithoutDaemon, SaysItCannotAnnounceAndExitsOne)
+{
+    QTemporaryDir dir;
+    const QString config = TestSupport::writeFile(dir.filePath("devices.json"), R"({"devices": [
+        {"name": "lonely", "make": "Norvale", "model": "NV-2450DW", "serial": "L",
+         "network": {"address": "127.0.0.51", "services": [{"type": "_pdl-datastream._tcp", "port": 9100}]}}]})");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+    // In a network namespace of its own, so its agent may take port 161 of its loopback.
+    QStringList arguments;
+    if (geteuid() != 0)
+        arguments << "-r";
+    arguments << "-n"
+              << "sh"
+              << "-c"
+              << "ip link set lo up && exec \"$0\" \"$@\"" << QN_VIRTUAL_DEVICE_PROGRAM << "--config"
+              << config;
+    const ProcessResult result = ProcessRunner::run("unshare", arguments, 30000, {}, environment);
+    ASSERT_TRUE(result.finished) << result.standardError.constData();
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.standardError.contains(
+        "qn-virtual-device: the devices' services cannot be announced: no avahi-daemon is running"))
+        << result.standardError.constData();
 }
 
 // One device per fault, started once.
