@@ -68,10 +68,11 @@ void QNURLDownload::removeFile()
     receiveFolder.clear();
 }
 
+// Drops the connection and what was received of it.
 void QNURLDownload::fail(const QString &error)
 {
     dropConnection();
-    receiveFile.close();
+    removeFile();
     if (_delegate)
         _delegate->downloadFailWithError(error);
 }
@@ -165,21 +166,17 @@ void QNURLDownload::didFinish()
     const bool written = receiveFile.flush();
     receiveFile.close();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status >= 400) {
-        if (_delegate)
-            _delegate->downloadFailWithError(reply->errorString());
-        return;
-    }
+    QString error;
+    if (reply->error() != QNetworkReply::NoError || status >= 400)
+        error = reply->errorString();
     // A connection closed before the announced length arrived can end without an error; the
     // tool is then incomplete. (With a content encoding the length counts the encoded bytes.)
-    if (totalBytes >= 0 && receivedBytes < totalBytes && !reply->hasRawHeader("Content-Encoding")) {
-        if (_delegate)
-            _delegate->downloadFailWithError(QStringLiteral("The download ended early"));
-        return;
-    }
-    if (!written) {
-        if (_delegate)
-            _delegate->downloadFailWithError(QStringLiteral("The download could not be written"));
+    else if (totalBytes >= 0 && receivedBytes < totalBytes && !reply->hasRawHeader("Content-Encoding"))
+        error = QStringLiteral("The download ended early");
+    else if (!written)
+        error = QStringLiteral("The download could not be written");
+    if (!error.isEmpty()) {
+        fail(error);
         return;
     }
     if (_delegate)

@@ -154,9 +154,11 @@ TEST_F(ToolServer, CutShortMissingAndNonHttpDownloadsFail)
 }
 
 // A body up to the limit is taken whole; a longer one fails, whether its length was announced or
-// it came in chunks.
+// it came in chunks, and what was received of it is removed.
 TEST_F(ToolServer, ABodyLongerThanTheLimitFails)
 {
+    QTemporaryDir temp;
+    ScopedEnv tmpdir("TMPDIR", temp.path());
     struct Case
     {
         const char *path;
@@ -168,9 +170,14 @@ TEST_F(ToolServer, ABodyLongerThanTheLimitFails)
           Case{"/tool/Update.zip", body.size() - 1, true},
           Case{"/tool/chunked.zip", body.size() - 1, true}}) {
         ScopedEnv limit(envName("FirmUpdateToolMaxBytes").constData(), QByteArray::number(c.limit));
-        const Recorder recorder = download(server->url(c.path));
+        Recorder recorder;
+        QNURLDownload downloader(server->url(c.path));
+        downloader.setDelegate(&recorder);
+        downloader.startDownloadWithuserState();
+        ASSERT_TRUE(recorder.wait());
         EXPECT_EQ(recorder.failed, c.fails) << c.path << " " << c.limit;
         EXPECT_EQ(recorder.data, c.fails ? QByteArray() : body) << c.path << " " << c.limit;
+        EXPECT_EQ(QDir(temp.path()).isEmpty(), c.fails) << c.path << " " << c.limit;
     }
 }
 
