@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     AvahiStringList *list = nullptr;
-    // avahi-client adds the strings one by one at the head, as this does.
+    // Each string is added at the head; the fuzzer covers every order anyway.
     while (size >= 2) {
         size_t length = size_t(data[0]) | (size_t(data[1]) << 8);
         data += 2;
