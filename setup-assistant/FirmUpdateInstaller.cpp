@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int kVerifyTimeoutMs = 60 * 1000;
+constexpr qint64 kCopyPieceBytes = 1024 * 1024;
 
 }   // namespace
 
@@ -27,12 +28,21 @@ QString FirmUpdateInstaller::downloadPath(const QString &urlString)
     return folder + QLatin1Char('/') + name;
 }
 
-bool FirmUpdateInstaller::storeDownload(const QByteArray &data, const QString &path)
+bool FirmUpdateInstaller::storeDownload(const QString &downloadedFile, const QString &path)
 {
     if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).path()))
         return false;
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+    QFile in(downloadedFile);
+    QSaveFile out(path);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+        return false;
+    // In pieces: the tool may be hundreds of megabytes.
+    while (!in.atEnd()) {
+        const QByteArray piece = in.read(kCopyPieceBytes);
+        if (piece.isEmpty() || out.write(piece) != piece.size())
+            return false;
+    }
+    return out.commit();
 }
 
 QString FirmUpdateInstaller::filePath(const QString &folder)

@@ -1,5 +1,4 @@
 #pragma once
-#include <QByteArray>
 #include <QString>
 
 // The steps of the firmware update screen that need no window: where the downloaded tool is
@@ -21,8 +20,8 @@ public:
     // The user's Downloads folder joined with the address's last path component reduced to a
     // plain name; empty when nothing usable is left.
     static QString downloadPath(const QString &urlString);
-    // Writes atomically, replacing an older file of that name.
-    static bool storeDownload(const QByteArray &data, const QString &path);
+    // Copies the downloaded file there atomically, replacing an older file of that name.
+    static bool storeDownload(const QString &downloadedFile, const QString &path);
     // The folder joined with its first entry, by name, whose name does not start with ".";
     // empty when there is none.
     static QString filePath(const QString &folder);

@@ -22,6 +22,8 @@ namespace {
 
 constexpr int kProbeTimeoutMs = 90 * 1000;
 constexpr int kRequestTimeoutMs = 200 * 1000;
+// Redirections the probe follows before it counts as failed; a server needs one or two.
+constexpr int kMaxProbeRedirects = 5;
 
 QNetworkRequest uncachedRequest(const QUrl &url, int timeoutMs)
 {
@@ -29,6 +31,15 @@ QNetworkRequest uncachedRequest(const QUrl &url, int timeoutMs)
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setTransferTimeout(timeoutMs);
+    return request;
+}
+
+// The probe may be redirected, but never from https to http.
+QNetworkRequest probeRequest(const QUrl &url)
+{
+    QNetworkRequest request = uncachedRequest(url, kProbeTimeoutMs);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(kMaxProbeRedirects);
     return request;
 }
 
@@ -70,7 +81,7 @@ void QNClientFirmUpdate::checkFirmUpdate(const QString &urlString, const QByteAr
         QTimer::singleShot(0, this, [this] { post(didFailConnectionNotification); });
         return;
     }
-    mConnection = manager.get(uncachedRequest(url, kProbeTimeoutMs));
+    mConnection = manager.get(probeRequest(url));
     connect(mConnection, &QNetworkReply::finished, this, &QNClientFirmUpdate::connectionDidFinish);
 }
 
@@ -110,6 +121,9 @@ void QNClientFirmUpdate::startDownload(const QUrl &url)
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QStringLiteral("application/x-www-form-urlencoded"));
     request.setRawHeader("Content-Length", QByteArray::number(mSendData.size()));
+    // The device's data goes only to the address the probe ended at: a redirection of the POST is
+    // not followed but ends the request as failed.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     mDownload = manager.post(request, mSendData);
     connect(mDownload, &QNetworkReply::readyRead, this, &QNClientFirmUpdate::downloadDidReceive);
     connect(mDownload, &QNetworkReply::finished, this, &QNClientFirmUpdate::downloadDidFinish);
@@ -146,8 +160,8 @@ void QNClientFirmUpdate::downloadDidFinish()
     reply->deleteLater();
     const bool written = mDownloadFile.flush();
     mDownloadFile.close();
-    // An error page is not an answer.
-    if (reply->error() != QNetworkReply::NoError || httpStatus(reply) >= 400 || !written) {
+    // An error page or a redirection is not an answer.
+    if (reply->error() != QNetworkReply::NoError || httpStatus(reply) >= 300 || !written) {
         post(didFailDLNotification);
         return;
     }

@@ -9,8 +9,9 @@
 class QNetworkReply;
 
 // The exchange with the firmware update server: a GET probe of the address, then the request
-// proper, a POST of the body to the probe's final address (after redirections), whose answer is
-// stored in a file of a private temporary folder. Lives on the thread that created it; its
+// proper, a POST of the body to the probe's final address (after at most a few redirections, none
+// from https to http; the POST itself is never redirected), whose answer is stored in a file of a
+// private temporary folder. Lives on the thread that created it; its
 // results are the four notifications below, posted on that thread with this client as sender.
 class QNClientFirmUpdate : public QObject
 {

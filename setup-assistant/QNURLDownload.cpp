@@ -1,7 +1,10 @@
 #include "QNURLDownload.h"
 
 #include "Log.h"
+#include "Settings.h"
+#include "StandardFolders.h"
 
+#include <QDir>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
@@ -10,6 +13,9 @@
 namespace {
 
 constexpr int kTimeoutMs = 60 * 1000;
+constexpr qint64 kDefaultMaxBytes = qint64(256) * 1024 * 1024;
+// A tool server needs a redirection or two, never from https to http.
+constexpr int kMaxRedirects = 5;
 
 bool isHttp(const QString &urlString)
 {
@@ -28,6 +34,7 @@ QNURLDownload::QNURLDownload(const QString &urlString, QObject *parent) : QObjec
 QNURLDownload::~QNURLDownload()
 {
     dropConnection();
+    removeFile();
 }
 
 void QNURLDownload::resetURLString(const QString &urlString)
@@ -53,20 +60,51 @@ void QNURLDownload::dropConnection()
     }
 }
 
+void QNURLDownload::removeFile()
+{
+    receiveFile.close();
+    if (!receiveFolder.isEmpty())
+        QDir(receiveFolder).removeRecursively();
+    receiveFolder.clear();
+}
+
+// Drops the connection and what was received of it.
+void QNURLDownload::fail(const QString &error)
+{
+    dropConnection();
+    removeFile();
+    if (_delegate)
+        _delegate->downloadFailWithError(error);
+}
+
 void QNURLDownload::startDownloadWithuserState(const QVariant &)
 {
     dropConnection();
-    receiveData.clear();
+    removeFile();
+    receivedBytes = 0;
     totalBytes = -1;
+    maxBytes = Settings::instance().integer(QStringLiteral("FirmUpdateToolMaxBytes"), kDefaultMaxBytes);
+    QString error;
     if (_urlString.isEmpty()) {
-        QTimer::singleShot(0, this, [this] {
+        error = QStringLiteral("No download address");
+    } else {
+        receiveFolder = StandardFolders::makePrivateTemporaryFolder(QStringLiteral("qn-download"));
+        receiveFile.setFileName(receiveFolder + QStringLiteral("/download"));
+        if (receiveFolder.isEmpty() || !receiveFile.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                                                         QFile::ReadOwner | QFile::WriteOwner))
+            error = QStringLiteral("No file to download into");
+    }
+    if (!error.isEmpty()) {
+        QTimer::singleShot(0, this, [this, error] {
             if (_delegate)
-                _delegate->downloadFailWithError(QStringLiteral("No download address"));
+                _delegate->downloadFailWithError(error);
         });
         return;
     }
     QNetworkRequest request{QUrl(_urlString)};
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(kMaxRedirects);
     request.setTransferTimeout(kTimeoutMs);
     myConnection = manager.get(request);
     connect(myConnection, &QNetworkReply::metaDataChanged, this, &QNURLDownload::didReceiveResponse);
@@ -77,12 +115,19 @@ void QNURLDownload::startDownloadWithuserState(const QVariant &)
 void QNURLDownload::cacelDownload()
 {
     dropConnection();
+    receiveFile.close();
 }
 
 void QNURLDownload::didReceiveResponse()
 {
+    if (!myConnection)
+        return;
     const QVariant length = myConnection->header(QNetworkRequest::ContentLengthHeader);
     totalBytes = length.isValid() ? length.toLongLong() : -1;
+    if (totalBytes > maxBytes)
+        fail(QStringLiteral("The download announces %1 bytes, more than the %2 allowed")
+                 .arg(totalBytes)
+                 .arg(maxBytes));
 }
 
 void QNURLDownload::didReceiveData()
@@ -92,10 +137,18 @@ void QNURLDownload::didReceiveData()
     const QByteArray bytes = myConnection->readAll();
     if (bytes.isEmpty())
         return;
-    receiveData += bytes;
+    if (bytes.size() > maxBytes - receivedBytes) {
+        fail(QStringLiteral("The download is longer than the %1 bytes allowed").arg(maxBytes));
+        return;
+    }
+    if (receiveFile.write(bytes) != bytes.size()) {
+        fail(QStringLiteral("The download could not be written"));
+        return;
+    }
+    receivedBytes += bytes.size();
     // Both counts as unsigned, so an unannounced length (-1) keeps the bar near 0.
     const float percent =
-        totalBytes == 0 ? 100.0f : float(quint64(receiveData.size())) / float(quint64(totalBytes)) * 100.0f;
+        totalBytes == 0 ? 100.0f : float(quint64(receivedBytes)) / float(quint64(totalBytes)) * 100.0f;
     if (_delegate)
         _delegate->updateProgress(percent);
 }
@@ -106,21 +159,26 @@ void QNURLDownload::didFinish()
     if (!reply)
         return;
     didReceiveData();
+    if (!myConnection)
+        return;
     myConnection = nullptr;
     reply->deleteLater();
+    const bool written = receiveFile.flush();
+    receiveFile.close();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status >= 400) {
-        if (_delegate)
-            _delegate->downloadFailWithError(reply->errorString());
-        return;
-    }
+    QString error;
+    if (reply->error() != QNetworkReply::NoError || status >= 400)
+        error = reply->errorString();
     // A connection closed before the announced length arrived can end without an error; the
     // tool is then incomplete. (With a content encoding the length counts the encoded bytes.)
-    if (totalBytes >= 0 && receiveData.size() < totalBytes && !reply->hasRawHeader("Content-Encoding")) {
-        if (_delegate)
-            _delegate->downloadFailWithError(QStringLiteral("The download ended early"));
+    else if (totalBytes >= 0 && receivedBytes < totalBytes && !reply->hasRawHeader("Content-Encoding"))
+        error = QStringLiteral("The download ended early");
+    else if (!written)
+        error = QStringLiteral("The download could not be written");
+    if (!error.isEmpty()) {
+        fail(error);
         return;
     }
     if (_delegate)
-        _delegate->didDownloadSuccess(receiveData, QVariant());
+        _delegate->didDownloadSuccess(receiveFile.fileName(), QVariant());
 }

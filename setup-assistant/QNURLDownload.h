@@ -1,5 +1,5 @@
 #pragma once
-#include <QByteArray>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
@@ -13,12 +13,15 @@ class QNURLDownloadDelegate
 public:
     virtual ~QNURLDownloadDelegate() = default;
     virtual void updateProgress(float percent) = 0;
-    virtual void didDownloadSuccess(const QByteArray &data, const QVariant &userState) = 0;
+    // `filePath` is the downloaded body, in a private folder (0700, the file 0600) that the
+    // download removes when it is destroyed or started again: keep what is needed before that.
+    virtual void didDownloadSuccess(const QString &filePath, const QVariant &userState) = 0;
     virtual void downloadFailWithError(const QString &error) = 0;
 };
 
-// Downloads one http(s) address into memory, reporting progress as a percentage of the length
-// the server announced.
+// Downloads one http(s) address into a private file, reporting progress as a percentage of the
+// length the server announced. A body longer than the "FirmUpdateToolMaxBytes" setting (256 MiB)
+// fails: at once when its announced length is longer, else when it grows past the limit.
 class QNURLDownload : public QObject
 {
     Q_OBJECT
@@ -40,10 +43,15 @@ private:
     void didReceiveResponse();
     void didReceiveData();
     void didFinish();
+    void fail(const QString &error);
     void dropConnection();
+    void removeFile();
 
     QNetworkAccessManager manager;
-    QByteArray receiveData;
+    QString receiveFolder;
+    QFile receiveFile;
+    qint64 receivedBytes = 0;
+    qint64 maxBytes = 0;
     qint64 totalBytes = -1;
     QPointer<QNetworkReply> myConnection;
     QNURLDownloadDelegate *_delegate = nullptr;

@@ -99,11 +99,11 @@ void FirmUpdateView::updateProgress(float percent)
     ui->downloadProgress->setValue(int(std::clamp(percent, 0.0f, 100.0f)));
 }
 
-void FirmUpdateView::didDownloadSuccess(const QByteArray &data, const QVariant &)
+void FirmUpdateView::didDownloadSuccess(const QString &filePath, const QVariant &)
 {
     ui->downloadProgress->setValue(100);
     const QString path = FirmUpdateInstaller::downloadPath(downloadURL());
-    if (FirmUpdateInstaller::storeDownload(data, path) && QFileInfo(path).isFile())
+    if (FirmUpdateInstaller::storeDownload(filePath, path) && QFileInfo(path).isFile())
         QTimer::singleShot(kOpenDelayMs, this, [this, path] { openPackage(path); });
     else
         QTimer::singleShot(kOpenDelayMs, this,

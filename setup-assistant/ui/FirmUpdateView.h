@@ -35,7 +35,7 @@ public:
     QVariantMap logValues() const override;
 
     void updateProgress(float percent) override;
-    void didDownloadSuccess(const QByteArray &data, const QVariant &userState) override;
+    void didDownloadSuccess(const QString &filePath, const QVariant &userState) override;
     void downloadFailWithError(const QString &error) override;
 
     void openPackage(const QString &imagePath);

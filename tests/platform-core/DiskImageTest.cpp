@@ -1,13 +1,18 @@
 #include "DiskImage.h"
 #include "Archive.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <archive_entry.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
+
+using TestSupport::ScopedEnv;
 
 class DiskImageFormat : public ::testing::TestWithParam<ArchiveFormat>
 {
@@ -64,6 +69,85 @@ INSTANTIATE_TEST_SUITE_P(Formats, DiskImageFormat, ::testing::Values(
     ArchiveFormat::Tar),
     [](const auto &info) { return info.param == ArchiveFormat::Zip ? "Zip" : "Tar"; });
 // clang-format on
+
+class DiskImageTar : public ::testing::Test
+{
+protected:
+    QString tar(const QList<ArchiveEntry> &entries, const char *filter = "")
+    {
+        const QString path = dir.filePath("update.tar");
+        EXPECT_TRUE(writeArchiveEntries(path, ArchiveFormat::Tar, entries, filter));
+        return path;
+    }
+    QString attach(const QString &image) { return DiskImage::attach(image, dir.filePath("mount")); }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(DiskImageTar, RefusesDevicesAndFifosAndCompressedImages)
+{
+    struct Case
+    {
+        const char *name;
+        QList<ArchiveEntry> entries;
+        const char *filter;
+    };
+    const ArchiveEntry file{"ReadMe.txt", "hello", AE_IFREG, 0644};
+    // clang-format off
+    const Case cases[] = {
+        {"fifo", {file, {"pipe", {}, AE_IFIFO, 0666}}, ""},
+        {"character device", {file, {"null", {}, AE_IFCHR, 0666}}, ""},
+        {"block device", {file, {"disk", {}, AE_IFBLK, 0666}}, ""},
+        {"gzip", {file}, "gzip"},
+        {"bzip2", {file}, "bzip2"},
+        {"xz", {file}, "xz"},
+    };
+    // clang-format on
+    for (const Case &c : cases) {
+        EXPECT_TRUE(attach(tar(c.entries, c.filter)).isEmpty()) << c.name;
+        EXPECT_TRUE(QDir(dir.filePath("mount")).isEmpty()) << c.name;
+    }
+}
+
+TEST_F(DiskImageTar, NoModeOfTheImageLeavesAnythingWritable)
+{
+    const QString volume = attach(tar({{".", {}, AE_IFDIR, 0777},
+                                       {"Tool", {}, AE_IFDIR, 0777},
+                                       {"Tool/run.sh", "echo 1\n", AE_IFREG, 04777}}));
+    ASSERT_FALSE(volume.isEmpty());
+    const QFileDevice::Permissions writable = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    for (const QString &path : {volume, volume + "/Tool", volume + "/Tool/run.sh"})
+        EXPECT_FALSE(QFileInfo(path).permissions() & writable) << path.toStdString();
+    struct stat info
+    {};
+    ASSERT_EQ(stat(QFile::encodeName(volume + "/Tool/run.sh").constData(), &info), 0);
+    EXPECT_FALSE(info.st_mode & (S_ISUID | S_ISGID));
+    EXPECT_TRUE(DiskImage::detach(volume));
+}
+
+// An image unpacks up to the size and entry limits, and not past them.
+TEST_F(DiskImageTar, StopsAtTheSizeAndEntryLimits)
+{
+    const QByteArray zeros(1 << 20, '\0');
+    const QList<ArchiveEntry> twoFiles{{"a.bin", zeros, AE_IFREG, 0644}, {"b.bin", zeros, AE_IFREG, 0644}};
+    struct Case
+    {
+        const char *bytes;
+        const char *entries;
+        bool unpacks;
+    };
+    for (const Case &c :
+         {Case{"2097152", "2", true}, Case{"2097151", "2", false}, Case{"2097152", "1", false}}) {
+        ScopedEnv bytes("QN_DISK_IMAGE_MAX_BYTES", c.bytes);
+        ScopedEnv entries("QN_DISK_IMAGE_MAX_ENTRIES", c.entries);
+        const QString volume = attach(tar(twoFiles));
+        EXPECT_EQ(!volume.isEmpty(), c.unpacks) << c.bytes << " " << c.entries;
+        if (!volume.isEmpty()) {
+            EXPECT_TRUE(DiskImage::detach(volume));
+        }
+        EXPECT_TRUE(QDir(dir.filePath("mount")).isEmpty()) << c.bytes << " " << c.entries;
+    }
+}
 
 TEST(DiskImage, FailsOnAMissingOrBrokenImage)
 {

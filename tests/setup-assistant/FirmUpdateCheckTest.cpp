@@ -99,8 +99,8 @@ protected:
 struct ServerCase
 {
     const char *name;
-    int probeStatus;   // 302 redirects to /final
-    int answerStatus;
+    int probeStatus;    // 302 redirects to /final
+    int answerStatus;   // 307 redirects to /elsewhere
     QByteArray answer;
     std::optional<QString> expected;
     int status;
@@ -121,9 +121,11 @@ TEST_P(FirmUpdateServerCases, OffersOnlyWhatTheServerNames)
     });
     server.on("GET", "/final",
               [](const httplib::Request &, httplib::Response &response) { response.status = 200; });
-    for (const char *path : {"/notice", "/final"})
-        server.on("POST", path, [&](const httplib::Request &, httplib::Response &response) {
-            response.status = c.answerStatus;
+    for (const char *path : {"/notice", "/final", "/elsewhere"})
+        server.on("POST", path, [&](const httplib::Request &request, httplib::Response &response) {
+            response.status = request.path == "/elsewhere" ? 200 : c.answerStatus;
+            if (response.status == 307)
+                response.set_header("Location", "/elsewhere");
             response.set_content(c.answer.toStdString(), "text/xml");
         });
     ASSERT_TRUE(startServer());
@@ -148,10 +150,27 @@ INSTANTIATE_TEST_SUITE_P(Answers, FirmUpdateServerCases, ::testing::Values(
     ServerCase{"404 probe", 404, 200, answerNaming("http://h/t.zip"), std::nullopt, 3, nullptr},
     ServerCase{"500 probe", 500, 200, answerNaming("http://h/t.zip"), std::nullopt, 3, nullptr},
     ServerCase{"500 answer", 200, 500, answerNaming("http://h/t.zip"), std::nullopt, 4, "/notice"},
+    ServerCase{"the answer is redirected", 200, 307, answerNaming("http://h/t.zip"), std::nullopt, 4, "/notice"},
+    ServerCase{"the redirected probe's answer is redirected", 302, 307, answerNaming("http://h/t.zip"), std::nullopt, 4, "/final"},
     ServerCase{"an answer that is not XML", 200, 200, "<html", std::nullopt, 0, "/notice"},
     ServerCase{"the first model has no firmware part", 200, 200, "<ResponseInfo><ModelInfo><Name>M0</Name></ModelInfo><ModelInfo><Name>M1</Name><FirmInfo>" "<FirmupdateTool><Jump>http://h/t.zip</Jump></FirmupdateTool></FirmInfo></ModelInfo></" "ResponseInfo>", QString(""), 0, "/notice"}),
     [](const auto &info) { return "case" + std::to_string(info.index); });
 // clang-format on
+
+TEST_F(FirmUpdateCheck, AProbeRedirectedInALoopFailsAfterAFewHops)
+{
+    useDummyFirmInfo(deviceFirmInfo);
+    server.on("GET", "/notice", [](const httplib::Request &, httplib::Response &response) {
+        response.status = 302;
+        response.set_header("Location", "/notice");
+    });
+    ASSERT_TRUE(startServer());
+    QNFirmUpdateCheckController controller;
+    EXPECT_EQ(controller.getNewFirmUpdateToolPath({}), std::nullopt);
+    EXPECT_EQ(controller.mStatus(), 3);
+    EXPECT_LE(server.requests("GET").size(), 10);
+    EXPECT_TRUE(server.requests("POST").isEmpty());
+}
 
 TEST_F(FirmUpdateCheck, PostsTheRequestWithSystemLocaleAndFirmwareParts)
 {

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -25,9 +26,17 @@ QByteArray envName(const char *key)
 struct Recorder : QNURLDownloadDelegate
 {
     void updateProgress(float percent) override { progress.append(percent); }
-    void didDownloadSuccess(const QByteArray &bytes, const QVariant &) override
+    void didDownloadSuccess(const QString &filePath, const QVariant &) override
     {
-        data = bytes;
+        const QFileInfo file(filePath);
+        privateFile =
+            file.permissions() ==
+                (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser) &&
+            QFileInfo(file.path()).permissions() == (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                     QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+        QFile in(filePath);
+        if (in.open(QIODevice::ReadOnly))
+            data = in.readAll();
         done = true;
     }
     void downloadFailWithError(const QString &) override
@@ -45,11 +54,14 @@ struct Recorder : QNURLDownloadDelegate
     }
     QList<float> progress;
     QByteArray data;
+    bool privateFile = false;
     bool done = false;
     bool failed = false;
 };
 
 const QByteArray body = QByteArray("firmware tool ").repeated(20000);
+// What the server handed out of the endless tool below.
+std::atomic<qint64> endlessBytesServed{0};
 
 // A tool served with and without its length, a download cut short, and a missing file.
 class ToolServer : public ::testing::Test
@@ -82,6 +94,16 @@ protected:
                                               return true;
                                           });
         });
+        // Announces 1 GiB and serves it for as long as the client reads.
+        server->on("GET", "/tool/endless.zip", [](const httplib::Request &, httplib::Response &response) {
+            response.set_content_provider(size_t(1) << 30, "application/zip",
+                                          [](size_t offset, size_t length, httplib::DataSink &sink) {
+                                              static const std::string piece(64 * 1024, 'x');
+                                              const size_t n = std::min(length, piece.size());
+                                              endlessBytesServed = qint64(offset + n);
+                                              return sink.write(piece.data(), n);
+                                          });
+        });
         ASSERT_TRUE(server->start());
     }
     static void TearDownTestSuite() { server.reset(); }
@@ -106,6 +128,7 @@ TEST_F(ToolServer, ReportsProgressAgainstTheAnnouncedLength)
     const Recorder recorder = download(server->url("/tool/Update.zip"));
     EXPECT_FALSE(recorder.failed);
     EXPECT_EQ(recorder.data, body);
+    EXPECT_TRUE(recorder.privateFile);
     ASSERT_FALSE(recorder.progress.isEmpty());
     EXPECT_FLOAT_EQ(recorder.progress.last(), 100.0f);
     EXPECT_TRUE(std::is_sorted(recorder.progress.begin(), recorder.progress.end()));
@@ -130,6 +153,42 @@ TEST_F(ToolServer, CutShortMissingAndNonHttpDownloadsFail)
     }
 }
 
+// A body up to the limit is taken whole; a longer one fails, whether its length was announced or
+// it came in chunks, and what was received of it is removed.
+TEST_F(ToolServer, ABodyLongerThanTheLimitFails)
+{
+    QTemporaryDir temp;
+    ScopedEnv tmpdir("TMPDIR", temp.path());
+    struct Case
+    {
+        const char *path;
+        qint64 limit;
+        bool fails;
+    };
+    for (const Case &c :
+         {Case{"/tool/Update.zip", body.size(), false}, Case{"/tool/chunked.zip", body.size(), false},
+          Case{"/tool/Update.zip", body.size() - 1, true},
+          Case{"/tool/chunked.zip", body.size() - 1, true}}) {
+        ScopedEnv limit(envName("FirmUpdateToolMaxBytes").constData(), QByteArray::number(c.limit));
+        Recorder recorder;
+        QNURLDownload downloader(server->url(c.path));
+        downloader.setDelegate(&recorder);
+        downloader.startDownloadWithuserState();
+        ASSERT_TRUE(recorder.wait());
+        EXPECT_EQ(recorder.failed, c.fails) << c.path << " " << c.limit;
+        EXPECT_EQ(recorder.data, c.fails ? QByteArray() : body) << c.path << " " << c.limit;
+        EXPECT_EQ(QDir(temp.path()).isEmpty(), c.fails) << c.path << " " << c.limit;
+    }
+}
+
+TEST_F(ToolServer, AnAnnouncedLengthAboveTheDefaultLimitIsNotDownloaded)
+{
+    endlessBytesServed = 0;
+    const Recorder recorder = download(server->url("/tool/endless.zip"));
+    EXPECT_TRUE(recorder.failed);
+    EXPECT_LT(endlessBytesServed, qint64(64) << 20);
+}
+
 TEST(FirmUpdateInstaller, StoresUnderAPlainNameInDownloads)
 {
     QTemporaryDir home;
@@ -141,11 +200,15 @@ TEST(FirmUpdateInstaller, StoresUnderAPlainNameInDownloads)
     EXPECT_EQ(FirmUpdateInstaller::downloadPath("http://h/"), "");
 
     const QString path = FirmUpdateInstaller::downloadPath("http://h/tool/Update.dmg");
-    ASSERT_TRUE(FirmUpdateInstaller::storeDownload("old", path));
-    ASSERT_TRUE(FirmUpdateInstaller::storeDownload("new", path));
+    const QByteArray large = QByteArray("new tool ").repeated(300000);
+    for (const QByteArray &content : {QByteArray("old"), large}) {
+        const QString downloaded = TestSupport::writeFile(home.filePath("download"), content);
+        ASSERT_TRUE(FirmUpdateInstaller::storeDownload(downloaded, path));
+    }
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), "new");
+    EXPECT_EQ(file.readAll(), large);
+    EXPECT_FALSE(FirmUpdateInstaller::storeDownload(home.filePath("missing"), path));
 }
 
 class OpenPackage : public ::testing::Test
