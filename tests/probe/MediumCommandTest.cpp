@@ -375,7 +375,7 @@ TEST(ProbeSample, SupportsTheSuitesDistributions)
         int check;
     } cases[] = {
         {"debian", "12", 0}, {"debian", "11", 1}, {"debian", "13", 2},
-        {"ubuntu", "22.04", 0}, {"ubuntu", "24.04", 0}, {"ubuntu", "20.04", 1}, {"ubuntu", "24.10", 2},
+        {"ubuntu", "24.04", 0}, {"ubuntu", "22.04", 1}, {"ubuntu", "24.10", 2},
         {"fedora", "39", 0}, {"fedora", "41", 0}, {"fedora", "38", 1}, {"fedora", "42", 2},
     };
     // clang-format on
