@@ -13,8 +13,12 @@
 #include "Settings.h"
 #include "WizardSequence.h"
 
+#include <QDialogButtonBox>
 #include <QHeaderView>
-#include <QMenu>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -47,7 +51,7 @@ const QNUSBSearchCallbacks &usbCallbacks()
 }   // namespace
 
 const QStringList DeviceListModel::columns{QStringLiteral("device"), QStringLiteral("interface"),
-                                           QStringLiteral("location")};
+                                           QStringLiteral("location"), QStringLiteral("note")};
 
 DeviceListModel::DeviceListModel(QObject *parent) : QAbstractTableModel(parent)
 {
@@ -112,6 +116,8 @@ QVariant DeviceListModel::headerData(int section, Qt::Orientation orientation, i
         return Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_CONNECTION"), "INST_TXT_CONNECTION");
     case 2:
         return Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_IPADDRESS"), "INST_TXT_IPADDRESS");
+    case 3:
+        return Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_LOCATION"), "Location");
     default:
         return {};
     }
@@ -131,15 +137,26 @@ ChooseDeviceView::ChooseDeviceView(QWidget *parent)
     ui->deviceListTitle->setText(
         Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_DEVLIST"), "INST_TXT_DEVLIST"));
 
-    auto *menu = new QMenu(ui->deviceListPopupButton);
+    ui->deviceListInstruction->setText(
+        Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_DEVLIST_DESC"),
+                           "Choose your device in the list, then click Next."));
+    ui->refreshButton->setText(
+        Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_REFRESH"), "INST_TXT_REFRESH"));
+    connect(ui->refreshButton, &QPushButton::clicked, this, &ChooseDeviceView::refreshBrowsing);
+    ui->addByAddressButton->setText(
+        Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_ADD_BY_ADDRESS"), "Add by Address..."));
+    connect(ui->addByAddressButton, &QPushButton::clicked, this, &ChooseDeviceView::addByAddress);
+    // A USB device has no address to name.
+    ui->addByAddressButton->setVisible(connectionType != ConnectionUSB);
+    // The wireless wizard by its name; a medium without it offers no such command.
+    QString wizardName;
     if (gConnectionType == ConnectionWirelessLAN || gConnectionType == ConnectionWirelessOption) {
         const Bundle tamsin(QNInstallerInfo().TamsinURL().toLocalFile());
-        const QString name = Dict::stringOr(tamsin.infoDictionary(), QStringLiteral("CFBundleDisplayName"));
-        menu->addAction(QStringLiteral("%1...").arg(name), this, &ChooseDeviceView::setupWizardMenu);
+        wizardName = Dict::stringOr(tamsin.infoDictionary(), QStringLiteral("CFBundleDisplayName"));
     }
-    menu->addAction(Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_REFRESH"), "INST_TXT_REFRESH"), this,
-                    &ChooseDeviceView::refreshBrowsing);
-    ui->deviceListPopupButton->setMenu(menu);
+    ui->setupWizardButton->setVisible(!wizardName.isEmpty());
+    ui->setupWizardButton->setText(QStringLiteral("%1...").arg(wizardName));
+    connect(ui->setupWizardButton, &QPushButton::clicked, this, &ChooseDeviceView::setupWizardMenu);
 
     ui->deviceListView->setModel(&deviceArrayController);
     ui->deviceListView->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -147,10 +164,32 @@ ChooseDeviceView::ChooseDeviceView(QWidget *parent)
     ui->deviceListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ui->deviceListView->horizontalHeader()->setSectionsMovable(false);
     ui->deviceListView->horizontalHeader()->setSectionsClickable(false);
-    ui->deviceListView->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // The name takes the room the other columns leave.
+    ui->deviceListView->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    ui->deviceListView->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     ui->deviceListView->verticalHeader()->hide();
+    // A USB device has no address, and its record's location is this computer's name.
+    ui->deviceListView->setColumnHidden(2, connectionType == ConnectionUSB);
+    ui->deviceListView->setColumnHidden(3, connectionType == ConnectionUSB);
     connect(ui->deviceListView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &ChooseDeviceView::checkSelectDeviceState);
+
+    // While the list is empty it says why: still searching, or nothing found.
+    emptyListLabel = new QLabel(ui->deviceListView->viewport());
+    emptyListLabel->setObjectName(QStringLiteral("emptyListLabel"));
+    emptyListLabel->setTextFormat(Qt::PlainText);
+    emptyListLabel->setAlignment(Qt::AlignCenter);
+    emptyListLabel->setWordWrap(true);
+    auto *overlay = new QVBoxLayout(ui->deviceListView->viewport());
+    overlay->addWidget(emptyListLabel);
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(&deviceArrayController, signal, this, &ChooseDeviceView::updateEmptyListText);
+    connect(&deviceArrayController, &QAbstractItemModel::modelReset, this,
+            &ChooseDeviceView::updateEmptyListText);
+    connect(&deviceArrayController, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (searchWaitEnded && !isBusy())
+            selectSingleDevice();
+    });
 
     ui->progressTxtField->setText(Localization::text(QT_TRANSLATE_NOOP("QN", "INST_WAIT"), "INST_WAIT"));
     progressON(false);
@@ -307,14 +346,162 @@ std::optional<QVariantMap> ChooseDeviceView::choosedDevice() const
 
 void ChooseDeviceView::deviceListPopupButtonEnable(bool enable)
 {
-    ui->deviceListPopupButton->setEnabled(enable);
+    ui->refreshButton->setEnabled(enable);
+    ui->addByAddressButton->setEnabled(enable && !askingByAddress);
+    ui->setupWizardButton->setEnabled(enable);
 }
 
 void ChooseDeviceView::progressON(bool on)
 {
+    const bool waitEnds = isBusy() && !on;
+    searchWaitEnded = waitEnds || (searchWaitEnded && !on);
     setBusy(on);
-    ui->progress->setVisible(on);
-    ui->progressTxtField->setVisible(on);
+    ui->progress->setVisible(on || askingByAddress);
+    ui->progressTxtField->setVisible(on || askingByAddress);
+    updateEmptyListText();
+    if (waitEnds)
+        selectSingleDevice();
+}
+
+void ChooseDeviceView::selectSingleDevice()
+{
+    if (deviceArrayControllerCnt() == 1 && !ui->deviceListView->selectionModel()->hasSelection())
+        ui->deviceListView->selectRow(0);
+}
+
+QString ChooseDeviceView::emptyListText() const
+{
+    if (deviceArrayControllerCnt() > 0)
+        return {};
+    return isBusy()
+               ? Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_DEVLIST_SEARCHING"), "Searching...")
+               : Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_DEVLIST_EMPTY"), "No devices found");
+}
+
+void ChooseDeviceView::updateEmptyListText()
+{
+    const QString text = emptyListText();
+    emptyListLabel->setText(text);
+    emptyListLabel->setVisible(!text.isEmpty());
+}
+
+void ChooseDeviceView::addByAddress()
+{
+    if (addDialog)
+        return;
+    addDialog = new AddDeviceDialog(this);
+    addDialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(addDialog, &QDialog::accepted, this, [this] { askDeviceByAddress(addDialog->address()); });
+    addDialog->open();
+}
+
+void ChooseDeviceView::askDeviceByAddress(const QString &hostOrAddress)
+{
+    if (askingByAddress || !DeviceByAddress::isHostOrAddress(hostOrAddress))
+        return;
+    askingByAddress = true;
+    ui->addByAddressButton->setEnabled(false);
+    ui->progressTxtField->setText(
+        Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_ASKING_ADDRESS"), "Asking the device at %1...")
+            .arg(hostOrAddress));
+    progressON(isBusy());
+    DeviceByAddress::askDeviceInBackground(this, hostOrAddress, searchModelList, connectionType, brandCompany,
+                                           [this, hostOrAddress](const DeviceByAddress::Answer &answer) {
+                                               deviceAnswered(hostOrAddress, answer);
+                                           });
+}
+
+void ChooseDeviceView::deviceAnswered(const QString &hostOrAddress, const DeviceByAddress::Answer &answer)
+{
+    askingByAddress = false;
+    ui->addByAddressButton->setEnabled(ui->refreshButton->isEnabled());
+    ui->progressTxtField->setText(Localization::text(QT_TRANSLATE_NOOP("QN", "INST_WAIT"), "INST_WAIT"));
+    progressON(isBusy());
+    if (answer.verdict == DeviceByAddress::Verdict::Found) {
+        setServiceToList(answer.record);
+        const qsizetype at = deviceArrayController.rows().indexOf(
+            DeviceChoiceFilter::deviceRow(answer.record, connectionType));
+        if (at >= 0)
+            ui->deviceListView->selectRow(int(at));
+        return;
+    }
+    const QString model = Dict::stringOr(answer.record, QNDeviceKey::modelName);
+    QString why;
+    switch (answer.verdict) {
+    case DeviceByAddress::Verdict::NotResolved:
+        why = Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_ADDRESS_NOT_RESOLVED"),
+                                 "No address is known for %1.")
+                  .arg(hostOrAddress);
+        break;
+    case DeviceByAddress::Verdict::NoAnswer:
+        why = Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_ADDRESS_NO_ANSWER"),
+                                 "No device answered at %1.")
+                  .arg(hostOrAddress);
+        break;
+    case DeviceByAddress::Verdict::OtherModel:
+        why = Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_ADDRESS_OTHER_MODEL"),
+                                 "The device at %1 is a %2, which this software does not set up.")
+                  .arg(hostOrAddress, model);
+        break;
+    case DeviceByAddress::Verdict::OtherConnection:
+    case DeviceByAddress::Verdict::Found:
+        why = Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_ADDRESS_OTHER_CONNECTION"),
+                                 "The %2 at %1 is not connected the way you chose.")
+                  .arg(hostOrAddress, model);
+        break;
+    }
+    mSheet.open(this,
+                {QMessageBox::Information,
+                 {},
+                 Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_ADDRESS_NOT_ADDED"),
+                                    "The device was not added"),
+                 why,
+                 {{Localization::text(QT_TRANSLATE_NOOP("QN", "BTN_OK"), "OK"), QMessageBox::AcceptRole}}});
+}
+
+AddDeviceDialog::AddDeviceDialog(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(
+        Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_ADD_BY_ADDRESS_TITLE"), "Add by Address"));
+    auto *layout = new QVBoxLayout(this);
+    prompt = new QLabel(Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_ADD_BY_ADDRESS_PROMPT"),
+                                           "Host name or IP address of the device:"),
+                        this);
+    prompt->setTextFormat(Qt::PlainText);
+    field = new QLineEdit(this);
+    field->setObjectName(QStringLiteral("addressField"));
+    field->setMaxLength(253);
+    prompt->setBuddy(field);
+    hint = new QLabel(Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_ADD_BY_ADDRESS_HINT"),
+                                         "For example printer.local, 192.168.1.20 or fd00::20"),
+                      this);
+    hint->setTextFormat(Qt::PlainText);
+    hint->setWordWrap(true);
+    buttons = new QDialogButtonBox(this);
+    add = buttons->addButton(Localization::text(QT_TRANSLATE_NOOP("QN", "BTN_ADD"), "Add"),
+                             QDialogButtonBox::AcceptRole);
+    buttons->addButton(Localization::text(QT_TRANSLATE_NOOP("QN", "BTN_CANCEL"), "Cancel"),
+                       QDialogButtonBox::RejectRole);
+    layout->addWidget(prompt);
+    layout->addWidget(field);
+    layout->addWidget(hint);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(field, &QLineEdit::textChanged, this, &AddDeviceDialog::validate);
+    add->setDefault(true);
+    validate();
+    field->setFocus();
+}
+
+QString AddDeviceDialog::address() const
+{
+    return field->text().trimmed();
+}
+
+void AddDeviceDialog::validate()
+{
+    add->setEnabled(DeviceByAddress::isHostOrAddress(address()));
 }
 
 void ChooseDeviceView::checkSelectDeviceState()

@@ -1,18 +1,27 @@
 #pragma once
+#include "DeviceByAddress.h"
 #include "DeviceCheckQueue.h"
 #include "DeviceChoiceFilter.h"
+#include "MessageSheet.h"
 #include "NotificationCenter.h"
 #include "QNBonjourSearch.h"
 #include "WizardPage.h"
 
 #include <QAbstractTableModel>
+#include <QDialog>
+#include <QPointer>
 #include <memory>
+
+class QDialogButtonBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 
 namespace Ui {
 class ChooseDeviceView;
 }
 
-// The rows of the device list as a table: the columns "device", "interface" and "location". Rows
+// The rows of the device list as a table: the columns "device", "interface", "location" and "note". Rows
 // go in and out one at a time, so a long list is never laid out anew for each device.
 class DeviceListModel : public QAbstractTableModel, private DeviceChoiceFilter::DeviceRows::Observer
 {
@@ -38,6 +47,27 @@ private:
     DeviceChoiceFilter::DeviceRows mRows;
 };
 
+// Asks for a printer's host name or address; Add is enabled only for a valid one.
+class AddDeviceDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit AddDeviceDialog(QWidget *parent = nullptr);
+    // The text typed, without surrounding spaces.
+    QString address() const;
+    QLineEdit *addressField() const { return field; }
+    QPushButton *addButton() const { return add; }
+
+private:
+    void validate();
+
+    QLabel *prompt = nullptr;
+    QLineEdit *field = nullptr;
+    QLabel *hint = nullptr;
+    QDialogButtonBox *buttons = nullptr;
+    QPushButton *add = nullptr;
+};
+
 // The devices of the searched models that can be set up, found on the network or on USB by the
 // connection type chosen before. Network devices are asked for their interface on worker threads;
 // the list follows their answers for as long as the search runs.
@@ -53,6 +83,11 @@ public:
     void stopBrowsing();
     void refreshBrowsing();
     void setupWizardMenu();
+    // Opens the dialog for a printer that the search did not find.
+    void addByAddress();
+    // Asks the device at a host name or address on a worker; it is listed and chosen when it is a
+    // searched model on the chosen kind of connection, else a sheet says why not.
+    void askDeviceByAddress(const QString &hostOrAddress);
 
     void addQNDevice(const QVariantMap &device) override;
     void updateQNDevice(const QVariantMap &device) override;
@@ -74,12 +109,22 @@ public:
     bool isSearching() const { return mBonjourSearch != nullptr || usbSearching; }
     // Interface checks queued or running.
     int pendingDeviceChecks() const { return deviceChecks.outstanding(); }
+    bool isAskingByAddress() const { return askingByAddress; }
+    AddDeviceDialog *addDeviceDialog() const { return addDialog; }
+    // The sheet that says why a device named by address was not listed.
+    QMessageBox *sheet() const { return mSheet.current(); }
+    // The text shown inside the empty list; empty while rows are listed.
+    QString emptyListText() const;
 
 private:
     void checkSelectDeviceState();
     void checkNetworkDevice(DeviceCheckQueue::Event event, const QVariantMap &device);
     void deviceChecked(DeviceCheckQueue::Event event, const QVariantMap &device, bool accepted);
     void keepSelection(const std::optional<QVariantMap> &selected);
+    // A single device listed after the wait is chosen for the user.
+    void selectSingleDevice();
+    void updateEmptyListText();
+    void deviceAnswered(const QString &hostOrAddress, const DeviceByAddress::Answer &answer);
 
     std::unique_ptr<Ui::ChooseDeviceView> ui;
     DeviceListModel deviceArrayController;
@@ -89,5 +134,10 @@ private:
     std::unique_ptr<QNBonjourSearch> mBonjourSearch;
     QStringList searchModelList;
     bool usbSearching = false;
+    bool askingByAddress = false;
+    bool searchWaitEnded = false;   // a wait has ended and no other runs
+    QLabel *emptyListLabel = nullptr;
+    QPointer<AddDeviceDialog> addDialog;
+    MessageSheet mSheet;
     QList<NotificationCenter::Token> usbObservers;
 };

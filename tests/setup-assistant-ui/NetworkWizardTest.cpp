@@ -18,7 +18,9 @@
 #include "ui_KOCLogSettingView.h"
 #include "ui_MainMenu.h"
 
+#include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -73,6 +75,21 @@ protected:
         ASSERT_TRUE(screen<ChooseDeviceView>());
     }
 
+    // Saves a picture of a window of its own (a dialog or a sheet) beside the screens and expects
+    // its texts to be readable.
+    void saveWindow(QWidget *window, const QString &name)
+    {
+        ASSERT_TRUE(window);
+        window->adjustSize();
+        const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const QString dir = TestSupport::binaryPath(
+            screenFolder + QStringLiteral("%1.%2").arg(test->test_suite_name(), test->name()));
+        QDir().mkpath(dir);
+        EXPECT_TRUE(window->grab().save(
+            QStringLiteral("%1/%2-%3.png").arg(dir).arg(++shot, 2, 10, QLatin1Char('0')).arg(name)));
+        EXPECT_EQ(rawScreenTexts(window), QStringList()) << name.toStdString();
+    }
+
     std::unique_ptr<TestSupport::ScopedEnv> snmpPort;
 };
 
@@ -92,12 +109,13 @@ TEST_P(TamsinStatus, DecidesWhatFollowsAnEmptySearch)
         installTamsin(status);
     toDeviceScreen(false);
     auto *devices = screen<ChooseDeviceView>();
-    // The wireless wizard item names the wizard's bundle.
-    const QList<QAction *> items = devices->controls().deviceListPopupButton->menu()->actions();
-    ASSERT_EQ(items.size(), 2);
-    EXPECT_EQ(items.at(0)->text(),
-              status >= 0 ? QStringLiteral("Tamsin Wireless Setup...") : QStringLiteral("..."));
-    EXPECT_EQ(items.at(1)->text(), QStringLiteral("Refresh"));
+    // The wireless wizard's button names the wizard's bundle; without a wizard there is none.
+    QPushButton *wizardButton = devices->controls().setupWizardButton;
+    EXPECT_EQ(wizardButton->isVisibleTo(devices), status >= 0);
+    if (status >= 0) {
+        EXPECT_EQ(wizardButton->text(), QStringLiteral("Tamsin Wireless Setup..."));
+    }
+    EXPECT_EQ(devices->controls().refreshButton->text(), QStringLiteral("Refresh"));
 
     // Ten rounds of one second, then the wizard is started once, the assistant hidden.
     runSearchWait(10);
@@ -145,7 +163,7 @@ TEST_P(TamsinStatus, DecidesWhatFollowsAnEmptySearch)
         EXPECT_TRUE(terminated.isEmpty());
         if (status == 1) {
             // Started by hand from the screen's menu, the wizard runs again; no search runs meanwhile.
-            items.at(0)->trigger();
+            wizardButton->click();
             EXPECT_FALSE(devices->isSearching());
             ASSERT_TRUE(waitFor([&] {
                 QFile arguments(tamsinArguments());
@@ -186,13 +204,13 @@ TEST_F(NetworkWizard, RunsToCompletionWithANetworkDeviceAndSwitchesTheProgrammeO
     ASSERT_EQ(devices->deviceArrayControllerCnt(), 1);
     const QAbstractItemModel *rows = devices->controls().deviceListView->model();
     EXPECT_EQ(rows->index(0, 0).data().toString(), QStringLiteral("Norvale NV-2450DW Hall"));
-    EXPECT_EQ(rows->index(0, 1).data().toString(), QStringLiteral("Network"));
+    EXPECT_EQ(rows->index(0, 1).data().toString(), QStringLiteral("Wireless network"));
     EXPECT_EQ(rows->index(0, 2).data().toString(), QStringLiteral("127.0.0.1"));
     devices->controls().deviceListView->selectRow(0);
     saveScreen(QStringLiteral("ChooseDeviceView"));
 
     // Refresh empties the list at once and waits in rounds of three seconds.
-    devices->controls().deviceListPopupButton->menu()->actions().last()->trigger();
+    devices->controls().refreshButton->click();
     EXPECT_EQ(devices->deviceArrayControllerCnt(), 0);
     EXPECT_TRUE(delegate->isSearchWaitRunning());
     EXPECT_FALSE(delegate->rightMostButton()->isEnabled());
@@ -384,6 +402,69 @@ TEST_F(NetworkWizard, FollowsTheDevicesAfterTheSearchWait)
     EXPECT_TRUE(delegate->rightMostButton()->isEnabled());
     EXPECT_EQ(resets.count(), 0);
     EXPECT_GE(inserted.count(), 2);
+}
+
+// A printer that discovery missed is added by its address: asked over SNMP like the listed ones,
+// listed and chosen; one that does not answer is not listed, and a sheet says so.
+TEST_F(NetworkWizard, AddsAPrinterByItsAddress)
+{
+    auto hall =
+        avahi->publish(QStringLiteral("Norvale NV-2450DW Hall"), QStringLiteral("_pdl-datastream._tcp"), 9100,
+                       {QStringLiteral("usb_MFG=Norvale"), QStringLiteral("usb_MDL=NV-2450DW"),
+                        QStringLiteral("note=Second floor")});
+    ASSERT_TRUE(hall);
+    toDeviceScreen(false);
+    auto *devices = screen<ChooseDeviceView>();
+    ASSERT_TRUE(waitFor([&] { return devices->deviceArrayControllerCnt() > 0; }, 10000));
+    runSearchWait(1);
+    const QAbstractItemModel *rows = devices->controls().deviceListView->model();
+    // The note the device announces is its location.
+    EXPECT_EQ(rows->index(0, 3).data().toString(), QStringLiteral("Second floor"));
+    EXPECT_EQ(rows->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Location"));
+
+    QTest::mouseClick(devices->controls().addByAddressButton, Qt::LeftButton);
+    AddDeviceDialog *dialog = devices->addDeviceDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    for (const char *text : {"127.0.0.1:161", "127.0.0.1;reboot", "http://127.0.0.1/", ""}) {
+        dialog->addressField()->setText(QString::fromLatin1(text));
+        EXPECT_FALSE(dialog->addButton()->isEnabled()) << text;
+    }
+    dialog->addressField()->setText(QStringLiteral(" 127.0.0.1 "));
+    EXPECT_TRUE(dialog->addButton()->isEnabled());
+    saveWindow(dialog, QStringLiteral("AddDeviceDialog"));
+    QTest::keyClick(dialog->addressField(), Qt::Key_Return);
+    EXPECT_TRUE(devices->isAskingByAddress());
+    EXPECT_FALSE(devices->controls().addByAddressButton->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return !devices->isAskingByAddress(); }, 20000));
+    ASSERT_EQ(devices->deviceArrayControllerCnt(), 2);
+    ASSERT_TRUE(devices->choosedDevice());
+    const QVariantMap added = *devices->choosedDevice();
+    EXPECT_EQ(added.value(QStringLiteral("device")).toString(), QStringLiteral("Norvale NV-2450DW"));
+    EXPECT_EQ(added.value(QStringLiteral("location")).toString(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(added.value(QStringLiteral("interface")).toString(), QStringLiteral("Wireless network"));
+    EXPECT_TRUE(delegate->rightMostButton()->isEnabled());
+    EXPECT_FALSE(devices->sheet());
+    saveScreen(QStringLiteral("ChooseDeviceView-added"));
+
+    // Nothing answers at 127.0.0.3.
+    devices->askDeviceByAddress(QStringLiteral("127.0.0.3"));
+    ASSERT_TRUE(waitFor([&] { return !devices->isAskingByAddress(); }, 30000));
+    EXPECT_EQ(devices->deviceArrayControllerCnt(), 2);
+    ASSERT_TRUE(devices->sheet());
+    EXPECT_EQ(
+        devices->sheet()->informativeText(),
+        QStringLiteral("No device answered at 127.0.0.3. Make sure the printer is switched on and connected "
+                       "to the network, and check the address."));
+    saveWindow(devices->sheet(), QStringLiteral("AddByAddressNoAnswer"));
+    devices->sheet()->buttons().first()->click();
+
+    // Leaving the screen while a device is asked drops its answer.
+    devices->askDeviceByAddress(QStringLiteral("127.0.0.1"));
+    clickNext();
+    ASSERT_TRUE(screen<AppStoreView>());
+    pumpEvents(300);
+    EXPECT_TRUE(screen<AppStoreView>());
 }
 
 }   // namespace

@@ -64,7 +64,8 @@ TEST_F(UsbWizard, RunsFromTheAgreementToCompletionWithAUsbPrinter)
     EXPECT_TRUE(delegate->isSearchWaitRunning());
     EXPECT_FALSE(delegate->rightMostButton()->isEnabled());
     EXPECT_FALSE(delegate->rightButton()->isEnabled());
-    EXPECT_FALSE(devices->controls().deviceListPopupButton->isEnabled());
+    EXPECT_FALSE(devices->controls().refreshButton->isEnabled());
+    EXPECT_FALSE(devices->controls().addByAddressButton->isVisibleTo(devices));
     EXPECT_FALSE(delegate->window()->close());
     ASSERT_TRUE(waitFor([&] { return devices->deviceArrayControllerCnt() == 1; }));
     saveScreen(QStringLiteral("ChooseDeviceView-searching"));
@@ -72,15 +73,21 @@ TEST_F(UsbWizard, RunsFromTheAgreementToCompletionWithAUsbPrinter)
     EXPECT_FALSE(delegate->isSearchWaitRunning());
     EXPECT_TRUE(delegate->canWindowClose());
     EXPECT_TRUE(delegate->rightButton()->isEnabled());
-    EXPECT_FALSE(delegate->rightMostButton()->isEnabled());
+    EXPECT_TRUE(devices->controls().refreshButton->isEnabled());
     EXPECT_FALSE(delegate->alert());
 
-    const QAbstractItemModel *rows = devices->controls().deviceListView->model();
+    // The one device found is chosen for the user; a USB row has no address or location columns.
+    const QTableView *list = devices->controls().deviceListView;
+    const QAbstractItemModel *rows = list->model();
     EXPECT_EQ(rows->index(0, 0).data().toString(), QStringLiteral("Norvale NV-2450DW"));
     EXPECT_EQ(rows->index(0, 1).data().toString(), QStringLiteral("USB"));
-    EXPECT_EQ(rows->index(0, 2).data().toString(), QString());
-    devices->controls().deviceListView->selectRow(0);
+    EXPECT_TRUE(list->isColumnHidden(2));
+    EXPECT_TRUE(list->isColumnHidden(3));
+    EXPECT_FALSE(list->isColumnHidden(1));
+    ASSERT_TRUE(devices->choosedDevice());
+    EXPECT_EQ(devices->choosedDevice()->value(QStringLiteral("device")), QStringLiteral("Norvale NV-2450DW"));
     EXPECT_TRUE(delegate->rightMostButton()->isEnabled());
+    EXPECT_EQ(devices->emptyListText(), QString());
     saveScreen(QStringLiteral("ChooseDeviceView"));
     clickNext();
 
@@ -217,10 +224,15 @@ TEST_F(UsbWizard, AnotherBrandsMediumStartsWithoutTheAgreementAndRecordsNothing)
     EXPECT_EQ(delegate->rightButton()->text(), QStringLiteral("Cancel"));
     saveScreen(QStringLiteral("ModelListView"));
     clickNext();
-    ASSERT_TRUE(screen<ChooseDeviceView>());   // the USB-only first model goes straight to USB
+    auto *devices = screen<ChooseDeviceView>();
+    ASSERT_TRUE(devices);   // the USB-only first model goes straight to USB
     EXPECT_EQ(gConnectionType, ConnectionUSB);
     EXPECT_FALSE(QNLogController::sharedController().KFirstSettingDictionary());
+    // The empty list says what goes on inside it.
+    EXPECT_EQ(devices->emptyListText(), QStringLiteral("Searching for devices\u2026"));
+    saveScreen(QStringLiteral("ChooseDeviceView-searching"));
     runSearchWait(20);
+    EXPECT_EQ(devices->emptyListText(), QStringLiteral("No devices found"));
     ASSERT_TRUE(delegate->alert());   // no device: the not-found sheet, then Next goes on without one
     saveScreen(QStringLiteral("DeviceNotFound"));
     EXPECT_EQ(

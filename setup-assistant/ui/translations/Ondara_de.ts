@@ -148,10 +148,6 @@
         <translation>Einstellungen</translation>
     </message>
     <message>
-        <source>INST_TXT_CONNECTION_NETWORK</source>
-        <translation>Netzwerk</translation>
-    </message>
-    <message>
         <source>INST_TXT_ALERT_OSMAX</source>
         <translation>Die Treiber auf diesem Medium unterstützen %1 noch nicht.
 Bitte suchen Sie auf der Website des Druckerherstellers nach Treibern für Ihr System.</translation>
@@ -301,6 +297,74 @@ Die Software kann nicht installiert werden.</translation>
     <message>
         <source>INST_TXT_INSTALLING</source>
         <translation>Der Treiber wird installiert ...</translation>
+    </message>
+    <message>
+        <source>INST_TXT_CONNECTION_WIRELESS</source>
+        <translation>WLAN</translation>
+    </message>
+    <message>
+        <source>INST_TXT_CONNECTION_WIRED</source>
+        <translation>Kabelnetzwerk</translation>
+    </message>
+    <message>
+        <source>INST_TXT_LOCATION</source>
+        <translation>Standort</translation>
+    </message>
+    <message>
+        <source>INST_TXT_DEVLIST_DESC</source>
+        <translation>Wählen Sie Ihren Drucker in der Liste und klicken Sie auf „Weiter“. Fehlt er, prüfen Sie, ob er eingeschaltet ist, und klicken Sie auf „Aktualisieren“, oder fügen Sie ihn über seine Adresse hinzu.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ADD_BY_ADDRESS</source>
+        <translation>Über Adresse hinzufügen …</translation>
+    </message>
+    <message>
+        <source>INST_TXT_DEVLIST_SEARCHING</source>
+        <translation>Geräte werden gesucht …</translation>
+    </message>
+    <message>
+        <source>INST_TXT_DEVLIST_EMPTY</source>
+        <translation>Keine Geräte gefunden</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ASKING_ADDRESS</source>
+        <translation>Das Gerät unter %1 wird abgefragt …</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ADDRESS_NOT_RESOLVED</source>
+        <translation>Für %1 ist keine Adresse bekannt. Prüfen Sie den Namen und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ADDRESS_NO_ANSWER</source>
+        <translation>Unter %1 hat kein Gerät geantwortet. Prüfen Sie, ob der Drucker eingeschaltet und mit dem Netzwerk verbunden ist, und prüfen Sie die Adresse.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ADDRESS_OTHER_MODEL</source>
+        <translation>Das Gerät unter %1 ist ein %2. Diese Software richtet andere Modelle ein.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ADDRESS_OTHER_CONNECTION</source>
+        <translation>Der %2 unter %1 ist anders verbunden als mit der Verbindungsart, die Sie gewählt haben.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ADDRESS_NOT_ADDED</source>
+        <translation>Das Gerät wurde nicht hinzugefügt</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ADD_BY_ADDRESS_TITLE</source>
+        <translation>Über Adresse hinzufügen</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ADD_BY_ADDRESS_PROMPT</source>
+        <translation>Hostname oder IP-Adresse des Druckers:</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ADD_BY_ADDRESS_HINT</source>
+        <translation>Zum Beispiel drucker.local, 192.168.1.20 oder fd00::20</translation>
+    </message>
+    <message>
+        <source>BTN_ADD</source>
+        <translation>Hinzufügen</translation>
     </message>
 </context>
 </TS>

@@ -148,10 +148,6 @@
         <translation>Settings</translation>
     </message>
     <message>
-        <source>INST_TXT_CONNECTION_NETWORK</source>
-        <translation>Network</translation>
-    </message>
-    <message>
         <source>INST_TXT_ALERT_OSMAX</source>
         <translation>The drivers on this medium do not support %1 yet.
 Please look on the printer maker&apos;s website for drivers for your system.</translation>
@@ -301,6 +297,74 @@ The software cannot be installed.</translation>
     <message>
         <source>INST_TXT_INSTALLING</source>
         <translation>Installing the driver...</translation>
+    </message>
+    <message>
+        <source>INST_TXT_CONNECTION_WIRELESS</source>
+        <translation>Wireless network</translation>
+    </message>
+    <message>
+        <source>INST_TXT_CONNECTION_WIRED</source>
+        <translation>Wired network</translation>
+    </message>
+    <message>
+        <source>INST_TXT_LOCATION</source>
+        <translation>Location</translation>
+    </message>
+    <message>
+        <source>INST_TXT_DEVLIST_DESC</source>
+        <translation>Choose your printer in the list, then click Next. If it is not listed, make sure it is switched on and click Refresh, or add it by its address.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ADD_BY_ADDRESS</source>
+        <translation>Add by Address…</translation>
+    </message>
+    <message>
+        <source>INST_TXT_DEVLIST_SEARCHING</source>
+        <translation>Searching for devices…</translation>
+    </message>
+    <message>
+        <source>INST_TXT_DEVLIST_EMPTY</source>
+        <translation>No devices found</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ASKING_ADDRESS</source>
+        <translation>Asking the device at %1…</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ADDRESS_NOT_RESOLVED</source>
+        <translation>No address is known for %1. Check the name and try again.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ADDRESS_NO_ANSWER</source>
+        <translation>No device answered at %1. Make sure the printer is switched on and connected to the network, and check the address.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ADDRESS_OTHER_MODEL</source>
+        <translation>The device at %1 is a %2. This software sets up other models.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ADDRESS_OTHER_CONNECTION</source>
+        <translation>The %2 at %1 is connected by another kind of connection than the one you chose.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ADDRESS_NOT_ADDED</source>
+        <translation>The device was not added</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ADD_BY_ADDRESS_TITLE</source>
+        <translation>Add by Address</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ADD_BY_ADDRESS_PROMPT</source>
+        <translation>Host name or IP address of the printer:</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ADD_BY_ADDRESS_HINT</source>
+        <translation>For example printer.local, 192.168.1.20 or fd00::20</translation>
+    </message>
+    <message>
+        <source>BTN_ADD</source>
+        <translation>Add</translation>
     </message>
 </context>
 </TS>
