@@ -302,7 +302,8 @@ TEST_F(NetworkWizard, ShowsTheFirmwareScreenWhenTheCheckFindsAnUpdate)
     server.on("POST", "/notice", [&](const httplib::Request &, httplib::Response &response) {
         response.set_content(
             "<?xml version=\"1.0\" encoding=\"utf-8\"?><ResponseInfo><ModelInfo><Name>M1</Name>"
-            "<FirmInfo><Id>MAIN</Id><Version>1.00</Version><FirmupdateTool><Jump>" +
+            "<FirmInfo><Id>MAIN</Id><Version>1.00</Version><DisplayVersion>1.10</"
+            "DisplayVersion><FirmupdateTool><Jump>" +
                 tool.toStdString() + "</Jump></FirmupdateTool></FirmInfo></ModelInfo></ResponseInfo>",
             "text/xml");
     });
@@ -336,6 +337,11 @@ TEST_F(NetworkWizard, ShowsTheFirmwareScreenWhenTheCheckFindsAnUpdate)
         clickNext();
     ASSERT_TRUE(waitFor([&] { return screen<FirmUpdateView>() != nullptr; }));
     EXPECT_EQ(screen<FirmUpdateView>()->downloadURL(), tool);
+    // The screen names the chosen device and what the device runs against what is offered.
+    EXPECT_EQ(
+        screen<FirmUpdateView>()->versionsText(),
+        QStringLiteral("Printer: Norvale NV-2450DW Lab\nFirmware MAIN: version 1.00 installed, version 1.10 "
+                       "available"));
     ASSERT_TRUE(
         waitFor([&] { return QFileInfo::exists(installerArguments()) && delegate->window()->isVisible(); }));
     saveScreen(QStringLiteral("FirmUpdateView"));

@@ -223,7 +223,7 @@ Bitte aktualisieren Sie Ihr System und starten Sie die Einrichtung dann erneut.<
     </message>
     <message>
         <source>INST_DESCRIPTOIN_ALERT_ERROR_FIRMUPDATE</source>
-        <translation>Die Firmware konnte nicht heruntergeladen oder installiert werden. Prüfen Sie die Netzwerkverbindung und versuchen Sie es erneut.</translation>
+        <translation>Das Update konnte nicht geladen werden. Prüfen Sie die Netzwerkverbindung und versuchen Sie es erneut.</translation>
     </message>
     <message>
         <source>AGREEMENT_TITLE</source>
@@ -365,6 +365,58 @@ Die Software kann nicht installiert werden.</translation>
     <message>
         <source>BTN_ADD</source>
         <translation>Hinzufügen</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_DEVICE</source>
+        <translation>Drucker: %1</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_PART_BOTH</source>
+        <translation>Firmware %1: Version %2 installiert, Version %3 verfügbar</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_PART_OFFERED</source>
+        <translation>Firmware %1: Version %2 verfügbar</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_PART_INSTALLED</source>
+        <translation>Firmware %1: Version %2 installiert</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_ERROR_STORE</source>
+        <translation>Das Update konnte nicht in Ihrem Download-Ordner gespeichert werden. Prüfen Sie, ob der Ordner besteht und genug Speicherplatz frei ist, und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_ERROR_IMAGE</source>
+        <translation>Das geladene Update konnte nicht geöffnet werden; es ist vielleicht beschädigt. Versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_ERROR_PACKAGE</source>
+        <translation>Das geladene Update enthält kein Installationspaket. Versuchen Sie es später erneut.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_ERROR_SIGNATURE</source>
+        <translation>Das geladene Update ist nicht vom Hersteller des Druckers signiert und wurde deshalb nicht installiert.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_ERROR_INSTALL</source>
+        <translation>Das Installationsprogramm wurde nicht beendet; das Update-Programm ist daher nicht installiert. Versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_DOWNLOADING</source>
+        <translation>Das Update wird geladen: %1 %</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_INSTALLING</source>
+        <translation>Das Update-Programm wird installiert …</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_DONE</source>
+        <translation>Das Firmware-Update-Programm ist installiert. Starten Sie es, um Ihren Drucker zu aktualisieren, und klicken Sie dann auf „Weiter“.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_FAILED</source>
+        <translation>Das Update ist fehlgeschlagen. %1</translation>
     </message>
 </context>
 </TS>

@@ -223,7 +223,7 @@ Please update your system, then start the setup again.</translation>
     </message>
     <message>
         <source>INST_DESCRIPTOIN_ALERT_ERROR_FIRMUPDATE</source>
-        <translation>The firmware could not be downloaded or installed. Check the network connection and try again.</translation>
+        <translation>The update could not be downloaded. Check the network connection and try again.</translation>
     </message>
     <message>
         <source>AGREEMENT_TITLE</source>
@@ -365,6 +365,58 @@ The software cannot be installed.</translation>
     <message>
         <source>BTN_ADD</source>
         <translation>Add</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_DEVICE</source>
+        <translation>Printer: %1</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_PART_BOTH</source>
+        <translation>Firmware %1: version %2 installed, version %3 available</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_PART_OFFERED</source>
+        <translation>Firmware %1: version %2 available</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_PART_INSTALLED</source>
+        <translation>Firmware %1: version %2 installed</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_ERROR_STORE</source>
+        <translation>The update could not be saved in your Downloads folder. Make sure the folder exists and the disk has free space, then try again.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_ERROR_IMAGE</source>
+        <translation>The downloaded update could not be opened; it may be damaged. Try again.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_ERROR_PACKAGE</source>
+        <translation>The downloaded update contains no installer package. Try again later.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_ERROR_SIGNATURE</source>
+        <translation>The downloaded update is not signed by the printer’s maker, so it was not installed.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_ERROR_INSTALL</source>
+        <translation>The installer did not finish, so the update tool was not installed. Try again.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_DOWNLOADING</source>
+        <translation>Downloading the update: %1 %</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_INSTALLING</source>
+        <translation>Installing the update tool…</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_DONE</source>
+        <translation>The firmware update tool is installed. Start it to bring your printer up to date, then click Next.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_FAILED</source>
+        <translation>The update failed. %1</translation>
     </message>
 </context>
 </TS>
