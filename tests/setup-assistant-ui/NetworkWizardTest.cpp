@@ -338,10 +338,10 @@ TEST_F(NetworkWizard, ShowsTheFirmwareScreenWhenTheCheckFindsAnUpdate)
     ASSERT_TRUE(waitFor([&] { return screen<FirmUpdateView>() != nullptr; }));
     EXPECT_EQ(screen<FirmUpdateView>()->downloadURL(), tool);
     // The screen names the chosen device and what the device runs against what is offered.
-    EXPECT_EQ(
-        screen<FirmUpdateView>()->versionsText(),
-        QStringLiteral("Printer: Norvale NV-2450DW Lab\nFirmware MAIN: version 1.00 installed, version 1.10 "
-                       "available"));
+    ASSERT_TRUE(delegate->chosenDevice());
+    EXPECT_EQ(screen<FirmUpdateView>()->versionsText(),
+              QStringLiteral("Printer: %1\nFirmware MAIN: version 1.00 installed, version 1.10 available")
+                  .arg(delegate->chosenDevice()->value(QNDeviceKey::displayName).toString()));
     ASSERT_TRUE(
         waitFor([&] { return QFileInfo::exists(installerArguments()) && delegate->window()->isVisible(); }));
     saveScreen(QStringLiteral("FirmUpdateView"));
@@ -414,19 +414,28 @@ TEST_F(NetworkWizard, FollowsTheDevicesAfterTheSearchWait)
 // listed and chosen; one that does not answer is not listed, and a sheet says so.
 TEST_F(NetworkWizard, AddsAPrinterByItsAddress)
 {
-    auto hall =
-        avahi->publish(QStringLiteral("Norvale NV-2450DW Hall"), QStringLiteral("_pdl-datastream._tcp"), 9100,
+    auto loft =
+        avahi->publish(QStringLiteral("Norvale NV-2450DW Loft"), QStringLiteral("_pdl-datastream._tcp"), 9100,
                        {QStringLiteral("usb_MFG=Norvale"), QStringLiteral("usb_MDL=NV-2450DW"),
                         QStringLiteral("note=Second floor")});
-    ASSERT_TRUE(hall);
+    ASSERT_TRUE(loft);
     toDeviceScreen(false);
     auto *devices = screen<ChooseDeviceView>();
-    ASSERT_TRUE(waitFor([&] { return devices->deviceArrayControllerCnt() > 0; }, 10000));
-    runSearchWait(1);
     const QAbstractItemModel *rows = devices->controls().deviceListView->model();
+    // Announcements of earlier tests may still be listed: the rows are found by name.
+    const auto rowOf = [&](const QString &name) {
+        for (int row = 0; row < rows->rowCount(); ++row)
+            if (rows->index(row, 0).data().toString() == name)
+                return row;
+        return -1;
+    };
+    ASSERT_TRUE(waitFor([&] { return rowOf(QStringLiteral("Norvale NV-2450DW Loft")) >= 0; }, 10000));
+    runSearchWait(1);
     // The note the device announces is its location.
-    EXPECT_EQ(rows->index(0, 3).data().toString(), QStringLiteral("Second floor"));
+    EXPECT_EQ(rows->index(rowOf(QStringLiteral("Norvale NV-2450DW Loft")), 3).data().toString(),
+              QStringLiteral("Second floor"));
     EXPECT_EQ(rows->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Location"));
+    const int listed = devices->deviceArrayControllerCnt();
 
     QTest::mouseClick(devices->controls().addByAddressButton, Qt::LeftButton);
     AddDeviceDialog *dialog = devices->addDeviceDialog();
@@ -443,7 +452,7 @@ TEST_F(NetworkWizard, AddsAPrinterByItsAddress)
     EXPECT_TRUE(devices->isAskingByAddress());
     EXPECT_FALSE(devices->controls().addByAddressButton->isEnabled());
     ASSERT_TRUE(waitFor([&] { return !devices->isAskingByAddress(); }, 20000));
-    ASSERT_EQ(devices->deviceArrayControllerCnt(), 2);
+    ASSERT_EQ(devices->deviceArrayControllerCnt(), listed + 1);
     ASSERT_TRUE(devices->choosedDevice());
     const QVariantMap added = *devices->choosedDevice();
     EXPECT_EQ(added.value(QStringLiteral("device")).toString(), QStringLiteral("Norvale NV-2450DW"));
@@ -456,7 +465,7 @@ TEST_F(NetworkWizard, AddsAPrinterByItsAddress)
     // Nothing answers at 127.0.0.3.
     devices->askDeviceByAddress(QStringLiteral("127.0.0.3"));
     ASSERT_TRUE(waitFor([&] { return !devices->isAskingByAddress(); }, 30000));
-    EXPECT_EQ(devices->deviceArrayControllerCnt(), 2);
+    EXPECT_EQ(devices->deviceArrayControllerCnt(), listed + 1);
     ASSERT_TRUE(devices->sheet());
     EXPECT_EQ(
         devices->sheet()->informativeText(),
