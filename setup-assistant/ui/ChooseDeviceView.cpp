@@ -400,6 +400,8 @@ void ChooseDeviceView::askDeviceByAddress(const QString &hostOrAddress)
     if (askingByAddress || !DeviceByAddress::isHostOrAddress(hostOrAddress))
         return;
     askingByAddress = true;
+    // The keyboard waits on the list, not on whatever follows the disabled button.
+    ui->deviceListView->setFocus(Qt::OtherFocusReason);
     ui->addByAddressButton->setEnabled(false);
     ui->progressTxtField->setText(
         Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_ASKING_ADDRESS"), "Asking the device at %1...")

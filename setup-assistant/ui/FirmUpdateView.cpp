@@ -245,6 +245,8 @@ void FirmUpdateView::fail(Failure failure, const QString &detail)
                    {{Localization::text(QT_TRANSLATE_NOOP("QN", "BTN_OK"), "OK"), QMessageBox::AcceptRole}}});
     }
     ui->supportButton->setEnabled(true);
+    // The keyboard goes back to Update, for another try.
+    ui->supportButton->setFocus(Qt::OtherFocusReason);
     ui->downloadProgress->hide();
     ui->downloadProgress->setValue(0);
     NotificationCenter::defaultCenter().post(notificationNextButtonEnable, this);

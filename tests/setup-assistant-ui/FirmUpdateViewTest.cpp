@@ -127,7 +127,7 @@ TEST_F(FirmUpdateViewTest, SaysWhatIsOfferedThenDownloadsVerifiesInstallsAndSays
                                     "Firmware SUB: version 2.00 installed\n"
                                     "Firmware NET: version 3.1 available");
     EXPECT_EQ(view->statusText(), "");
-    EXPECT_EQ(view->supportButton()->text(), "Update");
+    EXPECT_EQ(view->supportButton()->text(), "&Update");
     EXPECT_FALSE(view->downloadProgress()->isVisible());
     saveScreen(&window, "FirmUpdateView", view);
     const QByteArray before = images->installed();

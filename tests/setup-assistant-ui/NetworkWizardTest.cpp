@@ -115,7 +115,7 @@ TEST_P(TamsinStatus, DecidesWhatFollowsAnEmptySearch)
     if (status >= 0) {
         EXPECT_EQ(wizardButton->text(), QStringLiteral("Tamsin Wireless Setup..."));
     }
-    EXPECT_EQ(devices->controls().refreshButton->text(), QStringLiteral("Refresh"));
+    EXPECT_EQ(devices->controls().refreshButton->text(), QStringLiteral("&Refresh"));
 
     // Ten rounds of one second, then the wizard is started once, the assistant hidden.
     runSearchWait(10);
@@ -263,6 +263,12 @@ TEST_F(NetworkWizard, RunsToCompletionWithANetworkDeviceAndSwitchesTheProgrammeO
     EXPECT_TRUE(delegate->KOCWindow()->isVisible());
     EXPECT_TRUE(delegate->KOCWindow()->findChild<KOCLogSettingView *>());
     EXPECT_EQ(rawScreenTexts(delegate->KOCWindow()), QStringList());
+    // Sized to its content and centred over the main window.
+    EXPECT_EQ(clippedTexts(delegate->KOCWindow()), QStringList());
+    EXPECT_LE((delegate->KOCWindow()->geometry().center() - delegate->window()->geometry().center())
+                  .manhattanLength(),
+              2);
+    saveWindow(delegate->KOCWindow(), QStringLiteral("KOCWindow"));
     EXPECT_EQ(agent->get(SnmpObjects::productResearch), QStringLiteral("1"));
     EXPECT_EQ(agent->get(SnmpObjects::operationHistory), QStringLiteral("1"));
     delegate->okButton()->click();

@@ -5,15 +5,15 @@
     <name>QN</name>
     <message>
         <source>BTN_NEXT</source>
-        <translation>Weiter</translation>
+        <translation>&amp;Weiter</translation>
     </message>
     <message>
         <source>BTN_CANCEL</source>
-        <translation>Abbrechen</translation>
+        <translation>&amp;Abbrechen</translation>
     </message>
     <message>
         <source>BTN_CLOSE</source>
-        <translation>Schließen</translation>
+        <translation>&amp;Schließen</translation>
     </message>
     <message>
         <source>BTN_OK</source>
@@ -113,7 +113,7 @@
     </message>
     <message>
         <source>INST_TXT_REFRESH</source>
-        <translation>Aktualisieren</translation>
+        <translation>A&amp;ktualisieren</translation>
     </message>
     <message>
         <source>INST_WAIT</source>
@@ -133,7 +133,7 @@
     </message>
     <message>
         <source>KOC_LOG_CUSTOMIZE_BTN</source>
-        <translation>Anpassen …</translation>
+        <translation>An&amp;passen …</translation>
     </message>
     <message>
         <source>KOC_LOG_ENABLE_MESSAGE</source>
@@ -203,7 +203,7 @@ Bitte aktualisieren Sie Ihr System und starten Sie die Einrichtung dann erneut.<
     </message>
     <message>
         <source>PRINTARO_BTN</source>
-        <translation>Downloadseite öffnen</translation>
+        <translation>&amp;Downloadseite öffnen</translation>
     </message>
     <message>
         <source>INST_TXT_ALERT_FIRMUPDATE_TITLE</source>
@@ -215,7 +215,7 @@ Bitte aktualisieren Sie Ihr System und starten Sie die Einrichtung dann erneut.<
     </message>
     <message>
         <source>BTN_UPDATE</source>
-        <translation>Aktualisieren</translation>
+        <translation>A&amp;ktualisieren</translation>
     </message>
     <message>
         <source>INST_TITLE_ALERT_ERROR_FIRMUPDATE</source>
@@ -316,7 +316,7 @@ Die Software kann nicht installiert werden.</translation>
     </message>
     <message>
         <source>INST_TXT_ADD_BY_ADDRESS</source>
-        <translation>Über Adresse hinzufügen …</translation>
+        <translation>Über A&amp;dresse hinzufügen …</translation>
     </message>
     <message>
         <source>INST_TXT_DEVLIST_SEARCHING</source>
@@ -364,7 +364,7 @@ Die Software kann nicht installiert werden.</translation>
     </message>
     <message>
         <source>BTN_ADD</source>
-        <translation>Hinzufügen</translation>
+        <translation>&amp;Hinzufügen</translation>
     </message>
     <message>
         <source>INST_TXT_FIRMUPDATE_DEVICE</source>
@@ -417,6 +417,10 @@ Die Software kann nicht installiert werden.</translation>
     <message>
         <source>INST_TXT_FIRMUPDATE_FAILED</source>
         <translation>Das Update ist fehlgeschlagen. %1</translation>
+    </message>
+    <message>
+        <source>INST_TXT_MOBILEAPP_QRCODE</source>
+        <translation>QR-Code, der zur mobilen App führt</translation>
     </message>
 </context>
 </TS>

@@ -5,15 +5,15 @@
     <name>QN</name>
     <message>
         <source>BTN_NEXT</source>
-        <translation>Next</translation>
+        <translation>&amp;Next</translation>
     </message>
     <message>
         <source>BTN_CANCEL</source>
-        <translation>Cancel</translation>
+        <translation>&amp;Cancel</translation>
     </message>
     <message>
         <source>BTN_CLOSE</source>
-        <translation>Close</translation>
+        <translation>&amp;Close</translation>
     </message>
     <message>
         <source>BTN_OK</source>
@@ -113,7 +113,7 @@
     </message>
     <message>
         <source>INST_TXT_REFRESH</source>
-        <translation>Refresh</translation>
+        <translation>&amp;Refresh</translation>
     </message>
     <message>
         <source>INST_WAIT</source>
@@ -133,7 +133,7 @@
     </message>
     <message>
         <source>KOC_LOG_CUSTOMIZE_BTN</source>
-        <translation>Customize...</translation>
+        <translation>Custo&amp;mize…</translation>
     </message>
     <message>
         <source>KOC_LOG_ENABLE_MESSAGE</source>
@@ -203,7 +203,7 @@ Please update your system, then start the setup again.</translation>
     </message>
     <message>
         <source>PRINTARO_BTN</source>
-        <translation>Open the Download Page</translation>
+        <translation>&amp;Open the Download Page</translation>
     </message>
     <message>
         <source>INST_TXT_ALERT_FIRMUPDATE_TITLE</source>
@@ -215,7 +215,7 @@ Please update your system, then start the setup again.</translation>
     </message>
     <message>
         <source>BTN_UPDATE</source>
-        <translation>Update</translation>
+        <translation>&amp;Update</translation>
     </message>
     <message>
         <source>INST_TITLE_ALERT_ERROR_FIRMUPDATE</source>
@@ -316,7 +316,7 @@ The software cannot be installed.</translation>
     </message>
     <message>
         <source>INST_TXT_ADD_BY_ADDRESS</source>
-        <translation>Add by Address…</translation>
+        <translation>Add by A&amp;ddress…</translation>
     </message>
     <message>
         <source>INST_TXT_DEVLIST_SEARCHING</source>
@@ -364,7 +364,7 @@ The software cannot be installed.</translation>
     </message>
     <message>
         <source>BTN_ADD</source>
-        <translation>Add</translation>
+        <translation>&amp;Add</translation>
     </message>
     <message>
         <source>INST_TXT_FIRMUPDATE_DEVICE</source>
@@ -417,6 +417,10 @@ The software cannot be installed.</translation>
     <message>
         <source>INST_TXT_FIRMUPDATE_FAILED</source>
         <translation>The update failed. %1</translation>
+    </message>
+    <message>
+        <source>INST_TXT_MOBILEAPP_QRCODE</source>
+        <translation>QR code that leads to the mobile app</translation>
     </message>
 </context>
 </TS>
