@@ -13,10 +13,8 @@
 #include "Settings.h"
 #include "WizardSequence.h"
 
-#include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -40,6 +38,37 @@ void postUSBRecord(const QString &name, const QNUSBDeviceRecord &record)
     NotificationCenter::defaultCenter().post(name, nullptr, device);
 }
 
+// Why a device named by address is not listed.
+QString notAddedText(const DeviceByAddress::Answer &answer, const QString &host)
+{
+    const QString model = Dict::stringOr(answer.record, QNDeviceKey::modelName);
+    switch (answer.verdict) {
+    case DeviceByAddress::Verdict::Found:
+        break;
+    case DeviceByAddress::Verdict::NotResolved:
+        return Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_ADDRESS_NOT_RESOLVED"),
+                                  "No address is known for %1.")
+            .arg(host);
+    case DeviceByAddress::Verdict::NoAnswer:
+        return Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_ADDRESS_NO_ANSWER"),
+                                  "No device answered at %1.")
+            .arg(host);
+    case DeviceByAddress::Verdict::OtherModel:
+        if (model.isEmpty())
+            return Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_ADDRESS_UNKNOWN_MODEL"),
+                                      "The device at %1 does not say which model it is.")
+                .arg(host);
+        return Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_ADDRESS_OTHER_MODEL"),
+                                  "The device at %1 is a %2, which this software does not set up.")
+            .arg(host, model);
+    case DeviceByAddress::Verdict::OtherConnection:
+        return Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_ADDRESS_OTHER_CONNECTION"),
+                                  "The %2 at %1 is not connected the way you chose.")
+            .arg(host, model);
+    }
+    return {};
+}
+
 const QNUSBSearchCallbacks &usbCallbacks()
 {
     static const QNUSBSearchCallbacks callbacks{
@@ -49,79 +78,6 @@ const QNUSBSearchCallbacks &usbCallbacks()
 }
 
 }   // namespace
-
-const QStringList DeviceListModel::columns{QStringLiteral("device"), QStringLiteral("interface"),
-                                           QStringLiteral("location"), QStringLiteral("note")};
-
-DeviceListModel::DeviceListModel(QObject *parent) : QAbstractTableModel(parent)
-{
-    mRows.setObserver(this);
-}
-
-void DeviceListModel::rowAboutToBeInserted(qsizetype at)
-{
-    beginInsertRows({}, int(at), int(at));
-}
-
-void DeviceListModel::rowInserted()
-{
-    endInsertRows();
-}
-
-void DeviceListModel::rowAboutToBeRemoved(qsizetype at)
-{
-    beginRemoveRows({}, int(at), int(at));
-}
-
-void DeviceListModel::rowRemoved()
-{
-    endRemoveRows();
-}
-
-void DeviceListModel::aboutToBeCleared()
-{
-    beginResetModel();
-}
-
-void DeviceListModel::cleared()
-{
-    endResetModel();
-}
-
-int DeviceListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(rows().size());
-}
-
-int DeviceListModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(columns.size());
-}
-
-QVariant DeviceListModel::data(const QModelIndex &index, int role) const
-{
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rows().size())
-        return {};
-    return rows().at(index.row()).value(columns.value(index.column())).toString();
-}
-
-QVariant DeviceListModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
-        return {};
-    switch (section) {
-    case 0:
-        return Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_DEVICE"), "INST_TXT_DEVICE");
-    case 1:
-        return Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_CONNECTION"), "INST_TXT_CONNECTION");
-    case 2:
-        return Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_IPADDRESS"), "INST_TXT_IPADDRESS");
-    case 3:
-        return Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_LOCATION"), "Location");
-    default:
-        return {};
-    }
-}
 
 ChooseDeviceView::ChooseDeviceView(QWidget *parent)
     : WizardPage(parent), ui(std::make_unique<Ui::ChooseDeviceView>()), connectionType(gConnectionType),
@@ -356,11 +312,16 @@ void ChooseDeviceView::progressON(bool on)
     const bool waitEnds = isBusy() && !on;
     searchWaitEnded = waitEnds || (searchWaitEnded && !on);
     setBusy(on);
-    ui->progress->setVisible(on || askingByAddress);
-    ui->progressTxtField->setVisible(on || askingByAddress);
-    updateEmptyListText();
+    updateActivity();
     if (waitEnds)
         selectSingleDevice();
+}
+
+void ChooseDeviceView::updateActivity()
+{
+    ui->progress->setVisible(isBusy() || askingByAddress);
+    ui->progressTxtField->setVisible(isBusy() || askingByAddress);
+    updateEmptyListText();
 }
 
 void ChooseDeviceView::selectSingleDevice()
@@ -406,7 +367,7 @@ void ChooseDeviceView::askDeviceByAddress(const QString &hostOrAddress)
     ui->progressTxtField->setText(
         Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_ASKING_ADDRESS"), "Asking the device at %1...")
             .arg(hostOrAddress));
-    progressON(isBusy());
+    updateActivity();
     DeviceByAddress::askDeviceInBackground(this, hostOrAddress, searchModelList, connectionType, brandCompany,
                                            [this, hostOrAddress](const DeviceByAddress::Answer &answer) {
                                                deviceAnswered(hostOrAddress, answer);
@@ -418,7 +379,7 @@ void ChooseDeviceView::deviceAnswered(const QString &hostOrAddress, const Device
     askingByAddress = false;
     ui->addByAddressButton->setEnabled(ui->refreshButton->isEnabled());
     ui->progressTxtField->setText(Localization::text(QT_TRANSLATE_NOOP("QN", "INST_WAIT"), "INST_WAIT"));
-    progressON(isBusy());
+    updateActivity();
     if (answer.verdict == DeviceByAddress::Verdict::Found) {
         setServiceToList(answer.record);
         const qsizetype at = deviceArrayController.rows().indexOf(
@@ -427,31 +388,7 @@ void ChooseDeviceView::deviceAnswered(const QString &hostOrAddress, const Device
             ui->deviceListView->selectRow(int(at));
         return;
     }
-    const QString model = Dict::stringOr(answer.record, QNDeviceKey::modelName);
-    QString why;
-    switch (answer.verdict) {
-    case DeviceByAddress::Verdict::NotResolved:
-        why = Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_ADDRESS_NOT_RESOLVED"),
-                                 "No address is known for %1.")
-                  .arg(hostOrAddress);
-        break;
-    case DeviceByAddress::Verdict::NoAnswer:
-        why = Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_ADDRESS_NO_ANSWER"),
-                                 "No device answered at %1.")
-                  .arg(hostOrAddress);
-        break;
-    case DeviceByAddress::Verdict::OtherModel:
-        why = Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_ADDRESS_OTHER_MODEL"),
-                                 "The device at %1 is a %2, which this software does not set up.")
-                  .arg(hostOrAddress, model);
-        break;
-    case DeviceByAddress::Verdict::OtherConnection:
-    case DeviceByAddress::Verdict::Found:
-        why = Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_ADDRESS_OTHER_CONNECTION"),
-                                 "The %2 at %1 is not connected the way you chose.")
-                  .arg(hostOrAddress, model);
-        break;
-    }
+    const QString why = notAddedText(answer, hostOrAddress);
     mSheet.open(this,
                 {QMessageBox::Information,
                  {},
@@ -459,51 +396,6 @@ void ChooseDeviceView::deviceAnswered(const QString &hostOrAddress, const Device
                                     "The device was not added"),
                  why,
                  {{Localization::text(QT_TRANSLATE_NOOP("QN", "BTN_OK"), "OK"), QMessageBox::AcceptRole}}});
-}
-
-AddDeviceDialog::AddDeviceDialog(QWidget *parent) : QDialog(parent)
-{
-    setWindowTitle(
-        Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_ADD_BY_ADDRESS_TITLE"), "Add by Address"));
-    auto *layout = new QVBoxLayout(this);
-    prompt = new QLabel(Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_ADD_BY_ADDRESS_PROMPT"),
-                                           "Host name or IP address of the device:"),
-                        this);
-    prompt->setTextFormat(Qt::PlainText);
-    field = new QLineEdit(this);
-    field->setObjectName(QStringLiteral("addressField"));
-    field->setMaxLength(253);
-    prompt->setBuddy(field);
-    hint = new QLabel(Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_ADD_BY_ADDRESS_HINT"),
-                                         "For example printer.local, 192.168.1.20 or fd00::20"),
-                      this);
-    hint->setTextFormat(Qt::PlainText);
-    hint->setWordWrap(true);
-    buttons = new QDialogButtonBox(this);
-    add = buttons->addButton(Localization::text(QT_TRANSLATE_NOOP("QN", "BTN_ADD"), "Add"),
-                             QDialogButtonBox::AcceptRole);
-    buttons->addButton(Localization::text(QT_TRANSLATE_NOOP("QN", "BTN_CANCEL"), "Cancel"),
-                       QDialogButtonBox::RejectRole);
-    layout->addWidget(prompt);
-    layout->addWidget(field);
-    layout->addWidget(hint);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(field, &QLineEdit::textChanged, this, &AddDeviceDialog::validate);
-    add->setDefault(true);
-    validate();
-    field->setFocus();
-}
-
-QString AddDeviceDialog::address() const
-{
-    return field->text().trimmed();
-}
-
-void AddDeviceDialog::validate()
-{
-    add->setEnabled(DeviceByAddress::isHostOrAddress(address()));
 }
 
 void ChooseDeviceView::checkSelectDeviceState()

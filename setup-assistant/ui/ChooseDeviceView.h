@@ -1,72 +1,22 @@
 #pragma once
+#include "AddDeviceDialog.h"
 #include "DeviceByAddress.h"
 #include "DeviceCheckQueue.h"
 #include "DeviceChoiceFilter.h"
+#include "DeviceListModel.h"
 #include "MessageSheet.h"
 #include "NotificationCenter.h"
 #include "QNBonjourSearch.h"
 #include "WizardPage.h"
 
-#include <QAbstractTableModel>
-#include <QDialog>
 #include <QPointer>
 #include <memory>
 
-class QDialogButtonBox;
 class QLabel;
-class QLineEdit;
-class QPushButton;
 
 namespace Ui {
 class ChooseDeviceView;
 }
-
-// The rows of the device list as a table: the columns "device", "interface", "location" and "note". Rows
-// go in and out one at a time, so a long list is never laid out anew for each device.
-class DeviceListModel : public QAbstractTableModel, private DeviceChoiceFilter::DeviceRows::Observer
-{
-    Q_OBJECT
-public:
-    explicit DeviceListModel(QObject *parent = nullptr);
-    static const QStringList columns;
-    DeviceChoiceFilter::DeviceRows &deviceRows() { return mRows; }
-    const QList<QVariantMap> &rows() const { return mRows.list(); }
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-
-private:
-    void rowAboutToBeInserted(qsizetype at) override;
-    void rowInserted() override;
-    void rowAboutToBeRemoved(qsizetype at) override;
-    void rowRemoved() override;
-    void aboutToBeCleared() override;
-    void cleared() override;
-
-    DeviceChoiceFilter::DeviceRows mRows;
-};
-
-// Asks for a printer's host name or address; Add is enabled only for a valid one.
-class AddDeviceDialog : public QDialog
-{
-    Q_OBJECT
-public:
-    explicit AddDeviceDialog(QWidget *parent = nullptr);
-    // The text typed, without surrounding spaces.
-    QString address() const;
-    QLineEdit *addressField() const { return field; }
-    QPushButton *addButton() const { return add; }
-
-private:
-    void validate();
-
-    QLabel *prompt = nullptr;
-    QLineEdit *field = nullptr;
-    QLabel *hint = nullptr;
-    QDialogButtonBox *buttons = nullptr;
-    QPushButton *add = nullptr;
-};
 
 // The devices of the searched models that can be set up, found on the network or on USB by the
 // connection type chosen before. Network devices are asked for their interface on worker threads;
@@ -124,6 +74,8 @@ private:
     // A single device listed after the wait is chosen for the user.
     void selectSingleDevice();
     void updateEmptyListText();
+    // The indicator shows while the search waits or a device named by address is asked.
+    void updateActivity();
     void deviceAnswered(const QString &hostOrAddress, const DeviceByAddress::Answer &answer);
 
     std::unique_ptr<Ui::ChooseDeviceView> ui;

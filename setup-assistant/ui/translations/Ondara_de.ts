@@ -422,5 +422,9 @@ Die Software kann nicht installiert werden.</translation>
         <source>INST_TXT_MOBILEAPP_QRCODE</source>
         <translation>QR-Code, der zur mobilen App führt</translation>
     </message>
+    <message>
+        <source>INST_TXT_ADDRESS_UNKNOWN_MODEL</source>
+        <translation>Das Gerät unter %1 gibt sein Modell nicht an und kann daher hier nicht eingerichtet werden.</translation>
+    </message>
 </context>
 </TS>

@@ -422,5 +422,9 @@ The software cannot be installed.</translation>
         <source>INST_TXT_MOBILEAPP_QRCODE</source>
         <translation>QR code that leads to the mobile app</translation>
     </message>
+    <message>
+        <source>INST_TXT_ADDRESS_UNKNOWN_MODEL</source>
+        <translation>The device at %1 does not tell which model it is, so it cannot be set up here.</translation>
+    </message>
 </context>
 </TS>
