@@ -93,9 +93,13 @@ ChooseDeviceView::ChooseDeviceView(QWidget *parent)
     ui->deviceListTitle->setText(
         Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_DEVLIST"), "INST_TXT_DEVLIST"));
 
+    // Over USB there is no address to add a device by.
     ui->deviceListInstruction->setText(
-        Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_DEVLIST_DESC"),
-                           "Choose your device in the list, then click Next."));
+        connectionType == ConnectionUSB
+            ? Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_DEVLIST_DESC_USB"),
+                                 "Choose your device in the list, then click Next.")
+            : Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_DEVLIST_DESC"),
+                                 "Choose your device in the list, then click Next."));
     ui->refreshButton->setText(
         Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_REFRESH"), "INST_TXT_REFRESH"));
     connect(ui->refreshButton, &QPushButton::clicked, this, &ChooseDeviceView::refreshBrowsing);

@@ -426,5 +426,9 @@ Die Software kann nicht installiert werden.</translation>
         <source>INST_TXT_ADDRESS_UNKNOWN_MODEL</source>
         <translation>Das Gerät unter %1 gibt sein Modell nicht an und kann daher hier nicht eingerichtet werden.</translation>
     </message>
+    <message>
+        <source>INST_TXT_DEVLIST_DESC_USB</source>
+        <translation>Wählen Sie Ihren Drucker in der Liste und klicken Sie auf „Weiter“. Fehlt er, prüfen Sie, ob er eingeschaltet und das USB-Kabel an beiden Enden eingesteckt ist, und klicken Sie dann auf „Aktualisieren“.</translation>
+    </message>
 </context>
 </TS>

@@ -426,5 +426,9 @@ The software cannot be installed.</translation>
         <source>INST_TXT_ADDRESS_UNKNOWN_MODEL</source>
         <translation>The device at %1 does not tell which model it is, so it cannot be set up here.</translation>
     </message>
+    <message>
+        <source>INST_TXT_DEVLIST_DESC_USB</source>
+        <translation>Choose your printer in the list, then click Next. If it is not listed, make sure it is switched on and its USB cable is plugged in at both ends, then click Refresh.</translation>
+    </message>
 </context>
 </TS>
