@@ -19,6 +19,7 @@ const QString kActiveIF = QStringLiteral("ActiveIF");
 const QString kRowDevice = QStringLiteral("device");
 const QString kRowInterface = QStringLiteral("interface");
 const QString kRowLocation = QStringLiteral("location");
+const QString kRowNote = QStringLiteral("note");
 const QString kRowQNDevice = QStringLiteral("qndevice");
 
 }   // namespace
@@ -107,12 +108,21 @@ QVariantMap deviceRow(const QVariantMap &record, int connectionType)
         if (!addresses.isEmpty() && Dict::isString(addresses.first()))
             location = addresses.first().toString();
     }
+    // The interface filter let only devices on the chosen kind of network through.
+    const bool wireless =
+        connectionType == ConnectionWirelessLAN || connectionType == ConnectionWirelessOption;
+    QString interface = QStringLiteral("USB");
+    if (!usb)
+        interface = wireless ? Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_CONNECTION_WIRELESS"),
+                                                  "Wireless network")
+                             : Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_CONNECTION_WIRED"),
+                                                  "Wired network");
     return {
         {kRowDevice, Dict::stringOr(record, QNDeviceKey::displayName)},
         {kRowLocation, location},
-        {kRowInterface,
-         usb ? QStringLiteral("USB")
-             : Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_CONNECTION_NETWORK"), "Network")},
+        {kRowInterface, interface},
+        // Where the device says it stands; a USB record's location is this computer's name.
+        {kRowNote, usb ? QString() : Dict::stringOr(record, QNDeviceKey::location)},
         {kRowQNDevice, record},
     };
 }

@@ -37,7 +37,8 @@ bool activeIFAccepts(int connectionType, qint64 activeIF);
 bool checkDeviceIF(const QVariantMap &record, int connectionType, const QString &brandCompany,
                    const ActiveIFReader &read = readActiveIF);
 
-// A row of the device list: "device", "interface", "location" and the record as "qndevice".
+// A row of the device list: "device", "interface" (USB, wired or wireless network), "location"
+// (the first address), "note" (the location the device announces) and the record as "qndevice".
 QVariantMap deviceRow(const QVariantMap &record, int connectionType);
 
 // The rows of the device list, kept sorted by "device".

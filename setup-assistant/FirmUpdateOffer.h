@@ -1,6 +1,7 @@
 #pragma once
 #include "Clock.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -11,16 +12,39 @@
 
 // The firmware update check of the chosen device, asked on a worker while the wizard goes on; the
 // wizard reads the answer when the firmware update screen could follow.
+class QNInfoFirmUpdate;
+
 class FirmUpdateOffer
 {
 public:
-    // The check of one device record: the update tool's address, "" when the server names none,
-    // nullopt without an answer.
-    using Check = std::function<std::optional<QString>(const QVariantMap &device)>;
+    // One firmware part of the device: the version it runs and the version the server offers,
+    // each empty when not known.
+    struct FirmwarePart
+    {
+        QString id;
+        QString installed;
+        QString offered;
+        bool operator==(const FirmwarePart &) const = default;
+    };
+    // What a check found: the update tool's address ("" when the server names none, nullopt
+    // without an answer) and the device's firmware parts.
+    struct CheckResult
+    {
+        CheckResult(std::optional<QString> url = std::nullopt, QList<FirmwarePart> parts = {})
+            : url(std::move(url)), parts(std::move(parts))
+        {}
+        std::optional<QString> url;
+        QList<FirmwarePart> parts;
+    };
+    // The check of one device record.
+    using Check = std::function<CheckResult(const QVariantMap &device)>;
 
     // The check against the update server. Blocks for up to about 4 seconds: run it off the main
     // thread.
-    static std::optional<QString> shouldFirmUpdate(const QVariantMap &device);
+    static CheckResult shouldFirmUpdate(const QVariantMap &device);
+    // The parts the device reported in the request, in its order, with the "DisplayVersion" the
+    // answer gives for the same "Id"; parts only the answer names come last. At most 16.
+    static QList<FirmwarePart> firmwareParts(const QNInfoFirmUpdate &request, const QNInfoFirmUpdate &answer);
     // The check is made only for a chosen device on a medium that carries the update tool.
     static bool applies(const std::optional<QVariantMap> &device, const QVariantMap &cdInfo);
 
@@ -33,6 +57,8 @@ public:
     std::optional<QString> firmUpdateURL() const;
     // True once the answer is no longer "".
     bool isAnswered() const;
+    // The device's firmware parts as the answered check found them; empty before.
+    QList<FirmwarePart> firmwareParts() const;
     // Calls `done` once the answer is in, looking a tick at a time and at most `ticks` times, on
     // the event loop of `context`'s thread, which stays free meanwhile. Nothing is called when
     // `context` goes first; the offer must outlive `context`'s wait.
@@ -45,6 +71,7 @@ private:
     {
         mutable std::mutex lock;
         std::optional<QString> url = QString(QLatin1String(""));
+        QList<FirmwarePart> parts;
     };
 
     Check check;

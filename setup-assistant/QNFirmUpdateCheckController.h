@@ -40,6 +40,8 @@ public:
     // The request body last sent (for diagnostics).
     QByteArray requestXML() const { return mRequestXML; }
     const QNInfoFirmUpdate &requestInfo() const { return mRequestInfo; }
+    // The server's answer to the last request; nullopt while none came.
+    const std::optional<QNInfoFirmUpdate> &answerInfo() const { return mAnswerInfo; }
     // The server's address chosen by the settings.
     static QString serverURL();
 

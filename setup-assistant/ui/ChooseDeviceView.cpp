@@ -14,7 +14,9 @@
 #include "WizardSequence.h"
 
 #include <QHeaderView>
-#include <QMenu>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -36,6 +38,37 @@ void postUSBRecord(const QString &name, const QNUSBDeviceRecord &record)
     NotificationCenter::defaultCenter().post(name, nullptr, device);
 }
 
+// Why a device named by address is not listed.
+QString notAddedText(const DeviceByAddress::Answer &answer, const QString &host)
+{
+    const QString model = Dict::stringOr(answer.record, QNDeviceKey::modelName);
+    switch (answer.verdict) {
+    case DeviceByAddress::Verdict::Found:
+        break;
+    case DeviceByAddress::Verdict::NotResolved:
+        return Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_ADDRESS_NOT_RESOLVED"),
+                                  "No address is known for %1.")
+            .arg(host);
+    case DeviceByAddress::Verdict::NoAnswer:
+        return Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_ADDRESS_NO_ANSWER"),
+                                  "No device answered at %1.")
+            .arg(host);
+    case DeviceByAddress::Verdict::OtherModel:
+        if (model.isEmpty())
+            return Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_ADDRESS_UNKNOWN_MODEL"),
+                                      "The device at %1 does not say which model it is.")
+                .arg(host);
+        return Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_ADDRESS_OTHER_MODEL"),
+                                  "The device at %1 is a %2, which this software does not set up.")
+            .arg(host, model);
+    case DeviceByAddress::Verdict::OtherConnection:
+        return Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_ADDRESS_OTHER_CONNECTION"),
+                                  "The %2 at %1 is not connected the way you chose.")
+            .arg(host, model);
+    }
+    return {};
+}
+
 const QNUSBSearchCallbacks &usbCallbacks()
 {
     static const QNUSBSearchCallbacks callbacks{
@@ -45,77 +78,6 @@ const QNUSBSearchCallbacks &usbCallbacks()
 }
 
 }   // namespace
-
-const QStringList DeviceListModel::columns{QStringLiteral("device"), QStringLiteral("interface"),
-                                           QStringLiteral("location")};
-
-DeviceListModel::DeviceListModel(QObject *parent) : QAbstractTableModel(parent)
-{
-    mRows.setObserver(this);
-}
-
-void DeviceListModel::rowAboutToBeInserted(qsizetype at)
-{
-    beginInsertRows({}, int(at), int(at));
-}
-
-void DeviceListModel::rowInserted()
-{
-    endInsertRows();
-}
-
-void DeviceListModel::rowAboutToBeRemoved(qsizetype at)
-{
-    beginRemoveRows({}, int(at), int(at));
-}
-
-void DeviceListModel::rowRemoved()
-{
-    endRemoveRows();
-}
-
-void DeviceListModel::aboutToBeCleared()
-{
-    beginResetModel();
-}
-
-void DeviceListModel::cleared()
-{
-    endResetModel();
-}
-
-int DeviceListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(rows().size());
-}
-
-int DeviceListModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(columns.size());
-}
-
-QVariant DeviceListModel::data(const QModelIndex &index, int role) const
-{
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rows().size())
-        return {};
-    return rows().at(index.row()).value(columns.value(index.column())).toString();
-}
-
-QVariant DeviceListModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
-        return {};
-    switch (section) {
-    case 0:
-        return Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_DEVICE"), "INST_TXT_DEVICE");
-    case 1:
-        return Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_CONNECTION"), "INST_TXT_CONNECTION");
-    case 2:
-        return Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_IPADDRESS"), "INST_TXT_IPADDRESS");
-    default:
-        return {};
-    }
-}
 
 ChooseDeviceView::ChooseDeviceView(QWidget *parent)
     : WizardPage(parent), ui(std::make_unique<Ui::ChooseDeviceView>()), connectionType(gConnectionType),
@@ -131,15 +93,30 @@ ChooseDeviceView::ChooseDeviceView(QWidget *parent)
     ui->deviceListTitle->setText(
         Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_DEVLIST"), "INST_TXT_DEVLIST"));
 
-    auto *menu = new QMenu(ui->deviceListPopupButton);
+    // Over USB there is no address to add a device by.
+    ui->deviceListInstruction->setText(
+        connectionType == ConnectionUSB
+            ? Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_DEVLIST_DESC_USB"),
+                                 "Choose your device in the list, then click Next.")
+            : Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_DEVLIST_DESC"),
+                                 "Choose your device in the list, then click Next."));
+    ui->refreshButton->setText(
+        Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_REFRESH"), "INST_TXT_REFRESH"));
+    connect(ui->refreshButton, &QPushButton::clicked, this, &ChooseDeviceView::refreshBrowsing);
+    ui->addByAddressButton->setText(
+        Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_ADD_BY_ADDRESS"), "Add by Address..."));
+    connect(ui->addByAddressButton, &QPushButton::clicked, this, &ChooseDeviceView::addByAddress);
+    // A USB device has no address to name.
+    ui->addByAddressButton->setVisible(connectionType != ConnectionUSB);
+    // The wireless wizard by its name; a medium without it offers no such command.
+    QString wizardName;
     if (gConnectionType == ConnectionWirelessLAN || gConnectionType == ConnectionWirelessOption) {
         const Bundle tamsin(QNInstallerInfo().TamsinURL().toLocalFile());
-        const QString name = Dict::stringOr(tamsin.infoDictionary(), QStringLiteral("CFBundleDisplayName"));
-        menu->addAction(QStringLiteral("%1...").arg(name), this, &ChooseDeviceView::setupWizardMenu);
+        wizardName = Dict::stringOr(tamsin.infoDictionary(), QStringLiteral("CFBundleDisplayName"));
     }
-    menu->addAction(Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_REFRESH"), "INST_TXT_REFRESH"), this,
-                    &ChooseDeviceView::refreshBrowsing);
-    ui->deviceListPopupButton->setMenu(menu);
+    ui->setupWizardButton->setVisible(!wizardName.isEmpty());
+    ui->setupWizardButton->setText(QStringLiteral("%1...").arg(wizardName));
+    connect(ui->setupWizardButton, &QPushButton::clicked, this, &ChooseDeviceView::setupWizardMenu);
 
     ui->deviceListView->setModel(&deviceArrayController);
     ui->deviceListView->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -147,10 +124,32 @@ ChooseDeviceView::ChooseDeviceView(QWidget *parent)
     ui->deviceListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ui->deviceListView->horizontalHeader()->setSectionsMovable(false);
     ui->deviceListView->horizontalHeader()->setSectionsClickable(false);
-    ui->deviceListView->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // The name takes the room the other columns leave.
+    ui->deviceListView->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    ui->deviceListView->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     ui->deviceListView->verticalHeader()->hide();
+    // A USB device has no address, and its record's location is this computer's name.
+    ui->deviceListView->setColumnHidden(2, connectionType == ConnectionUSB);
+    ui->deviceListView->setColumnHidden(3, connectionType == ConnectionUSB);
     connect(ui->deviceListView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &ChooseDeviceView::checkSelectDeviceState);
+
+    // While the list is empty it says why: still searching, or nothing found.
+    emptyListLabel = new QLabel(ui->deviceListView->viewport());
+    emptyListLabel->setObjectName(QStringLiteral("emptyListLabel"));
+    emptyListLabel->setTextFormat(Qt::PlainText);
+    emptyListLabel->setAlignment(Qt::AlignCenter);
+    emptyListLabel->setWordWrap(true);
+    auto *overlay = new QVBoxLayout(ui->deviceListView->viewport());
+    overlay->addWidget(emptyListLabel);
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(&deviceArrayController, signal, this, &ChooseDeviceView::updateEmptyListText);
+    connect(&deviceArrayController, &QAbstractItemModel::modelReset, this,
+            &ChooseDeviceView::updateEmptyListText);
+    connect(&deviceArrayController, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (searchWaitEnded && !isBusy())
+            selectSingleDevice();
+    });
 
     ui->progressTxtField->setText(Localization::text(QT_TRANSLATE_NOOP("QN", "INST_WAIT"), "INST_WAIT"));
     progressON(false);
@@ -307,14 +306,100 @@ std::optional<QVariantMap> ChooseDeviceView::choosedDevice() const
 
 void ChooseDeviceView::deviceListPopupButtonEnable(bool enable)
 {
-    ui->deviceListPopupButton->setEnabled(enable);
+    ui->refreshButton->setEnabled(enable);
+    ui->addByAddressButton->setEnabled(enable && !askingByAddress);
+    ui->setupWizardButton->setEnabled(enable);
 }
 
 void ChooseDeviceView::progressON(bool on)
 {
+    const bool waitEnds = isBusy() && !on;
+    searchWaitEnded = waitEnds || (searchWaitEnded && !on);
     setBusy(on);
-    ui->progress->setVisible(on);
-    ui->progressTxtField->setVisible(on);
+    updateActivity();
+    if (waitEnds)
+        selectSingleDevice();
+}
+
+void ChooseDeviceView::updateActivity()
+{
+    ui->progress->setVisible(isBusy() || askingByAddress);
+    ui->progressTxtField->setVisible(isBusy() || askingByAddress);
+    updateEmptyListText();
+}
+
+void ChooseDeviceView::selectSingleDevice()
+{
+    if (deviceArrayControllerCnt() == 1 && !ui->deviceListView->selectionModel()->hasSelection())
+        ui->deviceListView->selectRow(0);
+}
+
+QString ChooseDeviceView::emptyListText() const
+{
+    if (deviceArrayControllerCnt() > 0)
+        return {};
+    return isBusy()
+               ? Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_DEVLIST_SEARCHING"), "Searching...")
+               : Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_DEVLIST_EMPTY"), "No devices found");
+}
+
+void ChooseDeviceView::updateEmptyListText()
+{
+    const QString text = emptyListText();
+    emptyListLabel->setText(text);
+    emptyListLabel->setVisible(!text.isEmpty());
+}
+
+void ChooseDeviceView::addByAddress()
+{
+    if (addDialog)
+        return;
+    addDialog = new AddDeviceDialog(this);
+    addDialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(addDialog, &QDialog::accepted, this, [this] { askDeviceByAddress(addDialog->address()); });
+    addDialog->open();
+}
+
+void ChooseDeviceView::askDeviceByAddress(const QString &hostOrAddress)
+{
+    if (askingByAddress || !DeviceByAddress::isHostOrAddress(hostOrAddress))
+        return;
+    askingByAddress = true;
+    // The keyboard waits on the list, not on whatever follows the disabled button.
+    ui->deviceListView->setFocus(Qt::OtherFocusReason);
+    ui->addByAddressButton->setEnabled(false);
+    ui->progressTxtField->setText(
+        Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_ASKING_ADDRESS"), "Asking the device at %1...")
+            .arg(hostOrAddress));
+    updateActivity();
+    DeviceByAddress::askDeviceInBackground(this, hostOrAddress, searchModelList, connectionType, brandCompany,
+                                           [this, hostOrAddress](const DeviceByAddress::Answer &answer) {
+                                               deviceAnswered(hostOrAddress, answer);
+                                           });
+}
+
+void ChooseDeviceView::deviceAnswered(const QString &hostOrAddress, const DeviceByAddress::Answer &answer)
+{
+    askingByAddress = false;
+    ui->addByAddressButton->setEnabled(ui->refreshButton->isEnabled());
+    ui->progressTxtField->setText(Localization::text(QT_TRANSLATE_NOOP("QN", "INST_WAIT"), "INST_WAIT"));
+    updateActivity();
+    if (answer.verdict == DeviceByAddress::Verdict::Found) {
+        setServiceToList(answer.record);
+        const qsizetype at = deviceArrayController.rows().indexOf(
+            DeviceChoiceFilter::deviceRow(answer.record, connectionType));
+        if (at >= 0)
+            ui->deviceListView->selectRow(int(at));
+        return;
+    }
+    const QString why = notAddedText(answer, hostOrAddress);
+    mSheet.open(this,
+                {QMessageBox::Information,
+                 {},
+                 Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_ADDRESS_NOT_ADDED"),
+                                    "The device was not added"),
+                 why,
+                 {{Localization::text(QT_TRANSLATE_NOOP("QN", "BTN_OK"), "OK"), QMessageBox::AcceptRole}}});
 }
 
 void ChooseDeviceView::checkSelectDeviceState()

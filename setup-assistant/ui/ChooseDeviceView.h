@@ -1,42 +1,22 @@
 #pragma once
+#include "AddDeviceDialog.h"
+#include "DeviceByAddress.h"
 #include "DeviceCheckQueue.h"
 #include "DeviceChoiceFilter.h"
+#include "DeviceListModel.h"
+#include "MessageSheet.h"
 #include "NotificationCenter.h"
 #include "QNBonjourSearch.h"
 #include "WizardPage.h"
 
-#include <QAbstractTableModel>
+#include <QPointer>
 #include <memory>
+
+class QLabel;
 
 namespace Ui {
 class ChooseDeviceView;
 }
-
-// The rows of the device list as a table: the columns "device", "interface" and "location". Rows
-// go in and out one at a time, so a long list is never laid out anew for each device.
-class DeviceListModel : public QAbstractTableModel, private DeviceChoiceFilter::DeviceRows::Observer
-{
-    Q_OBJECT
-public:
-    explicit DeviceListModel(QObject *parent = nullptr);
-    static const QStringList columns;
-    DeviceChoiceFilter::DeviceRows &deviceRows() { return mRows; }
-    const QList<QVariantMap> &rows() const { return mRows.list(); }
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-
-private:
-    void rowAboutToBeInserted(qsizetype at) override;
-    void rowInserted() override;
-    void rowAboutToBeRemoved(qsizetype at) override;
-    void rowRemoved() override;
-    void aboutToBeCleared() override;
-    void cleared() override;
-
-    DeviceChoiceFilter::DeviceRows mRows;
-};
 
 // The devices of the searched models that can be set up, found on the network or on USB by the
 // connection type chosen before. Network devices are asked for their interface on worker threads;
@@ -53,6 +33,11 @@ public:
     void stopBrowsing();
     void refreshBrowsing();
     void setupWizardMenu();
+    // Opens the dialog for a printer that the search did not find.
+    void addByAddress();
+    // Asks the device at a host name or address on a worker; it is listed and chosen when it is a
+    // searched model on the chosen kind of connection, else a sheet says why not.
+    void askDeviceByAddress(const QString &hostOrAddress);
 
     void addQNDevice(const QVariantMap &device) override;
     void updateQNDevice(const QVariantMap &device) override;
@@ -74,12 +59,24 @@ public:
     bool isSearching() const { return mBonjourSearch != nullptr || usbSearching; }
     // Interface checks queued or running.
     int pendingDeviceChecks() const { return deviceChecks.outstanding(); }
+    bool isAskingByAddress() const { return askingByAddress; }
+    AddDeviceDialog *addDeviceDialog() const { return addDialog; }
+    // The sheet that says why a device named by address was not listed.
+    QMessageBox *sheet() const { return mSheet.current(); }
+    // The text shown inside the empty list; empty while rows are listed.
+    QString emptyListText() const;
 
 private:
     void checkSelectDeviceState();
     void checkNetworkDevice(DeviceCheckQueue::Event event, const QVariantMap &device);
     void deviceChecked(DeviceCheckQueue::Event event, const QVariantMap &device, bool accepted);
     void keepSelection(const std::optional<QVariantMap> &selected);
+    // A single device listed after the wait is chosen for the user.
+    void selectSingleDevice();
+    void updateEmptyListText();
+    // The indicator shows while the search waits or a device named by address is asked.
+    void updateActivity();
+    void deviceAnswered(const QString &hostOrAddress, const DeviceByAddress::Answer &answer);
 
     std::unique_ptr<Ui::ChooseDeviceView> ui;
     DeviceListModel deviceArrayController;
@@ -89,5 +86,10 @@ private:
     std::unique_ptr<QNBonjourSearch> mBonjourSearch;
     QStringList searchModelList;
     bool usbSearching = false;
+    bool askingByAddress = false;
+    bool searchWaitEnded = false;   // a wait has ended and no other runs
+    QLabel *emptyListLabel = nullptr;
+    QPointer<AddDeviceDialog> addDialog;
+    MessageSheet mSheet;
     QList<NotificationCenter::Token> usbObservers;
 };

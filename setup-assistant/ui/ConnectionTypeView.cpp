@@ -49,6 +49,7 @@ void ConnectionTypeView::setConnectionType(int interfaceCode)
             picture->setPixmap(
                 pixmap.scaled(height - 8, height - 8, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         picture->setFixedSize(height, height);
+        picture->setAccessibleName(ConnectionTypeRows::title(rows.at(i)));
         images.append(picture);
 
         auto *button = new QRadioButton(ConnectionTypeRows::title(rows.at(i)), ui->connectionTypeBox);

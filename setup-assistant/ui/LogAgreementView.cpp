@@ -6,6 +6,47 @@
 #include "OndaraNotifications.h"
 #include "QNLogAgreement.h"
 
+#include <QPalette>
+#include <cmath>
+
+namespace {
+
+// The relative luminance of a colour, as the web's contrast rules define it.
+double luminance(const QColor &colour)
+{
+    const auto channel = [](double c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+           0.0722 * channel(colour.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A disabled text that still reads at a contrast of 4.5:1 or more on the window: the enabled text
+// brought as far toward the background as that allows.
+QColor readableDisabledText(const QPalette &palette)
+{
+    const QColor text = palette.color(QPalette::Active, QPalette::WindowText);
+    const QColor window = palette.color(QPalette::Disabled, QPalette::Window);
+    for (int step = 6; step > 0; --step) {
+        const double t = step / 10.0;
+        const QColor mixed = QColor::fromRgbF(float(text.redF() + (window.redF() - text.redF()) * t),
+                                              float(text.greenF() + (window.greenF() - text.greenF()) * t),
+                                              float(text.blueF() + (window.blueF() - text.blueF()) * t));
+        if (contrast(mixed, window) >= 4.6)
+            return mixed;
+    }
+    return text;
+}
+
+}   // namespace
+
 LogAgreementView::LogAgreementView(QWidget *parent)
     : WizardPage(parent), ui(std::make_unique<Ui::LogAgreementView>())
 {
@@ -30,6 +71,12 @@ LogAgreementView::LogAgreementView(QWidget *parent)
     ui->logCheckBoxButton->setText(
         Localization::text(QT_TRANSLATE_NOOP("QN", "USAGEINFORMATION_BUTTON"), "USAGEINFORMATION_BUTTON"));
     ui->logCheckBoxButton->setChecked(true);
+    // The usage box waits disabled for the acceptance; its sentence must stay readable meanwhile.
+    QPalette palette = ui->logCheckBoxButton->palette();
+    const QColor disabledText = readableDisabledText(palette);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        palette.setColor(QPalette::Disabled, role, disabledText);
+    ui->logCheckBoxButton->setPalette(palette);
     // The acceptance box takes the place of the hidden text under the usage box.
     ui->checkBoxText->hide();
     connect(ui->agreeCheckBoxButton, &QCheckBox::toggled, this, &LogAgreementView::checkBoxButtonState);

@@ -18,6 +18,8 @@ MobileSetupView::MobileSetupView(QWidget *parent)
         qrCodePictureName(Dict::stringOr(QNODOSXCD::initWithCDInfo(), QNKey::kQRCodeType));
     if (!picture.isEmpty())
         ui->qrCodeImage->setPixmap(QPixmap(QStringLiteral(":/ondara/%1.png").arg(picture)));
+    ui->qrCodeImage->setAccessibleName(Localization::text(
+        QT_TRANSLATE_NOOP("QN", "INST_TXT_MOBILEAPP_QRCODE"), "QR code of the mobile app's download page"));
     ui->mobileText->setText(Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_MOBILEAPP2_DOWNLOAD_DESC"),
                                                "Mobile DeviceSetup"));
     ui->closeButton->setText(Localization::text(QT_TRANSLATE_NOOP("QN", "BTN_CLOSE"), "CLOSE"));
@@ -25,6 +27,11 @@ MobileSetupView::MobileSetupView(QWidget *parent)
 }
 
 MobileSetupView::~MobileSetupView() = default;
+
+QPushButton *MobileSetupView::closeButton() const
+{
+    return ui->closeButton;
+}
 
 QString MobileSetupView::qrCodePictureName(const QString &qrCodeType)
 {

@@ -3,6 +3,8 @@
 
 #include <memory>
 
+class QPushButton;
+
 namespace Ui {
 class MobileSetupView;
 }
@@ -20,6 +22,7 @@ public:
     void closeBtnClick();
 
     Ui::MobileSetupView &controls() { return *ui; }
+    QPushButton *closeButton() const;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -259,6 +259,8 @@ void OndaraOSXAppDelegate::showFirmUpdateView()
     auto *view = new FirmUpdateView;
     putInPlace(view, WizardScreen::FirmUpdate);
     view->setDownloadURL(firmUpdateURL().value_or(QString()));
+    view->setOffer(device ? Dict::stringOr(*device, QNDeviceKey::displayName) : QString(),
+                   completion.firmUpdate().firmwareParts());
     applyButtonStates(WizardScreen::FirmUpdate);
 }
 

@@ -12,11 +12,14 @@
 #include "QNTestControllerClient.h"
 #include "WizardCompletion.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QMessageBox>
 #include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace {
 
@@ -24,6 +27,51 @@ void centre(QWidget *window)
 {
     if (const QScreen *screen = window->screen())
         window->move(screen->availableGeometry().center() - window->rect().center());
+}
+
+// Sized to its content, no narrower than a readable text column, and centred over `over`.
+void fitAndCentreOver(QWidget *window, const QWidget *over)
+{
+    window->setMinimumSize(440, 0);
+    window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    window->adjustSize();
+    window->setFixedSize(window->size());
+    // move() places the frame; the frame's margin is left out of the centring.
+    const QPoint margin = window->geometry().topLeft() - window->pos();
+    window->move(over->geometry().center() - window->rect().center() - margin);
+}
+
+// Return presses the focused push button when it belongs to `content` (a screen's own button),
+// else `defaultButton`; Escape presses `cancelButton`. A hidden or disabled button is not pressed.
+void bindKeys(QWidget *window, const QWidget *content, std::function<QAbstractButton *()> defaultButton,
+              std::function<QAbstractButton *()> cancelButton)
+{
+    const auto press = [](QAbstractButton *button) {
+        if (button && button->isVisible() && button->isEnabled())
+            button->click();
+    };
+    for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
+        auto *shortcut = new QShortcut(QKeySequence(key), window);
+        QObject::connect(shortcut, &QShortcut::activated, window, [window, content, defaultButton, press] {
+            auto *focused = qobject_cast<QPushButton *>(window->focusWidget());
+            press(focused && content->isAncestorOf(focused) ? focused : defaultButton());
+        });
+    }
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+    QObject::connect(escape, &QShortcut::activated, window, [cancelButton, press] { press(cancelButton()); });
+}
+
+// The first control of the screen that takes the keyboard, else `fallback`.
+void focusFirstControl(QWidget *view, QWidget *fallback)
+{
+    for (QWidget *next = view->nextInFocusChain(); next && next != view; next = next->nextInFocusChain()) {
+        if (view->isAncestorOf(next) && next->isVisibleTo(view) && next->isEnabled() &&
+            (next->focusPolicy() & Qt::TabFocus)) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    fallback->setFocus(Qt::TabFocusReason);
 }
 
 // A window holding one view at a time in a content area; returns the content area.
@@ -38,8 +86,12 @@ QWidget *addContentArea(QWidget *window)
 
 void clearContentArea(QWidget *content)
 {
-    for (QWidget *old : content->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+    // Out of the area at once: a view looked for right after is the new one.
+    for (QWidget *old : content->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        old->hide();
+        old->setParent(nullptr);
         old->deleteLater();
+    }
 }
 
 }   // namespace
@@ -60,6 +112,9 @@ OndaraWindow::OndaraWindow(bool labelPrinterMedium, const std::optional<QVariant
                       Localization::text(QT_TRANSLATE_NOOP("QN", "BTN_NEXT"), "BTN_NEXT"));
     buttons.addButton(WizardPage::CancelButton, ui->rightButton,
                       Localization::text(QT_TRANSLATE_NOOP("QN", "BTN_CANCEL"), "BTN_CANCEL"));
+    bindKeys(
+        mWindow.get(), ui->mainView, [this] { return ui->rightMostButton; },
+        [this] { return ui->rightButton; });
 
     mKOCWindow = std::make_unique<QWidget>();
     mKOCWindow->setWindowTitle(
@@ -69,9 +124,16 @@ OndaraWindow::OndaraWindow(bool labelPrinterMedium, const std::optional<QVariant
     mOkButton->hide();
     static_cast<QVBoxLayout *>(mKOCWindow->layout())->addWidget(mOkButton, 0, Qt::AlignRight);
     connect(mOkButton, &QPushButton::clicked, this, &OndaraWindow::okButtonClicked);
+    bindKeys(
+        mKOCWindow.get(), kocView, [this] { return mOkButton; }, [this] { return mOkButton; });
 
     mMobileDownloadWindow = std::make_unique<QWidget>();
     mobileDownloadView = addContentArea(mMobileDownloadWindow.get());
+    const auto mobileClose = [this]() -> QAbstractButton * {
+        const auto *view = mobileDownloadView->findChild<MobileSetupView *>();
+        return view ? view->closeButton() : nullptr;
+    };
+    bindKeys(mMobileDownloadWindow.get(), mobileDownloadView, mobileClose, mobileClose);
 }
 
 OndaraWindow::~OndaraWindow() = default;
@@ -138,6 +200,7 @@ void OndaraWindow::replaceMainView(WizardPage *view)
     view->show();
     mCurrentView = view;
     buttons.setPage(view);
+    focusFirstControl(view, ui->rightMostButton);
 }
 
 bool OndaraWindow::canWindowClose() const
@@ -199,11 +262,12 @@ void OndaraWindow::validatePrinterMenu()
 
 void OndaraWindow::showPrinterMenu()
 {
-    mKOCWindow->show();
-    centre(mKOCWindow.get());
     mOkButton->setText(Localization::text(QT_TRANSLATE_NOOP("QN", "BTN_OK"), "BTN_OK"));
     mOkButton->show();
     showMenuKOCLogSettingView();
+    mKOCWindow->show();
+    fitAndCentreOver(mKOCWindow.get(), mWindow.get());
+    mOkButton->setFocus(Qt::OtherFocusReason);
     if (device)
         QNDeviceSetting::sendKOCServerSetting(*device, true);
 }
@@ -223,14 +287,15 @@ void OndaraWindow::okButtonClicked()
 
 void OndaraWindow::showMobileSetupView()
 {
-    mMobileDownloadWindow->show();
-    centre(mMobileDownloadWindow.get());
-    mMobileDownloadWindow->raise();
-    mMobileDownloadWindow->activateWindow();
     clearContentArea(mobileDownloadView);
     auto *view = new MobileSetupView(mobileDownloadView);
     mobileDownloadView->layout()->addWidget(view);
+    mMobileDownloadWindow->show();
     view->show();
+    fitAndCentreOver(mMobileDownloadWindow.get(), mWindow.get());
+    mMobileDownloadWindow->raise();
+    mMobileDownloadWindow->activateWindow();
+    view->closeButton()->setFocus(Qt::OtherFocusReason);
 }
 
 void OndaraWindow::closeMobileSetupView()

@@ -130,7 +130,7 @@ TEST_P(CompletionRun, FindsTheWirelessDeviceAndWritesProductResearchIntoIt)
     ASSERT_EQ(devices->deviceArrayControllerCnt(), 1);
     const QAbstractItemModel *rows = devices->controls().deviceListView->model();
     EXPECT_EQ(rows->index(0, 0).data().toString(), QStringLiteral("Norvale NV-2450DW Studio"));
-    EXPECT_EQ(rows->index(0, 1).data().toString(), QStringLiteral("Network"));
+    EXPECT_EQ(rows->index(0, 1).data().toString(), QStringLiteral("Wireless network"));
     EXPECT_EQ(rows->index(0, 2).data().toString(), wirelessAddress);
     ASSERT_NO_FATAL_FAILURE(chooseFirstDeviceAndPassAppStore());
 
@@ -238,7 +238,7 @@ TEST_F(NetworkRun, ListsOnlyTheWiredDeviceOverWiredLanAndRunsToCompletion)
     ASSERT_EQ(devices->deviceArrayControllerCnt(), 1);
     const QAbstractItemModel *rows = devices->controls().deviceListView->model();
     EXPECT_EQ(rows->index(0, 0).data().toString(), QStringLiteral("Norvale NV-2450DW Office"));
-    EXPECT_EQ(rows->index(0, 1).data().toString(), QStringLiteral("Network"));
+    EXPECT_EQ(rows->index(0, 1).data().toString(), QStringLiteral("Wired network"));
     EXPECT_EQ(rows->index(0, 2).data().toString(), QStringLiteral("127.0.88.21"));
     ASSERT_NO_FATAL_FAILURE(chooseFirstDeviceAndPassAppStore());
     ASSERT_TRUE(waitFor([&] { return screen<KOCLogSettingView>() != nullptr; }));

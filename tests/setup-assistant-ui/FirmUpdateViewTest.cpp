@@ -19,6 +19,12 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+// Shows texts as text in failure messages.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace {
 
 using TestSupport::ScopedEnv;
@@ -51,6 +57,8 @@ protected:
             std::lock_guard guard(imageLock);
             response.set_content(image.toStdString(), "application/zip");
         });
+        server.on("GET", "/tool/missing.zip",
+                  [](const httplib::Request &, httplib::Response &response) { response.status = 404; });
         ASSERT_TRUE(server.start());
         env.push_back(std::make_unique<ScopedEnv>("HOME", home.path()));
         env.push_back(std::make_unique<ScopedEnv>(envName("FirmUpdateSigningKeyring").constData(),
@@ -110,9 +118,16 @@ protected:
 
 std::unique_ptr<FirmwareImages> FirmUpdateViewTest::images;
 
-TEST_F(FirmUpdateViewTest, DownloadsVerifiesInstallsAndCleansUp)
+TEST_F(FirmUpdateViewTest, SaysWhatIsOfferedThenDownloadsVerifiesInstallsAndSaysItIsDone)
 {
-    EXPECT_EQ(view->supportButton()->text(), "Update");
+    view->setOffer("Norvale NV-2450DW Lab",
+                   {{"MAIN", "1.00", "1.10"}, {"SUB", "2.00", ""}, {"NET", "", "3.1"}});
+    EXPECT_EQ(view->versionsText(), "Printer: Norvale NV-2450DW Lab\n"
+                                    "Firmware MAIN: version 1.00 installed, version 1.10 available\n"
+                                    "Firmware SUB: version 2.00 installed\n"
+                                    "Firmware NET: version 3.1 available");
+    EXPECT_EQ(view->statusText(), "");
+    EXPECT_EQ(view->supportButton()->text(), "&Update");
     EXPECT_FALSE(view->downloadProgress()->isVisible());
     saveScreen(&window, "FirmUpdateView", view);
     const QByteArray before = images->installed();
@@ -125,6 +140,10 @@ TEST_F(FirmUpdateViewTest, DownloadsVerifiesInstallsAndCleansUp)
     EXPECT_EQ(posted, QStringList{FirmUpdateView::notificationNextButtonDisable});
     EXPECT_FALSE(view->supportButton()->isEnabled());
     EXPECT_TRUE(view->downloadProgress()->isVisible());
+    EXPECT_EQ(view->statusText(), "Downloading the update: 0 %");
+    saveScreen(&window, "FirmUpdateView-downloading", view);
+    ASSERT_TRUE(waitFor([&] { return view->downloadProgress()->value() == 100; }));
+    EXPECT_EQ(view->statusText(), "Downloading the update: 100 %");
     ASSERT_TRUE(waitFor([&] { return posted.size() == 2; }));
 
     EXPECT_EQ(posted.last(), FirmUpdateView::notificationNextButtonEnable);
@@ -132,20 +151,42 @@ TEST_F(FirmUpdateViewTest, DownloadsVerifiesInstallsAndCleansUp)
     EXPECT_FALSE(view->failureSheet());
     EXPECT_FALSE(view->supportButton()->isEnabled());
     EXPECT_FALSE(view->downloadProgress()->isVisible());
+    EXPECT_EQ(view->statusText(),
+              "The firmware update tool is installed. Start it to bring your printer up to "
+              "date, then click Next.");
+    saveScreen(&window, "FirmUpdateView-installed", view);
     EXPECT_TRUE(QFileInfo(downloaded()).isFile());   // the image stays in Downloads
 }
 
-TEST_F(FirmUpdateViewTest, AWronglySignedImageShowsTheFailureSheetAndMayBeRetried)
+// Each failure says why on the sheet and on the screen, and Update may be pressed again.
+struct FailureCase
 {
+    const char *name;
+    FirmwareImages::Signature signature;
+    const char *path;      // what Update downloads
+    bool blockDownloads;   // a file stands where the Downloads folder belongs
+    const char *why;
+    friend void PrintTo(const FailureCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class FirmUpdateFailure : public FirmUpdateViewTest, public ::testing::WithParamInterface<FailureCase>
+{};
+
+TEST_P(FirmUpdateFailure, SaysWhyAndMayBeRetried)
+{
+    const FailureCase &c = GetParam();
     const QByteArray before = images->installed();
-    serve(images->image(FirmwareImages::Signature::Other, "other tool"));
+    serve(images->image(c.signature, "tool"));
+    view->setDownloadURL(server.url(QString::fromLatin1(c.path)));
+    if (c.blockDownloads)
+        TestSupport::writeFile(StandardFolders::downloads(), "not a folder");
     clickUpdate();
     ASSERT_TRUE(waitFor([&] { return view->failureSheet() != nullptr; }));
-    saveScreen(view->failureSheet(), "FirmUpdateViewFailure", view->failureSheet());
+    saveScreen(view->failureSheet(), (std::string("FirmUpdateViewFailure-") + c.name).c_str(),
+               view->failureSheet());
     EXPECT_EQ(view->failureSheet()->text(), "Firmware Update Failed");
-    EXPECT_EQ(
-        view->failureSheet()->informativeText(),
-        "The firmware could not be downloaded or installed. Check the network connection and try again.");
+    EXPECT_EQ(view->failureSheet()->informativeText(), QString::fromUtf8(c.why));
+    EXPECT_EQ(view->statusText(), QStringLiteral("The update failed. ") + QString::fromUtf8(c.why));
     EXPECT_EQ(images->installed(), before);
     EXPECT_TRUE(view->supportButton()->isEnabled());
     EXPECT_FALSE(view->downloadProgress()->isVisible());
@@ -153,24 +194,43 @@ TEST_F(FirmUpdateViewTest, AWronglySignedImageShowsTheFailureSheetAndMayBeRetrie
     EXPECT_EQ(posted.last(), FirmUpdateView::notificationNextButtonEnable);
     view->failureSheet()->buttons().first()->click();
     ASSERT_TRUE(waitFor([&] { return view->failureSheet() == nullptr; }));
+    saveScreen(&window, (std::string("FirmUpdateView-failed-") + c.name).c_str(), view);
 
-    // A second Update downloads again; an unsigned image fails the same way.
-    serve(images->image(FirmwareImages::Signature::None, "unsigned tool"));
+    // A second Update downloads again.
     clickUpdate();
     ASSERT_TRUE(waitFor([&] { return view->failureSheet() != nullptr; }));
     EXPECT_EQ(server.requests("GET").size(), 2);
-    EXPECT_EQ(images->installed(), before);
     view->failureSheet()->buttons().first()->click();
 }
 
-TEST_F(FirmUpdateViewTest, AFailedDownloadShowsTheFailureSheet)
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Failures, FirmUpdateFailure, ::testing::Values(
+    FailureCase{"other_key", FirmwareImages::Signature::Other, "/tool/Update.zip", false,
+                "The downloaded update is not signed by the printer\u2019s maker, so it was not installed."},
+    FailureCase{"unsigned", FirmwareImages::Signature::None, "/tool/Update.zip", false,
+                "The downloaded update is not signed by the printer\u2019s maker, so it was not installed."},
+    FailureCase{"not_found", FirmwareImages::Signature::Maker, "/tool/missing.zip", false,
+                "The update could not be downloaded. Check the network connection and try again."},
+    FailureCase{"no_downloads_folder", FirmwareImages::Signature::Maker, "/tool/Update.zip", true,
+                "The update could not be saved in your Downloads folder. Make sure the folder exists and the disk "
+                "has free space, then try again."}),
+    [](const auto &info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST_F(FirmUpdateViewTest, AFailedDownloadStoresNothing)
 {
     view->setDownloadURL(server.url("/tool/missing.zip"));
     clickUpdate();
     ASSERT_TRUE(waitFor([&] { return view->failureSheet() != nullptr; }));
-    EXPECT_TRUE(view->supportButton()->isEnabled());
     EXPECT_FALSE(QFileInfo(StandardFolders::downloads() + "/missing.zip").exists());
     view->failureSheet()->buttons().first()->click();
+}
+
+TEST_F(FirmUpdateViewTest, WithoutKnownVersionsTheScreenShowsNoVersionLines)
+{
+    view->setOffer(QString(), {{"MAIN", "", ""}});
+    EXPECT_EQ(view->versionsText(), "");
+    EXPECT_EQ(rawScreenTexts(view), QStringList());
 }
 
 }   // namespace

@@ -18,7 +18,9 @@
 #include "ui_KOCLogSettingView.h"
 #include "ui_MainMenu.h"
 
+#include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -73,6 +75,21 @@ protected:
         ASSERT_TRUE(screen<ChooseDeviceView>());
     }
 
+    // Saves a picture of a window of its own (a dialog or a sheet) beside the screens and expects
+    // its texts to be readable.
+    void saveWindow(QWidget *window, const QString &name)
+    {
+        ASSERT_TRUE(window);
+        window->adjustSize();
+        const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const QString dir = TestSupport::binaryPath(
+            screenFolder + QStringLiteral("%1.%2").arg(test->test_suite_name(), test->name()));
+        QDir().mkpath(dir);
+        EXPECT_TRUE(window->grab().save(
+            QStringLiteral("%1/%2-%3.png").arg(dir).arg(++shot, 2, 10, QLatin1Char('0')).arg(name)));
+        EXPECT_EQ(rawScreenTexts(window), QStringList()) << name.toStdString();
+    }
+
     std::unique_ptr<TestSupport::ScopedEnv> snmpPort;
 };
 
@@ -92,12 +109,13 @@ TEST_P(TamsinStatus, DecidesWhatFollowsAnEmptySearch)
         installTamsin(status);
     toDeviceScreen(false);
     auto *devices = screen<ChooseDeviceView>();
-    // The wireless wizard item names the wizard's bundle.
-    const QList<QAction *> items = devices->controls().deviceListPopupButton->menu()->actions();
-    ASSERT_EQ(items.size(), 2);
-    EXPECT_EQ(items.at(0)->text(),
-              status >= 0 ? QStringLiteral("Tamsin Wireless Setup...") : QStringLiteral("..."));
-    EXPECT_EQ(items.at(1)->text(), QStringLiteral("Refresh"));
+    // The wireless wizard's button names the wizard's bundle; without a wizard there is none.
+    QPushButton *wizardButton = devices->controls().setupWizardButton;
+    EXPECT_EQ(wizardButton->isVisibleTo(devices), status >= 0);
+    if (status >= 0) {
+        EXPECT_EQ(wizardButton->text(), QStringLiteral("Tamsin Wireless Setup..."));
+    }
+    EXPECT_EQ(devices->controls().refreshButton->text(), QStringLiteral("&Refresh"));
 
     // Ten rounds of one second, then the wizard is started once, the assistant hidden.
     runSearchWait(10);
@@ -145,7 +163,7 @@ TEST_P(TamsinStatus, DecidesWhatFollowsAnEmptySearch)
         EXPECT_TRUE(terminated.isEmpty());
         if (status == 1) {
             // Started by hand from the screen's menu, the wizard runs again; no search runs meanwhile.
-            items.at(0)->trigger();
+            wizardButton->click();
             EXPECT_FALSE(devices->isSearching());
             ASSERT_TRUE(waitFor([&] {
                 QFile arguments(tamsinArguments());
@@ -186,13 +204,13 @@ TEST_F(NetworkWizard, RunsToCompletionWithANetworkDeviceAndSwitchesTheProgrammeO
     ASSERT_EQ(devices->deviceArrayControllerCnt(), 1);
     const QAbstractItemModel *rows = devices->controls().deviceListView->model();
     EXPECT_EQ(rows->index(0, 0).data().toString(), QStringLiteral("Norvale NV-2450DW Hall"));
-    EXPECT_EQ(rows->index(0, 1).data().toString(), QStringLiteral("Network"));
+    EXPECT_EQ(rows->index(0, 1).data().toString(), QStringLiteral("Wireless network"));
     EXPECT_EQ(rows->index(0, 2).data().toString(), QStringLiteral("127.0.0.1"));
     devices->controls().deviceListView->selectRow(0);
     saveScreen(QStringLiteral("ChooseDeviceView"));
 
     // Refresh empties the list at once and waits in rounds of three seconds.
-    devices->controls().deviceListPopupButton->menu()->actions().last()->trigger();
+    devices->controls().refreshButton->click();
     EXPECT_EQ(devices->deviceArrayControllerCnt(), 0);
     EXPECT_TRUE(delegate->isSearchWaitRunning());
     EXPECT_FALSE(delegate->rightMostButton()->isEnabled());
@@ -245,6 +263,12 @@ TEST_F(NetworkWizard, RunsToCompletionWithANetworkDeviceAndSwitchesTheProgrammeO
     EXPECT_TRUE(delegate->KOCWindow()->isVisible());
     EXPECT_TRUE(delegate->KOCWindow()->findChild<KOCLogSettingView *>());
     EXPECT_EQ(rawScreenTexts(delegate->KOCWindow()), QStringList());
+    // Sized to its content and centred over the main window.
+    EXPECT_EQ(clippedTexts(delegate->KOCWindow()), QStringList());
+    EXPECT_LE((delegate->KOCWindow()->geometry().center() - delegate->window()->geometry().center())
+                  .manhattanLength(),
+              2);
+    saveWindow(delegate->KOCWindow(), QStringLiteral("KOCWindow"));
     EXPECT_EQ(agent->get(SnmpObjects::productResearch), QStringLiteral("1"));
     EXPECT_EQ(agent->get(SnmpObjects::operationHistory), QStringLiteral("1"));
     delegate->okButton()->click();
@@ -284,7 +308,8 @@ TEST_F(NetworkWizard, ShowsTheFirmwareScreenWhenTheCheckFindsAnUpdate)
     server.on("POST", "/notice", [&](const httplib::Request &, httplib::Response &response) {
         response.set_content(
             "<?xml version=\"1.0\" encoding=\"utf-8\"?><ResponseInfo><ModelInfo><Name>M1</Name>"
-            "<FirmInfo><Id>MAIN</Id><Version>1.00</Version><FirmupdateTool><Jump>" +
+            "<FirmInfo><Id>MAIN</Id><Version>1.00</Version><DisplayVersion>1.10</"
+            "DisplayVersion><FirmupdateTool><Jump>" +
                 tool.toStdString() + "</Jump></FirmupdateTool></FirmInfo></ModelInfo></ResponseInfo>",
             "text/xml");
     });
@@ -318,6 +343,11 @@ TEST_F(NetworkWizard, ShowsTheFirmwareScreenWhenTheCheckFindsAnUpdate)
         clickNext();
     ASSERT_TRUE(waitFor([&] { return screen<FirmUpdateView>() != nullptr; }));
     EXPECT_EQ(screen<FirmUpdateView>()->downloadURL(), tool);
+    // The screen names the chosen device and what the device runs against what is offered.
+    ASSERT_TRUE(delegate->chosenDevice());
+    EXPECT_EQ(screen<FirmUpdateView>()->versionsText(),
+              QStringLiteral("Printer: %1\nFirmware MAIN: version 1.00 installed, version 1.10 available")
+                  .arg(delegate->chosenDevice()->value(QNDeviceKey::displayName).toString()));
     ASSERT_TRUE(
         waitFor([&] { return QFileInfo::exists(installerArguments()) && delegate->window()->isVisible(); }));
     saveScreen(QStringLiteral("FirmUpdateView"));
@@ -384,6 +414,78 @@ TEST_F(NetworkWizard, FollowsTheDevicesAfterTheSearchWait)
     EXPECT_TRUE(delegate->rightMostButton()->isEnabled());
     EXPECT_EQ(resets.count(), 0);
     EXPECT_GE(inserted.count(), 2);
+}
+
+// A printer that discovery missed is added by its address: asked over SNMP like the listed ones,
+// listed and chosen; one that does not answer is not listed, and a sheet says so.
+TEST_F(NetworkWizard, AddsAPrinterByItsAddress)
+{
+    auto loft =
+        avahi->publish(QStringLiteral("Norvale NV-2450DW Loft"), QStringLiteral("_pdl-datastream._tcp"), 9100,
+                       {QStringLiteral("usb_MFG=Norvale"), QStringLiteral("usb_MDL=NV-2450DW"),
+                        QStringLiteral("note=Second floor")});
+    ASSERT_TRUE(loft);
+    toDeviceScreen(false);
+    auto *devices = screen<ChooseDeviceView>();
+    const QAbstractItemModel *rows = devices->controls().deviceListView->model();
+    // Announcements of earlier tests may still be listed: the rows are found by name.
+    const auto rowOf = [&](const QString &name) {
+        for (int row = 0; row < rows->rowCount(); ++row)
+            if (rows->index(row, 0).data().toString() == name)
+                return row;
+        return -1;
+    };
+    ASSERT_TRUE(waitFor([&] { return rowOf(QStringLiteral("Norvale NV-2450DW Loft")) >= 0; }, 10000));
+    runSearchWait(1);
+    // The note the device announces is its location.
+    EXPECT_EQ(rows->index(rowOf(QStringLiteral("Norvale NV-2450DW Loft")), 3).data().toString(),
+              QStringLiteral("Second floor"));
+    EXPECT_EQ(rows->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Location"));
+    const int listed = devices->deviceArrayControllerCnt();
+
+    QTest::mouseClick(devices->controls().addByAddressButton, Qt::LeftButton);
+    AddDeviceDialog *dialog = devices->addDeviceDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    for (const char *text : {"127.0.0.1:161", "127.0.0.1;reboot", "http://127.0.0.1/", ""}) {
+        dialog->addressField()->setText(QString::fromLatin1(text));
+        EXPECT_FALSE(dialog->addButton()->isEnabled()) << text;
+    }
+    dialog->addressField()->setText(QStringLiteral(" 127.0.0.1 "));
+    EXPECT_TRUE(dialog->addButton()->isEnabled());
+    saveWindow(dialog, QStringLiteral("AddDeviceDialog"));
+    QTest::keyClick(dialog->addressField(), Qt::Key_Return);
+    EXPECT_TRUE(devices->isAskingByAddress());
+    EXPECT_FALSE(devices->controls().addByAddressButton->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return !devices->isAskingByAddress(); }, 20000));
+    ASSERT_EQ(devices->deviceArrayControllerCnt(), listed + 1);
+    ASSERT_TRUE(devices->choosedDevice());
+    const QVariantMap added = *devices->choosedDevice();
+    EXPECT_EQ(added.value(QStringLiteral("device")).toString(), QStringLiteral("Norvale NV-2450DW"));
+    EXPECT_EQ(added.value(QStringLiteral("location")).toString(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(added.value(QStringLiteral("interface")).toString(), QStringLiteral("Wireless network"));
+    EXPECT_TRUE(delegate->rightMostButton()->isEnabled());
+    EXPECT_FALSE(devices->sheet());
+    saveScreen(QStringLiteral("ChooseDeviceView-added"));
+
+    // Nothing answers at 127.0.0.3.
+    devices->askDeviceByAddress(QStringLiteral("127.0.0.3"));
+    ASSERT_TRUE(waitFor([&] { return !devices->isAskingByAddress(); }, 30000));
+    EXPECT_EQ(devices->deviceArrayControllerCnt(), listed + 1);
+    ASSERT_TRUE(devices->sheet());
+    EXPECT_EQ(
+        devices->sheet()->informativeText(),
+        QStringLiteral("No device answered at 127.0.0.3. Make sure the printer is switched on and connected "
+                       "to the network, and check the address."));
+    saveWindow(devices->sheet(), QStringLiteral("AddByAddressNoAnswer"));
+    devices->sheet()->buttons().first()->click();
+
+    // Leaving the screen while a device is asked drops its answer.
+    devices->askDeviceByAddress(QStringLiteral("127.0.0.1"));
+    clickNext();
+    ASSERT_TRUE(screen<AppStoreView>());
+    pumpEvents(300);
+    EXPECT_TRUE(screen<AppStoreView>());
 }
 
 }   // namespace

@@ -20,12 +20,29 @@
 #include "ui_MobileSetupView.h"
 #include "ui_SetupCompleteView.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QPixmap>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTest>
+#include <cmath>
 
 namespace {
+
+// The contrast of two colours by the web's accessibility rules (1 to 21).
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto linear = [](double v) {
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 QJsonObject norvalePrinter()
 {
@@ -64,7 +81,8 @@ TEST_F(UsbWizard, RunsFromTheAgreementToCompletionWithAUsbPrinter)
     EXPECT_TRUE(delegate->isSearchWaitRunning());
     EXPECT_FALSE(delegate->rightMostButton()->isEnabled());
     EXPECT_FALSE(delegate->rightButton()->isEnabled());
-    EXPECT_FALSE(devices->controls().deviceListPopupButton->isEnabled());
+    EXPECT_FALSE(devices->controls().refreshButton->isEnabled());
+    EXPECT_FALSE(devices->controls().addByAddressButton->isVisibleTo(devices));
     EXPECT_FALSE(delegate->window()->close());
     ASSERT_TRUE(waitFor([&] { return devices->deviceArrayControllerCnt() == 1; }));
     saveScreen(QStringLiteral("ChooseDeviceView-searching"));
@@ -72,15 +90,21 @@ TEST_F(UsbWizard, RunsFromTheAgreementToCompletionWithAUsbPrinter)
     EXPECT_FALSE(delegate->isSearchWaitRunning());
     EXPECT_TRUE(delegate->canWindowClose());
     EXPECT_TRUE(delegate->rightButton()->isEnabled());
-    EXPECT_FALSE(delegate->rightMostButton()->isEnabled());
+    EXPECT_TRUE(devices->controls().refreshButton->isEnabled());
     EXPECT_FALSE(delegate->alert());
 
-    const QAbstractItemModel *rows = devices->controls().deviceListView->model();
+    // The one device found is chosen for the user; a USB row has no address or location columns.
+    const QTableView *list = devices->controls().deviceListView;
+    const QAbstractItemModel *rows = list->model();
     EXPECT_EQ(rows->index(0, 0).data().toString(), QStringLiteral("Norvale NV-2450DW"));
     EXPECT_EQ(rows->index(0, 1).data().toString(), QStringLiteral("USB"));
-    EXPECT_EQ(rows->index(0, 2).data().toString(), QString());
-    devices->controls().deviceListView->selectRow(0);
+    EXPECT_TRUE(list->isColumnHidden(2));
+    EXPECT_TRUE(list->isColumnHidden(3));
+    EXPECT_FALSE(list->isColumnHidden(1));
+    ASSERT_TRUE(devices->choosedDevice());
+    EXPECT_EQ(devices->choosedDevice()->value(QStringLiteral("device")), QStringLiteral("Norvale NV-2450DW"));
     EXPECT_TRUE(delegate->rightMostButton()->isEnabled());
+    EXPECT_EQ(devices->emptyListText(), QString());
     saveScreen(QStringLiteral("ChooseDeviceView"));
     clickNext();
 
@@ -104,7 +128,7 @@ TEST_F(UsbWizard, RunsFromTheAgreementToCompletionWithAUsbPrinter)
     EXPECT_EQ(PropertyList::readDictionary(packageInfoFile()),
               (QVariantMap{{"PKG_MontageFont", false}, {"PKG_KVUtility", false}}));
 
-    EXPECT_EQ(delegate->rightMostButton()->text(), QStringLiteral("Close"));
+    EXPECT_EQ(delegate->rightMostButton()->text(), QStringLiteral("&Close"));
     EXPECT_TRUE(delegate->rightMostButton()->isEnabled());
     EXPECT_FALSE(delegate->rightButton()->isVisible());
     saveScreen(QStringLiteral("SetupCompleteView"));
@@ -118,13 +142,28 @@ TEST_F(UsbWizard, RunsFromTheAgreementToCompletionWithAUsbPrinter)
     EXPECT_EQ(delegate->mobileDownloadWindow()->windowTitle(), QStringLiteral("Set Up from Your Phone"));
     auto *mobile = delegate->mobileDownloadWindow()->findChild<MobileSetupView *>();
     ASSERT_TRUE(mobile);
-    EXPECT_EQ(mobile->controls().closeButton->text(), QStringLiteral("Close"));
-    QStringList mobileTexts = rawScreenTexts(delegate->mobileDownloadWindow());
-    // The sample medium's QR type names no shipped picture yet, so the picture stays empty.
-    mobileTexts.removeIf(
-        [](const QString &fault) { return fault.startsWith(QStringLiteral("QLabel qrCodeImage ")); });
-    EXPECT_EQ(mobileTexts, QStringList());
-    mobile->controls().closeButton->click();
+    EXPECT_EQ(mobile->controls().closeButton->text(), QStringLiteral("&Close"));
+    QWidget *mobileWindow = delegate->mobileDownloadWindow();
+    EXPECT_EQ(rawScreenTexts(mobileWindow), QStringList());
+    // The sample medium's QR type names a shipped picture, which has a name for screen readers.
+    EXPECT_FALSE(mobile->controls().qrCodeImage->pixmap().isNull());
+    EXPECT_EQ(unnamedPictures(mobileWindow), QStringList());
+    // Sized to its content and centred over the main window.
+    EXPECT_EQ(clippedTexts(mobileWindow), QStringList());
+    EXPECT_LE((mobileWindow->geometry().center() - delegate->window()->geometry().center()).manhattanLength(),
+              2);
+    EXPECT_TRUE(mobileWindow->focusWidget() == mobile->controls().closeButton);
+    mobileWindow->grab().save(TestSupport::binaryPath(
+        screenFolder + QStringLiteral("UsbWizard.RunsFromTheAgreementToCompletionWithAUsbPrinter/"
+                                      "MobileSetupView.png")));
+    // Escape closes it (the offscreen platform does not hand a second window the keyboard: the
+    // window's Escape shortcut is fired as the key would).
+    QShortcut *escape = nullptr;
+    for (QShortcut *shortcut : mobileWindow->findChildren<QShortcut *>())
+        if (shortcut->key() == QKeySequence(Qt::Key_Escape))
+            escape = shortcut;
+    ASSERT_TRUE(escape);
+    emit escape->activated();
     EXPECT_FALSE(delegate->mobileDownloadWindow()->isVisible());
     clickNext();
     ASSERT_EQ(urls.opened.size(), 2);
@@ -213,14 +252,19 @@ TEST_F(UsbWizard, AnotherBrandsMediumStartsWithoutTheAgreementAndRecordsNothing)
     ASSERT_TRUE(launch());
     ASSERT_TRUE(screen<ModelListView>());
     EXPECT_TRUE(delegate->rightMostButton()->isEnabled());
-    EXPECT_EQ(delegate->rightMostButton()->text(), QStringLiteral("Next"));
-    EXPECT_EQ(delegate->rightButton()->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(delegate->rightMostButton()->text(), QStringLiteral("&Next"));
+    EXPECT_EQ(delegate->rightButton()->text(), QStringLiteral("&Cancel"));
     saveScreen(QStringLiteral("ModelListView"));
     clickNext();
-    ASSERT_TRUE(screen<ChooseDeviceView>());   // the USB-only first model goes straight to USB
+    auto *devices = screen<ChooseDeviceView>();
+    ASSERT_TRUE(devices);   // the USB-only first model goes straight to USB
     EXPECT_EQ(gConnectionType, ConnectionUSB);
     EXPECT_FALSE(QNLogController::sharedController().KFirstSettingDictionary());
+    // The empty list says what goes on inside it.
+    EXPECT_EQ(devices->emptyListText(), QStringLiteral("Searching for devices\u2026"));
+    saveScreen(QStringLiteral("ChooseDeviceView-searching"));
     runSearchWait(20);
+    EXPECT_EQ(devices->emptyListText(), QStringLiteral("No devices found"));
     ASSERT_TRUE(delegate->alert());   // no device: the not-found sheet, then Next goes on without one
     saveScreen(QStringLiteral("DeviceNotFound"));
     EXPECT_EQ(
@@ -304,6 +348,49 @@ INSTANTIATE_TEST_SUITE_P(Media, NoModels, ::testing::Values(
     BrokenModelList{"unreadable", QByteArray("<?xml version=\"1.0\"?><plist><dict><key>")}),
     [](const auto &info) { return std::string(info.param.name); });
 // clang-format on
+
+// Return presses Next, the buttons' mnemonics press them, Escape cancels; the usage box reads well
+// while it waits disabled, and the pictures have names for screen readers.
+TEST_F(UsbWizard, TheKeyboardDrivesTheWizard)
+{
+    ASSERT_TRUE(launch());
+    QWidget *window = delegate->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto *agreement = screen<LogAgreementView>();
+    ASSERT_TRUE(agreement);
+    QCheckBox *usage = agreement->controls().logCheckBoxButton;
+    ASSERT_FALSE(usage->isEnabled());
+    const QPalette &colours = usage->palette();
+    EXPECT_GE(contrastRatio(colours.color(QPalette::Disabled, QPalette::WindowText),
+                            colours.color(QPalette::Disabled, QPalette::Window)),
+              4.5);
+    EXPECT_GE(contrastRatio(colours.color(QPalette::Disabled, QPalette::ButtonText),
+                            colours.color(QPalette::Disabled, QPalette::Button)),
+              4.5);
+
+    // Next is disabled until the terms are accepted: Return does nothing yet.
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_TRUE(screen<LogAgreementView>());
+    agreement->controls().agreeCheckBoxButton->click();
+    // Return on a focused check box presses Next, not the box.
+    agreement->controls().agreeCheckBoxButton->setFocus();
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(screen<ModelListView>()) << delegate->currentView()->metaObject()->className();
+    EXPECT_EQ(storedConsent(), true);
+
+    screen<ModelListView>()->setChoosedModel(QStringLiteral("Norvale NV-2450DW"));
+    QTest::keyClick(window, Qt::Key_N, Qt::AltModifier);
+    // A mnemonic presses its button as a visible click, a moment later.
+    ASSERT_TRUE(waitFor([&] { return screen<ConnectionTypeView>() != nullptr; }));
+    EXPECT_EQ(unnamedPictures(window), QStringList());
+    EXPECT_EQ(screen<ConnectionTypeView>()->connectionTypeImage1()->accessibleName(),
+              QStringLiteral("Wireless Network Connection"));
+
+    EXPECT_TRUE(terminated.isEmpty());
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_EQ(terminated, QList<int>{0});
+}
 
 }   // namespace
 

@@ -128,7 +128,7 @@ TEST(DeviceRows, AreSortedByNameAndNeverDuplicated)
     rows.setServiceToList(b, ConnectionWiredLAN);
     ASSERT_EQ(rows.list().size(), 2);
     EXPECT_EQ(rows.list().at(0).value("device"), "A printer");
-    EXPECT_EQ(rows.list().at(0).value("interface"), "Network");
+    EXPECT_EQ(rows.list().at(0).value("interface"), "Wired network");
     EXPECT_EQ(rows.list().at(1).value("device"), "B printer");
     EXPECT_EQ(rows.list().at(1).value("qndevice").toMap(), b);
 
@@ -142,12 +142,35 @@ TEST(DeviceRows, AreSortedByNameAndNeverDuplicated)
     EXPECT_EQ(rows.list().size(), 2);
 }
 
-TEST(DeviceRows, UsbRowsHaveNoLocation)
+struct RowCase
 {
-    const QVariantMap row =
-        DeviceChoiceFilter::deviceRow(record("Acme", "X1", "Acme X1", {"10.0.0.1"}), ConnectionUSB);
-    EXPECT_EQ(row.value("interface"), "USB");
-    EXPECT_EQ(row.value("location"), "");
+    int connectionType;
+    const char *interface;
+    const char *location;
+    const char *note;
+    friend void PrintTo(const RowCase &c, std::ostream *os) { *os << c.interface; }
+};
+
+class DeviceRow : public ::testing::TestWithParam<RowCase>
+{};
+
+// Wired and wireless rows are told apart; a USB row has no address and no announced note.
+TEST_P(DeviceRow, ShowsTheConnectionAddressAndNote)
+{
+    QVariantMap device = record("Acme", "X1", "Acme X1", {"10.0.0.1"});
+    device.insert(QNDeviceKey::location, "Second floor");
+    const QVariantMap row = DeviceChoiceFilter::deviceRow(device, GetParam().connectionType);
+    EXPECT_EQ(row.value("interface"), GetParam().interface);
+    EXPECT_EQ(row.value("location"), GetParam().location);
+    EXPECT_EQ(row.value("note"), GetParam().note);
 }
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Connections, DeviceRow, ::testing::Values(
+    RowCase{ConnectionUSB, "USB", "", ""},
+    RowCase{ConnectionWiredLAN, "Wired network", "10.0.0.1", "Second floor"},
+    RowCase{ConnectionWirelessLAN, "Wireless network", "10.0.0.1", "Second floor"},
+    RowCase{ConnectionWirelessOption, "Wireless network", "10.0.0.1", "Second floor"}));
+// clang-format on
 
 }   // namespace

@@ -1,4 +1,6 @@
 #include "FirmUpdateOffer.h"
+#include "QNInfoFirmUpdate.h"
+#include "QNXMLConverter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -133,6 +135,60 @@ TEST(FirmUpdateOffer, AppliesOnlyToAChosenDeviceOnAMediumWithTheTool)
     EXPECT_FALSE(FirmUpdateOffer::applies(std::nullopt, withTool));
     EXPECT_FALSE(FirmUpdateOffer::applies(device, QVariantMap{{"Support FirmUpdate Tool", false}}));
     EXPECT_FALSE(FirmUpdateOffer::applies(device, QVariantMap{}));
+}
+
+// The request's parts with the answer's versions for display: what the screen says is offered.
+struct PartsCase
+{
+    const char *name;
+    QByteArray answer;
+    QList<FirmUpdateOffer::FirmwarePart> parts;
+    friend void PrintTo(const PartsCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class FirmwareParts : public ::testing::TestWithParam<PartsCase>
+{};
+
+TEST_P(FirmwareParts, PairTheInstalledAndTheOfferedVersions)
+{
+    QNInfoFirmUpdate request;
+    request.setInfo(QVariantMap{
+        {"RequestInfo",
+         QVariantMap{
+             {"ModelInfo",
+              QVariantMap{{"Name", "M1"},
+                          {"FirmInfo", QVariantList{QVariantMap{{"Id", "MAIN"}, {"Version", "1.00"}},
+                                                    QVariantMap{{"Id", "SUB"}, {"Version", "2.00"}}}}}}}}});
+    QNInfoFirmUpdate answer;
+    answer.setInfo(QNXMLConverter::copyDictWithData(GetParam().answer).value_or(QVariant()));
+    EXPECT_EQ(FirmUpdateOffer::firmwareParts(request, answer), GetParam().parts);
+}
+
+using Part = FirmUpdateOffer::FirmwarePart;
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Answers, FirmwareParts, ::testing::Values(
+    PartsCase{"display_version", "<ResponseInfo><ModelInfo><Name>M1</Name><FirmInfo><Id>MAIN</Id><Version>1.00</Version>"
+              "<DisplayVersion>1.10</DisplayVersion></FirmInfo><FirmInfo><Id>SUB</Id></FirmInfo></ModelInfo></ResponseInfo>",
+              {Part{"MAIN", "1.00", "1.10"}, Part{"SUB", "2.00", ""}}},
+    // The answer's own "Version" is the one it was asked about, not an offer.
+    PartsCase{"no_display_version", "<ResponseInfo><ModelInfo><Name>M1</Name><FirmInfo><Id>MAIN</Id><Version>1.00</Version>"
+              "</FirmInfo></ModelInfo></ResponseInfo>",
+              {Part{"MAIN", "1.00", ""}, Part{"SUB", "2.00", ""}}},
+    PartsCase{"part_only_the_answer_names", "<ResponseInfo><ModelInfo><Name>M1</Name><FirmInfo><Id>NET</Id>"
+              "<DisplayVersion>3.1</DisplayVersion></FirmInfo></ModelInfo></ResponseInfo>",
+              {Part{"MAIN", "1.00", ""}, Part{"SUB", "2.00", ""}, Part{"NET", "", "3.1"}}},
+    PartsCase{"no_answer", "", {Part{"MAIN", "1.00", ""}, Part{"SUB", "2.00", ""}}}),
+    [](const auto &info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST_F(FirmUpdateOfferTest, KeepsThePartsTheCheckFound)
+{
+    const QList<FirmUpdateOffer::FirmwarePart> parts{{"MAIN", "1.00", "1.10"}};
+    FirmUpdateOffer offer([&](const QVariantMap &) { return FirmUpdateOffer::CheckResult{kTool, parts}; });
+    EXPECT_TRUE(offer.firmwareParts().isEmpty());
+    offer.start(QVariantMap{{"model name", "NV-2450DW"}});
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(offer.firmwareParts(), parts);
 }
 
 }   // namespace

@@ -5,15 +5,15 @@
     <name>QN</name>
     <message>
         <source>BTN_NEXT</source>
-        <translation>Weiter</translation>
+        <translation>&amp;Weiter</translation>
     </message>
     <message>
         <source>BTN_CANCEL</source>
-        <translation>Abbrechen</translation>
+        <translation>&amp;Abbrechen</translation>
     </message>
     <message>
         <source>BTN_CLOSE</source>
-        <translation>Schließen</translation>
+        <translation>&amp;Schließen</translation>
     </message>
     <message>
         <source>BTN_OK</source>
@@ -113,7 +113,7 @@
     </message>
     <message>
         <source>INST_TXT_REFRESH</source>
-        <translation>Aktualisieren</translation>
+        <translation>A&amp;ktualisieren</translation>
     </message>
     <message>
         <source>INST_WAIT</source>
@@ -133,7 +133,7 @@
     </message>
     <message>
         <source>KOC_LOG_CUSTOMIZE_BTN</source>
-        <translation>Anpassen …</translation>
+        <translation>An&amp;passen …</translation>
     </message>
     <message>
         <source>KOC_LOG_ENABLE_MESSAGE</source>
@@ -146,10 +146,6 @@
     <message>
         <source>APP_MENU_SETTING</source>
         <translation>Einstellungen</translation>
-    </message>
-    <message>
-        <source>INST_TXT_CONNECTION_NETWORK</source>
-        <translation>Netzwerk</translation>
     </message>
     <message>
         <source>INST_TXT_ALERT_OSMAX</source>
@@ -207,7 +203,7 @@ Bitte aktualisieren Sie Ihr System und starten Sie die Einrichtung dann erneut.<
     </message>
     <message>
         <source>PRINTARO_BTN</source>
-        <translation>Downloadseite öffnen</translation>
+        <translation>&amp;Downloadseite öffnen</translation>
     </message>
     <message>
         <source>INST_TXT_ALERT_FIRMUPDATE_TITLE</source>
@@ -219,7 +215,7 @@ Bitte aktualisieren Sie Ihr System und starten Sie die Einrichtung dann erneut.<
     </message>
     <message>
         <source>BTN_UPDATE</source>
-        <translation>Aktualisieren</translation>
+        <translation>A&amp;ktualisieren</translation>
     </message>
     <message>
         <source>INST_TITLE_ALERT_ERROR_FIRMUPDATE</source>
@@ -227,7 +223,7 @@ Bitte aktualisieren Sie Ihr System und starten Sie die Einrichtung dann erneut.<
     </message>
     <message>
         <source>INST_DESCRIPTOIN_ALERT_ERROR_FIRMUPDATE</source>
-        <translation>Die Firmware konnte nicht heruntergeladen oder installiert werden. Prüfen Sie die Netzwerkverbindung und versuchen Sie es erneut.</translation>
+        <translation>Das Update konnte nicht geladen werden. Prüfen Sie die Netzwerkverbindung und versuchen Sie es erneut.</translation>
     </message>
     <message>
         <source>AGREEMENT_TITLE</source>
@@ -301,6 +297,138 @@ Die Software kann nicht installiert werden.</translation>
     <message>
         <source>INST_TXT_INSTALLING</source>
         <translation>Der Treiber wird installiert ...</translation>
+    </message>
+    <message>
+        <source>INST_TXT_CONNECTION_WIRELESS</source>
+        <translation>WLAN</translation>
+    </message>
+    <message>
+        <source>INST_TXT_CONNECTION_WIRED</source>
+        <translation>Kabelnetzwerk</translation>
+    </message>
+    <message>
+        <source>INST_TXT_LOCATION</source>
+        <translation>Standort</translation>
+    </message>
+    <message>
+        <source>INST_TXT_DEVLIST_DESC</source>
+        <translation>Wählen Sie Ihren Drucker in der Liste und klicken Sie auf „Weiter“. Fehlt er, prüfen Sie, ob er eingeschaltet ist, und klicken Sie auf „Aktualisieren“, oder fügen Sie ihn über seine Adresse hinzu.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ADD_BY_ADDRESS</source>
+        <translation>Über A&amp;dresse hinzufügen …</translation>
+    </message>
+    <message>
+        <source>INST_TXT_DEVLIST_SEARCHING</source>
+        <translation>Geräte werden gesucht …</translation>
+    </message>
+    <message>
+        <source>INST_TXT_DEVLIST_EMPTY</source>
+        <translation>Keine Geräte gefunden</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ASKING_ADDRESS</source>
+        <translation>Das Gerät unter %1 wird abgefragt …</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ADDRESS_NOT_RESOLVED</source>
+        <translation>Für %1 ist keine Adresse bekannt. Prüfen Sie den Namen und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ADDRESS_NO_ANSWER</source>
+        <translation>Unter %1 hat kein Gerät geantwortet. Prüfen Sie, ob der Drucker eingeschaltet und mit dem Netzwerk verbunden ist, und prüfen Sie die Adresse.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ADDRESS_OTHER_MODEL</source>
+        <translation>Das Gerät unter %1 ist ein %2. Diese Software richtet andere Modelle ein.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ADDRESS_OTHER_CONNECTION</source>
+        <translation>Der %2 unter %1 ist anders verbunden als mit der Verbindungsart, die Sie gewählt haben.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ADDRESS_NOT_ADDED</source>
+        <translation>Das Gerät wurde nicht hinzugefügt</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ADD_BY_ADDRESS_TITLE</source>
+        <translation>Über Adresse hinzufügen</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ADD_BY_ADDRESS_PROMPT</source>
+        <translation>Hostname oder IP-Adresse des Druckers:</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ADD_BY_ADDRESS_HINT</source>
+        <translation>Zum Beispiel drucker.local, 192.168.1.20 oder fd00::20</translation>
+    </message>
+    <message>
+        <source>BTN_ADD</source>
+        <translation>&amp;Hinzufügen</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_DEVICE</source>
+        <translation>Drucker: %1</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_PART_BOTH</source>
+        <translation>Firmware %1: Version %2 installiert, Version %3 verfügbar</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_PART_OFFERED</source>
+        <translation>Firmware %1: Version %2 verfügbar</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_PART_INSTALLED</source>
+        <translation>Firmware %1: Version %2 installiert</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_ERROR_STORE</source>
+        <translation>Das Update konnte nicht in Ihrem Download-Ordner gespeichert werden. Prüfen Sie, ob der Ordner besteht und genug Speicherplatz frei ist, und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_ERROR_IMAGE</source>
+        <translation>Das geladene Update konnte nicht geöffnet werden; es ist vielleicht beschädigt. Versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_ERROR_PACKAGE</source>
+        <translation>Das geladene Update enthält kein Installationspaket. Versuchen Sie es später erneut.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_ERROR_SIGNATURE</source>
+        <translation>Das geladene Update ist nicht vom Hersteller des Druckers signiert und wurde deshalb nicht installiert.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_ERROR_INSTALL</source>
+        <translation>Das Installationsprogramm wurde nicht beendet; das Update-Programm ist daher nicht installiert. Versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_DOWNLOADING</source>
+        <translation>Das Update wird geladen: %1 %</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_INSTALLING</source>
+        <translation>Das Update-Programm wird installiert …</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_DONE</source>
+        <translation>Das Firmware-Update-Programm ist installiert. Starten Sie es, um Ihren Drucker zu aktualisieren, und klicken Sie dann auf „Weiter“.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_FAILED</source>
+        <translation>Das Update ist fehlgeschlagen. %1</translation>
+    </message>
+    <message>
+        <source>INST_TXT_MOBILEAPP_QRCODE</source>
+        <translation>QR-Code, der zur mobilen App führt</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ADDRESS_UNKNOWN_MODEL</source>
+        <translation>Das Gerät unter %1 gibt sein Modell nicht an und kann daher hier nicht eingerichtet werden.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_DEVLIST_DESC_USB</source>
+        <translation>Wählen Sie Ihren Drucker in der Liste und klicken Sie auf „Weiter“. Fehlt er, prüfen Sie, ob er eingeschaltet und das USB-Kabel an beiden Enden eingesteckt ist, und klicken Sie dann auf „Aktualisieren“.</translation>
     </message>
 </context>
 </TS>

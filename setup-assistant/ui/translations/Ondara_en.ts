@@ -5,15 +5,15 @@
     <name>QN</name>
     <message>
         <source>BTN_NEXT</source>
-        <translation>Next</translation>
+        <translation>&amp;Next</translation>
     </message>
     <message>
         <source>BTN_CANCEL</source>
-        <translation>Cancel</translation>
+        <translation>&amp;Cancel</translation>
     </message>
     <message>
         <source>BTN_CLOSE</source>
-        <translation>Close</translation>
+        <translation>&amp;Close</translation>
     </message>
     <message>
         <source>BTN_OK</source>
@@ -113,7 +113,7 @@
     </message>
     <message>
         <source>INST_TXT_REFRESH</source>
-        <translation>Refresh</translation>
+        <translation>&amp;Refresh</translation>
     </message>
     <message>
         <source>INST_WAIT</source>
@@ -133,7 +133,7 @@
     </message>
     <message>
         <source>KOC_LOG_CUSTOMIZE_BTN</source>
-        <translation>Customize...</translation>
+        <translation>Custo&amp;mize…</translation>
     </message>
     <message>
         <source>KOC_LOG_ENABLE_MESSAGE</source>
@@ -146,10 +146,6 @@
     <message>
         <source>APP_MENU_SETTING</source>
         <translation>Settings</translation>
-    </message>
-    <message>
-        <source>INST_TXT_CONNECTION_NETWORK</source>
-        <translation>Network</translation>
     </message>
     <message>
         <source>INST_TXT_ALERT_OSMAX</source>
@@ -207,7 +203,7 @@ Please update your system, then start the setup again.</translation>
     </message>
     <message>
         <source>PRINTARO_BTN</source>
-        <translation>Open the Download Page</translation>
+        <translation>&amp;Open the Download Page</translation>
     </message>
     <message>
         <source>INST_TXT_ALERT_FIRMUPDATE_TITLE</source>
@@ -219,7 +215,7 @@ Please update your system, then start the setup again.</translation>
     </message>
     <message>
         <source>BTN_UPDATE</source>
-        <translation>Update</translation>
+        <translation>&amp;Update</translation>
     </message>
     <message>
         <source>INST_TITLE_ALERT_ERROR_FIRMUPDATE</source>
@@ -227,7 +223,7 @@ Please update your system, then start the setup again.</translation>
     </message>
     <message>
         <source>INST_DESCRIPTOIN_ALERT_ERROR_FIRMUPDATE</source>
-        <translation>The firmware could not be downloaded or installed. Check the network connection and try again.</translation>
+        <translation>The update could not be downloaded. Check the network connection and try again.</translation>
     </message>
     <message>
         <source>AGREEMENT_TITLE</source>
@@ -301,6 +297,138 @@ The software cannot be installed.</translation>
     <message>
         <source>INST_TXT_INSTALLING</source>
         <translation>Installing the driver...</translation>
+    </message>
+    <message>
+        <source>INST_TXT_CONNECTION_WIRELESS</source>
+        <translation>Wireless network</translation>
+    </message>
+    <message>
+        <source>INST_TXT_CONNECTION_WIRED</source>
+        <translation>Wired network</translation>
+    </message>
+    <message>
+        <source>INST_TXT_LOCATION</source>
+        <translation>Location</translation>
+    </message>
+    <message>
+        <source>INST_TXT_DEVLIST_DESC</source>
+        <translation>Choose your printer in the list, then click Next. If it is not listed, make sure it is switched on and click Refresh, or add it by its address.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ADD_BY_ADDRESS</source>
+        <translation>Add by A&amp;ddress…</translation>
+    </message>
+    <message>
+        <source>INST_TXT_DEVLIST_SEARCHING</source>
+        <translation>Searching for devices…</translation>
+    </message>
+    <message>
+        <source>INST_TXT_DEVLIST_EMPTY</source>
+        <translation>No devices found</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ASKING_ADDRESS</source>
+        <translation>Asking the device at %1…</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ADDRESS_NOT_RESOLVED</source>
+        <translation>No address is known for %1. Check the name and try again.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ADDRESS_NO_ANSWER</source>
+        <translation>No device answered at %1. Make sure the printer is switched on and connected to the network, and check the address.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ADDRESS_OTHER_MODEL</source>
+        <translation>The device at %1 is a %2. This software sets up other models.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ADDRESS_OTHER_CONNECTION</source>
+        <translation>The %2 at %1 is connected by another kind of connection than the one you chose.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ADDRESS_NOT_ADDED</source>
+        <translation>The device was not added</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ADD_BY_ADDRESS_TITLE</source>
+        <translation>Add by Address</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ADD_BY_ADDRESS_PROMPT</source>
+        <translation>Host name or IP address of the printer:</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ADD_BY_ADDRESS_HINT</source>
+        <translation>For example printer.local, 192.168.1.20 or fd00::20</translation>
+    </message>
+    <message>
+        <source>BTN_ADD</source>
+        <translation>&amp;Add</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_DEVICE</source>
+        <translation>Printer: %1</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_PART_BOTH</source>
+        <translation>Firmware %1: version %2 installed, version %3 available</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_PART_OFFERED</source>
+        <translation>Firmware %1: version %2 available</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_PART_INSTALLED</source>
+        <translation>Firmware %1: version %2 installed</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_ERROR_STORE</source>
+        <translation>The update could not be saved in your Downloads folder. Make sure the folder exists and the disk has free space, then try again.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_ERROR_IMAGE</source>
+        <translation>The downloaded update could not be opened; it may be damaged. Try again.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_ERROR_PACKAGE</source>
+        <translation>The downloaded update contains no installer package. Try again later.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_ERROR_SIGNATURE</source>
+        <translation>The downloaded update is not signed by the printer’s maker, so it was not installed.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_ERROR_INSTALL</source>
+        <translation>The installer did not finish, so the update tool was not installed. Try again.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_DOWNLOADING</source>
+        <translation>Downloading the update: %1 %</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_INSTALLING</source>
+        <translation>Installing the update tool…</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_DONE</source>
+        <translation>The firmware update tool is installed. Start it to bring your printer up to date, then click Next.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_FIRMUPDATE_FAILED</source>
+        <translation>The update failed. %1</translation>
+    </message>
+    <message>
+        <source>INST_TXT_MOBILEAPP_QRCODE</source>
+        <translation>QR code that leads to the mobile app</translation>
+    </message>
+    <message>
+        <source>INST_TXT_ADDRESS_UNKNOWN_MODEL</source>
+        <translation>The device at %1 does not tell which model it is, so it cannot be set up here.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_DEVLIST_DESC_USB</source>
+        <translation>Choose your printer in the list, then click Next. If it is not listed, make sure it is switched on and its USB cable is plugged in at both ends, then click Refresh.</translation>
     </message>
 </context>
 </TS>

@@ -89,6 +89,8 @@ bool Snmpd::startOnce()
          {SnmpObjects::productResearch, SnmpObjects::operationHistory, SnmpObjects::cloudService})
         config += QStringLiteral("override -rw .%1 integer 0\n").arg(setting);
     config += QStringLiteral("override .%1 octet_str \"SERIAL-1\"\n").arg(SnmpObjects::serialNumber);
+    config += QStringLiteral("override .%1 octet_str \"MFG:Norvale;MDL:NV-2450DW;CMD:PJL,PCL;\"\n")
+                  .arg(SnmpObjects::deviceID);
 
     QFile file(dir.filePath(QStringLiteral("snmpd.conf")));
     if (!file.open(QIODevice::WriteOnly) || file.write(config.toUtf8()) < 0)

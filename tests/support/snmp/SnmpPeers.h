@@ -18,6 +18,8 @@ inline const QString productResearch = QStringLiteral("1.3.6.1.4.1.9417.2.4.3.94
 inline const QString operationHistory = QStringLiteral("1.3.6.1.4.1.9417.2.4.3.9417.5.44.4.0");
 inline const QString cloudService = QStringLiteral("1.3.6.1.4.1.9417.2.4.3.9417.5.36.32.0");
 QString firmware(int part);   // 1..16
+// The printer port monitor MIB's IEEE 1284 device ID of the first printer.
+inline const QString deviceID = QStringLiteral("1.3.6.1.4.1.2699.1.2.1.2.1.1.3.1");
 inline const QString unknown = QStringLiteral("1.3.6.1.4.1.9417.2.4.4.9999.0");
 }   // namespace SnmpObjects
 
@@ -35,7 +37,8 @@ QString run(const QString &tool, const QStringList &arguments, const QStringList
 
 // net-snmp's snmpd on 127.0.0.1 at a free high port, with a private configuration and state folder:
 // ActiveIF 2, firmware strings "FW-<n>-1.0" (writable), the three settings 0 (writable), the
-// serial number "SERIAL-1" (read-only). Communities "moorland" and "cobalty" may read and write.
+// serial number "SERIAL-1" and the device ID of a Norvale NV-2450DW (read-only). Communities "moorland" and
+// "cobalty" may read and write.
 class Snmpd
 {
 public:

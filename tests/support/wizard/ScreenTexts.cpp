@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QTextEdit>
 #include <QToolButton>
+#include <functional>
 
 namespace {
 
@@ -94,4 +95,43 @@ QStringList rawScreenTexts(const QWidget *window)
     Walker walker(window);
     walker.walk();
     return walker.faults;
+}
+
+namespace {
+
+QStringList shownWidgets(const QWidget *window, const std::function<bool(const QWidget *)> &fault)
+{
+    QStringList faults;
+    for (const QWidget *child : window->findChildren<const QWidget *>())
+        if (child->isVisibleTo(window) && fault(child))
+            faults.append(QStringLiteral("%1 %2").arg(QLatin1String(child->metaObject()->className()),
+                                                      child->objectName()));
+    return faults;
+}
+
+}   // namespace
+
+QStringList unnamedPictures(const QWidget *window)
+{
+    return shownWidgets(window, [](const QWidget *w) {
+        if (!w->accessibleName().trimmed().isEmpty())
+            return false;
+        if (const auto *label = qobject_cast<const QLabel *>(w))
+            return !label->pixmap().isNull() || label->movie();
+        if (const auto *button = qobject_cast<const QAbstractButton *>(w))
+            return !button->icon().isNull() && button->text().trimmed().isEmpty();
+        return false;
+    });
+}
+
+QStringList clippedTexts(const QWidget *window)
+{
+    return shownWidgets(window, [](const QWidget *w) {
+        const auto *label = qobject_cast<const QLabel *>(w);
+        if (label && label->wordWrap())
+            return label->height() < label->heightForWidth(label->width());
+        if (label || qobject_cast<const QAbstractButton *>(w))
+            return w->width() < w->minimumSizeHint().width() || w->height() < w->minimumSizeHint().height();
+        return false;
+    });
 }

@@ -8,3 +8,10 @@ class QWidget;
 // button without text or icon, a list header, a menu item, a window title). Each entry names the
 // widget and its text. Hidden widgets are left out.
 QStringList rawScreenTexts(const QWidget *window);
+
+// Pictures (labels with a picture, buttons with an icon and no text) shown in the window without
+// an accessible name, as "class name".
+QStringList unnamedPictures(const QWidget *window);
+
+// Labels and buttons shown in the window that are smaller than their text needs, as "class name".
+QStringList clippedTexts(const QWidget *window);

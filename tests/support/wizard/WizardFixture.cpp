@@ -213,6 +213,14 @@ void WizardTest::saveScreen(const QString &screenName)
         EXPECT_TRUE(box->grab().save(picture + QStringLiteral("-alert.png")));
     }
     expectReadableTexts(screenName);
+    // Every screen starts with the keyboard on one of its controls, or on Next.
+    if (WizardPage *view = delegate->currentView(); view && view != lastSavedView) {
+        lastSavedView = view;
+        const QWidget *focus = window->focusWidget();
+        EXPECT_TRUE(focus && (view->isAncestorOf(focus) || focus == delegate->rightMostButton()))
+            << screenName.toStdString() << ": focus on "
+            << (focus ? focus->objectName().toStdString() : std::string("nothing"));
+    }
 }
 
 void WizardTest::expectReadableTexts(const QString &screenName)

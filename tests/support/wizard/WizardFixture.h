@@ -5,6 +5,7 @@
 #include "VirtualBusFixture.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <memory>
@@ -77,7 +78,8 @@ protected:
     std::unique_ptr<OndaraOSXAppDelegate> delegate;
     QList<int> terminated;
     int shot = 0;
-    int installers = 0;   // installer scripts written by useInstaller
+    QPointer<WizardPage> lastSavedView;   // the screen of the last picture
+    int installers = 0;                   // installer scripts written by useInstaller
     // Where saveScreen puts its pictures, under the build folder.
     QString screenFolder = QStringLiteral("tests/setup-assistant-ui/screens/");
 };
