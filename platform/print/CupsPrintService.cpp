@@ -6,7 +6,9 @@
 
 #include <QFileInfo>
 #include <cups/cups.h>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -23,7 +25,9 @@ struct IppDelete
 using Ipp = std::unique_ptr<ipp_t, IppDelete>;
 
 constexpr int connectTimeoutMs = 30000;
+constexpr const char *driverless = "everywhere";
 constexpr std::chrono::milliseconds pollInterval{250};
+constexpr std::chrono::seconds driverlessWait{30};
 
 // No terminal prompt: a server that wants a password has refused this user.
 const char *noPassword(const char *, http_t *, const char *, const char *, void *)
@@ -190,6 +194,28 @@ QString orJobState(const QString &message, ipp_jstate_t state)
                : message;
 }
 
+// A driverless queue gets its PPD from the printer's own description a moment after it is added;
+// until then it is a raw queue that would pass the test page on unfiltered.
+bool waitForGeneratedDriver(http_t *http, const QString &queueName)
+{
+    Clock &clock = Clock::current();
+    const auto deadline = clock.now() + driverlessWait;
+    for (;;) {
+        // The server hands out a queue's PPD at /printers/NAME.ppd once it has one.
+        const QByteArray resource = "/printers/" + queueName.toUtf8() + ".ppd";
+        const int sink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        const http_status_t status =
+            sink < 0 ? HTTP_STATUS_ERROR : cupsGetFd(http, resource.constData(), sink);
+        if (sink >= 0)
+            ::close(sink);
+        if (status == HTTP_STATUS_OK)
+            return true;
+        if (clock.now() >= deadline)
+            return false;
+        clock.sleepFor(pollInterval);
+    }
+}
+
 }   // namespace
 
 std::optional<QList<QueueEntry>> CupsPrintService::queues(QString *error)
@@ -220,11 +246,13 @@ QueueResult CupsPrintService::addQueue(const QueueRequest &request)
     }
     const QString name = queueNameForModel(request.model, taken);
     const ipp_status_t status = addModifyPrinter(http.get(), name, request);
-    if (status <= IPP_STATUS_OK_CONFLICTING)
-        return {QueueResult::Outcome::Added, name, QString()};
-    if (isRefusal(status))
-        return addThroughHelper(name, request, lastError());
-    return {QueueResult::Outcome::Failed, name, lastError()};
+    if (status > IPP_STATUS_OK_CONFLICTING)
+        return isRefusal(status) ? addThroughHelper(name, request, lastError())
+                                 : QueueResult{QueueResult::Outcome::Failed, name, lastError()};
+    if (request.driver == QLatin1String(driverless) && !waitForGeneratedDriver(http.get(), name))
+        return {QueueResult::Outcome::Failed, name,
+                QStringLiteral("the print service made no driver from the printer's description")};
+    return {QueueResult::Outcome::Added, name, QString()};
 }
 
 QString CupsPrintService::testPagePath()
@@ -243,11 +271,9 @@ TestPageResult CupsPrintService::printTestPage(const QString &queueName, std::ch
     const QString page = testPagePath();
     if (!QFileInfo(page).isFile())
         return {TestPageResult::Outcome::Failed, 0, QStringLiteral("no test page at %1").arg(page)};
-    cups_option_t *options = nullptr;
-    const int count = cupsAddOption("document-format", "application/vnd.cups-banner", 0, &options);
+    // Sent without a format, as lp does: the server recognises the page and filters it for the queue.
     const int jobId = cupsPrintFile2(http.get(), queueName.toUtf8().constData(),
-                                     page.toLocal8Bit().constData(), "Test Page", count, options);
-    cupsFreeOptions(count, options);
+                                     page.toLocal8Bit().constData(), "Test Page", 0, nullptr);
     if (jobId <= 0)
         return {TestPageResult::Outcome::Failed, 0, lastError()};
 

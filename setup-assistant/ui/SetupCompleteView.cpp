@@ -191,6 +191,7 @@ void SetupCompleteView::showTestPage()
                 Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_TESTPAGE_WAITING"),
                                    "The test page has been sent and is still waiting to be printed. The "
                                    "printer's queue in the system's printer settings shows how it goes on.");
+            detail = page->detail;
             break;
         case TestPageResult::Outcome::Failed:
             text = Localization::text(QT_TRANSLATE_NOOP("QN", "INST_TXT_TESTPAGE_FAILED"),

@@ -23,7 +23,6 @@ BrowseLocalProtocols none
 WebInterface No
 DefaultAuthType None
 JobRetryInterval 1
-PassEnv DBUS_SYSTEM_BUS_ADDRESS
 <Location />
   Order allow,deny
   Allow all
@@ -53,7 +52,7 @@ ErrorLog @DIR@/log/error_log
 AccessLog @DIR@/log/access_log
 PageLog @DIR@/log/page_log
 Sandboxing Relaxed
-)";
+@BUS@)";
 
 // The server's data folder with a model folder of its own: everything else is the installed one.
 const QString systemDataDir = QStringLiteral("/usr/share/cups");
@@ -104,10 +103,14 @@ QString CupsdFixture::writeConfiguration(const Options &options)
         if (entry != QLatin1String("model") &&
             !QFile::link(systemDataDir + u'/' + entry, path + QStringLiteral("/data/") + entry))
             return QStringLiteral("cannot link the data folder's %1").arg(entry);
+    // The backends resolve dnssd device URIs through the avahi of the bus this process uses.
+    QByteArray files = cupsFilesConf;
+    const QByteArray bus = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    files.replace("@BUS@", bus.isEmpty() ? QByteArray() : "SetEnv DBUS_SYSTEM_BUS_ADDRESS " + bus + '\n');
     QByteArray conf = cupsdConf;
     conf.replace("@ADMIN@", options.refuseAdministration ? refusedAdministration : "");
     if (!writeText(path + QStringLiteral("/root/cupsd.conf"), conf, path) ||
-        !writeText(path + QStringLiteral("/root/cups-files.conf"), cupsFilesConf, path) ||
+        !writeText(path + QStringLiteral("/root/cups-files.conf"), files, path) ||
         !writeText(path + QStringLiteral("/launch.sh"), launchScript, path))
         return QStringLiteral("cannot write the configuration");
     return QString();
