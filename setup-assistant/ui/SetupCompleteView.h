@@ -29,6 +29,7 @@ public:
     void showMobileAppDialog();
     // Follows the print queue of the chosen device: hidden while none is being made.
     void showPrinterQueue(PrinterQueueSetup &setup);
+    PrinterQueueSetup *printerQueueSetup() const { return printerQueue; }
     QVariantMap logValues() const override;
 
     Ui::SetupCompleteView &controls() { return *ui; }
