@@ -30,8 +30,9 @@ std::optional<PrintQueuePlan::ServiceName> PrintQueuePlan::serviceNameOf(const Q
 
 QString PrintQueuePlan::ippServiceURI(const ServiceName &service)
 {
-    return QNCreateDNSSDDeviceURI(service.name, QStringLiteral("_ipp._tcp."), service.domain)
-        .value_or(QString());
+    const std::optional<QString> uri =
+        QNCreateDNSSDDeviceURI(service.name, QStringLiteral("_ipp._tcp."), service.domain);
+    return uri ? *uri + u'/' : QString();
 }
 
 std::optional<QueueRequest>

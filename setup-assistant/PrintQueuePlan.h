@@ -19,7 +19,7 @@ struct ServiceName
 };
 std::optional<ServiceName> serviceNameOf(const QString &deviceURI);
 
-// The device's own DNS-SD instance of the IPP service type, as a "dnssd://" URI.
+// The device's own DNS-SD instance of the IPP service type, as a "dnssd://" URI ending in "/".
 QString ippServiceURI(const ServiceName &service);
 
 // The queue: named from "model name", printing to "device URI", shown as "display name" at

@@ -8,10 +8,12 @@
 #include "CupsdFixture.h"
 #include "KOCLogSettingView.h"
 #include "PrinterQueueSetup.h"
+#include "QNDevice.h"
 #include "SetupCompleteView.h"
 #include "VirtualDeviceProcess.h"
 #include "ui_SetupCompleteView.h"
 
+#include <QDeadlineTimer>
 #include <QTest>
 #include <memory>
 
@@ -237,5 +239,66 @@ TEST_F(PrintQueueRun, ANetworkRunEndsWithAQueueThatPrintedItsTestPage)
         << device.output.toStdString();
     EXPECT_TRUE(device.output.contains("begins \"%PDF-")) << device.output.toStdString();
 }
+
+// Without a driver on the medium the device's own IPP service decides: found by the device's
+// instance name, it makes a driverless queue; a device without one gets none.
+struct DriverlessCase
+{
+    const char *name;
+    bool announcesIpp;
+    PrinterQueueSetup::Phase expected;
+    friend void PrintTo(const DriverlessCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class DriverlessQueue : public ::testing::TestWithParam<DriverlessCase>
+{};
+
+TEST_P(DriverlessQueue, FollowsTheDevicesIppService)
+{
+    const DriverlessCase &c = GetParam();
+    if (!AvahiEnvironment::failure().isEmpty())
+        GTEST_SKIP() << "no private avahi-daemon: " << AvahiEnvironment::failure().toStdString();
+    CupsdFixture server;
+    ASSERT_EQ(server.start(), QString());
+    const QByteArray ipp =
+        c.announcesIpp ? R"(, {"type": "_ipp._tcp", "port": 18651, "txt": ["rp=ipp/print"]})" : "";
+    VirtualDeviceProcess device;
+    const QString started =
+        device.start(R"({"devices": [{"name": "nv-ipp", "make": "Norvale", "model": "NV-2450DW",
+        "serial": "E7N880051", "network": {"address": "127.0.88.51", "instanceName": "Norvale NV-2450DW Hall",
+        "services": [{"type": "_pdl-datastream._tcp", "port": 19151})" +
+                         ipp + "]}}]}",
+                     "dnssd \"", 1);
+    ASSERT_TRUE(started.isEmpty()) << started.toStdString();
+
+    PrinterQueueSetup::setWaits(std::chrono::milliseconds(3000), std::chrono::seconds(60));
+    PrinterQueueSetup setup;
+    setup.start({{QNDeviceKey::modelName, QStringLiteral("Norvale NV-2450DW")},
+                 {QNDeviceKey::displayName, QStringLiteral("Norvale NV-2450DW Hall")},
+                 {QNDeviceKey::location, QString()},
+                 {QNDeviceKey::deviceURI,
+                  QStringLiteral("dnssd://Norvale%20NV-2450DW%20Hall._pdl-datastream._tcp.local./?bidi")}},
+                {});
+    QDeadlineTimer deadline(60000);
+    while (setup.phase() == PrinterQueueSetup::Phase::Adding && !deadline.hasExpired())
+        QTest::qWait(50);
+    EXPECT_EQ(setup.phase(), c.expected) << setup.queueResult().detail.toStdString();
+    if (c.expected == PrinterQueueSetup::Phase::Finished) {
+        EXPECT_EQ(setup.queueResult().outcome, QueueResult::Outcome::Added)
+            << setup.queueResult().detail.toStdString();
+        const QMap<QString, QString> queue = server.queueOptions(setup.queueResult().queueName);
+        EXPECT_EQ(queue.value(QStringLiteral("device-uri")),
+                  QStringLiteral("dnssd://Norvale%20NV-2450DW%20Hall._ipp._tcp.local./"));
+        EXPECT_TRUE(
+            queue.value(QStringLiteral("printer-make-and-model")).contains(QStringLiteral("IPP Everywhere")))
+            << queue.value(QStringLiteral("printer-make-and-model")).toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, DriverlessQueue,
+    ::testing::Values(DriverlessCase{"WithIpp", true, PrinterQueueSetup::Phase::Finished},
+                      DriverlessCase{"WithoutIpp", false, PrinterQueueSetup::Phase::NoDriver}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 }   // namespace
