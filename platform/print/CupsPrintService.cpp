@@ -194,6 +194,15 @@ QString orJobState(const QString &message, ipp_jstate_t state)
                : message;
 }
 
+void deletePrinter(http_t *http, const QString &name)
+{
+    ipp_t *request = ippNewRequest(IPP_OP_CUPS_DELETE_PRINTER);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                 localUri("/printers/%s", name.toUtf8()).constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippDelete(cupsDoRequest(http, request, "/admin/"));
+}
+
 // A driverless queue gets its PPD from the printer's own description a moment after it is added;
 // until then it is a raw queue that would pass the test page on unfiltered.
 bool waitForGeneratedDriver(http_t *http, const QString &queueName)
@@ -249,9 +258,12 @@ QueueResult CupsPrintService::addQueue(const QueueRequest &request)
     if (status > IPP_STATUS_OK_CONFLICTING)
         return isRefusal(status) ? addThroughHelper(name, request, lastError())
                                  : QueueResult{QueueResult::Outcome::Failed, name, lastError()};
-    if (request.driver == QLatin1String(driverless) && !waitForGeneratedDriver(http.get(), name))
+    if (request.driver == QLatin1String(driverless) && !waitForGeneratedDriver(http.get(), name)) {
+        // A raw queue left behind would be taken for this device's queue by the next attempt.
+        deletePrinter(http.get(), name);
         return {QueueResult::Outcome::Failed, name,
                 QStringLiteral("the print service made no driver from the printer's description")};
+    }
     return {QueueResult::Outcome::Added, name, QString()};
 }
 

@@ -48,10 +48,8 @@ class NetworkPrint : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        if (!AvahiEnvironment::failure().isEmpty()) {
-            failure = QStringLiteral("no private avahi: ") + AvahiEnvironment::failure();
+        if (!AvahiEnvironment::failure().isEmpty())
             return;
-        }
         server = std::make_unique<CupsdFixture>();
         failure = server->start();
         const QString models =
@@ -69,8 +67,9 @@ protected:
     }
     void SetUp() override
     {
-        if (!failure.isEmpty())
-            GTEST_SKIP() << failure.toStdString();
+        if (!AvahiEnvironment::failure().isEmpty())
+            GTEST_SKIP() << "no private avahi: " << AvahiEnvironment::failure().toStdString();
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
     }
 
     static inline std::unique_ptr<CupsdFixture> server;
@@ -120,4 +119,16 @@ TEST_F(NetworkPrint, ATestPageForADeviceThatIsNotFoundWaitsWithTheServersReason)
     const TestPageResult page = CupsPrintService::printTestPage(added.queueName, std::chrono::seconds(8));
     EXPECT_EQ(page.outcome, TestPageResult::Outcome::StillPrinting);
     EXPECT_TRUE(page.detail.contains(QStringLiteral("locate"))) << page.detail.toStdString();
+}
+
+TEST_F(NetworkPrint, ADriverlessQueueWithoutAPrinterBehindItFailsAndIsRemovedAgain)
+{
+    const QString uri = QStringLiteral("dnssd://Nobody%20Here._ipp._tcp.local./");
+    const QueueResult added =
+        CupsPrintService::addQueue({QStringLiteral("Norvale NV-2450DW"), uri, QStringLiteral("Nobody Here"),
+                                    QString(), QStringLiteral("everywhere")});
+    EXPECT_EQ(added.outcome, QueueResult::Outcome::Failed);
+    EXPECT_FALSE(added.detail.isEmpty());
+    for (const QueueEntry &entry : CupsPrintService::queues().value_or(QList<QueueEntry>()))
+        EXPECT_NE(entry.deviceURI, uri) << "a raw queue stayed behind as " << entry.name.toStdString();
 }
