@@ -52,6 +52,8 @@ inline constexpr QLatin1String kWirelessLAN{"WirelessLAN"};
 inline constexpr QLatin1String kBluetooth{"Bluetooth"};
 inline constexpr QLatin1String kOptionWirelessLAN{"OptionWirelessLAN"};
 inline constexpr QLatin1String kNSCID{"NSCID"};
+// Optional: the print queue's model, a PPD or driver name the driver package installs.
+inline constexpr QLatin1String kCUPSModel{"CUPSModel"};
 
 // Product kinds the assistant tells apart.
 inline constexpr QLatin1String kTypeLabelPrinter{"LPRT"};
@@ -79,6 +81,7 @@ inline constexpr QLatin1String kSupportEthernet{"support Ethernet"};
 inline constexpr QLatin1String kSupportWiFi{"support WiFi"};
 inline constexpr QLatin1String kSupportBluetooth{"support Bluetooth"};
 inline constexpr QLatin1String kSupportWiFiOption{"support WiFi Option"};
+inline constexpr QLatin1String kPrintQueueModel{"print queue model"};
 
 // Delivery regions, chosen from the current locale.
 inline constexpr QLatin1String kDeliveryGrobal{"delivery GROBAL"};

@@ -23,6 +23,7 @@ QVariantMap QNODOSXModel::initWithName(const QString &name, const QVariantMap &m
         {QNKey::kSupportWiFi, Dict::boolOr(interfaces, QNKey::kWirelessLAN)},
         {QNKey::kSupportBluetooth, Dict::boolOr(interfaces, QNKey::kBluetooth)},
         {QNKey::kSupportWiFiOption, Dict::boolOr(interfaces, QNKey::kOptionWirelessLAN)},
+        {QNKey::kPrintQueueModel, Dict::stringOr(entry, QNKey::kCUPSModel, QString())},
     };
 }
 

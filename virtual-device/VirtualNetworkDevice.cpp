@@ -12,6 +12,8 @@ VirtualNetworkDevice::VirtualNetworkDevice(const VirtualDeviceConfig &device, Re
                                  .arg(name, instanceName, hostName, addresses));
             }));
     }
+    if (device.repeat == 1)
+        printing = std::make_unique<VirtualPrintReceiver>(device, this->report);
 }
 
 QString VirtualNetworkDevice::start(quint16 snmpPort)
@@ -25,6 +27,12 @@ QString VirtualNetworkDevice::start(quint16 snmpPort)
     report(QStringLiteral("%1: snmp %2 pid %3")
                .arg(device.name, endpoints.join(QLatin1Char(',')))
                .arg(agent.pid()));
+    if (printing) {
+        if (const QString failed = printing->start(); !failed.isEmpty()) {
+            agent.stop();
+            return failed;
+        }
+    }
     if (!device.network->services.empty())
         for (auto &announcer : announcers)
             announcer->start();
@@ -33,6 +41,8 @@ QString VirtualNetworkDevice::start(quint16 snmpPort)
 
 void VirtualNetworkDevice::stop()
 {
+    if (printing)
+        printing->stop();
     for (auto &announcer : announcers)
         announcer->stop();
     agent.stop();

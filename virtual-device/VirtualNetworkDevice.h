@@ -1,6 +1,7 @@
 #pragma once
 #include "VirtualDeviceConfig.h"
 #include "VirtualDnssdAnnouncer.h"
+#include "VirtualPrintReceiver.h"
 #include "VirtualSnmpAgent.h"
 
 #include <QString>
@@ -9,8 +10,8 @@
 #include <vector>
 
 // The network presence of one device, or of every member of a device group: one SNMP agent at all
-// their loopback addresses and each member's DNS-SD announcements. Main thread; stopping (or
-// destroying) removes both.
+// their loopback addresses and each member's DNS-SD announcements, and for a single device its
+// print side (raw and IPP jobs). Main thread; stopping (or destroying) removes them.
 class VirtualNetworkDevice
 {
 public:
@@ -30,4 +31,5 @@ private:
     Report report;
     VirtualSnmpAgent agent;
     std::vector<std::unique_ptr<VirtualDnssdAnnouncer>> announcers;   // one per member
+    std::unique_ptr<VirtualPrintReceiver> printing;                   // a single device only
 };

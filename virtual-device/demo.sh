@@ -124,6 +124,73 @@ start_private_avahi() {
     echo "avahi-daemon on lo (pid ${PIDS[-1]}), system bus $DBUS_SYSTEM_BUS_ADDRESS"
 }
 
+# A print service of the demo's own, to which Ondara adds the printer (CUPS_SERVER): cupsd with
+# every folder under $STATE/cups, the sample driver package's PPDs in its model folder, answering
+# only on a Unix socket there. Without root there is none, and CUPS_SERVER names a socket that does
+# not exist, so nothing is ever added to this machine's own print service.
+start_private_cups() {
+    local dir="$STATE/cups" entry
+    export CUPS_SERVER="$dir/cups.sock"
+    if [ "$(id -u)" -ne 0 ] || ! command -v cupsd >/dev/null; then
+        echo "demo: no print service of the demo's own (it needs root and cupsd); Ondara reports the printer as not added"
+        return 0
+    fi
+    mkdir -p "$dir/root/ppd" "$dir/data/model" "$dir/spool" "$dir/tmp" "$dir/cache" "$dir/state" "$dir/log"
+    # The filters and backends run as the lp user.
+    chmod 755 "$STATE" "$dir"
+    chmod 1777 "$dir/tmp"
+    for entry in /usr/share/cups/*; do
+        [ "${entry##*/}" = model ] || ln -s "$entry" "$dir/data/"
+    done
+    cp -r "$HERE/../media/sample/driver-package/usr/share/cups/model/." "$dir/data/model/"
+    cat >"$dir/root/cupsd.conf" <<CONF
+Listen $dir/cups.sock
+Browsing Off
+BrowseLocalProtocols none
+WebInterface No
+DefaultAuthType None
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Policy default>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+CONF
+    cat >"$dir/root/cups-files.conf" <<CONF
+ServerRoot $dir/root
+DataDir $dir/data
+RequestRoot $dir/spool
+TempDir $dir/tmp
+CacheDir $dir/cache
+StateDir $dir/state
+ErrorLog $dir/log/error_log
+AccessLog $dir/log/access_log
+PageLog $dir/log/page_log
+Printcap $dir/printcap
+Sandboxing Relaxed
+CONF
+    # Its dnssd backend resolves the devices through the demo's avahi.
+    [ -z "${DBUS_SYSTEM_BUS_ADDRESS:-}" ] ||
+        echo "SetEnv DBUS_SYSTEM_BUS_ADDRESS $DBUS_SYSTEM_BUS_ADDRESS" >>"$dir/root/cups-files.conf"
+    cupsd -f -c "$dir/root/cupsd.conf" -s "$dir/root/cups-files.conf" </dev/null >"$dir/log/cupsd.out" 2>&1 &
+    PIDS+=($!)
+    wait_for 150 test -S "$dir/cups.sock" ||
+        { echo "demo: cupsd did not start:" >&2; cat "$dir/log/error_log" >&2; exit 1; }
+    echo "cupsd on $CUPS_SERVER (pid ${PIDS[-1]})"
+}
+
+# What became of the printer: the queues of the demo's print service and the jobs that reached the
+# virtual devices.
+report_printing() {
+    echo "== Print queues on the demo's print service"
+    lpstat -h "$CUPS_SERVER" -v 2>/dev/null | sed 's/^/  /' || echo "  (none)"
+    echo "== Print jobs received by the virtual devices"
+    grep ': print job received' "$STATE/device.log" | sed 's/^/  /' || echo "  (none)"
+}
+
 # A recorder for the analytics uploads: every POST body goes to a line of $STATE/analytics.log.
 start_analytics_recorder() {
     python3 -u - "$STATE/analytics.log" >"$STATE/analytics.port" <<'PY' &
@@ -418,10 +485,14 @@ contact_sheet() {
 # The setup assistant through a whole wireless-LAN setup of the sample's NV-2450DW.
 mode_assistant() {
     [ "$private" -eq 1 ] && start_private_avahi
+    start_private_cups
     start_analytics_recorder
     start_virtual_device
     start_stand_ins
-    TOUR=tour_assistant_wireless run_program "$APP"
+    local status=0
+    TOUR=tour_assistant_wireless run_program "$APP" || status=$?
+    report_printing
+    return "$status"
 }
 
 # The tour of mode_assistant: every screen a printer owner passes, pictured. The points are the

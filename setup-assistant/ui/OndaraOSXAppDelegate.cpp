@@ -58,7 +58,7 @@ OndaraOSXAppDelegate::OndaraOSXAppDelegate()
     : mQNCD(QNODOSXCD::initWithCDInfo()),
       mWindow(isModelType(mQNCD, QNKey::kTypeLabelPrinter), device, mQNModelInfo),
       tamsin(mWindow, mQNInstallerInfo), install(mWindow, mQNInstallerInfo),
-      searchWait(mWindow, tamsin, mQNCD), completion(mQNCD, device)
+      searchWait(mWindow, tamsin, mQNCD), completion(mQNCD, device, mQNModelInfo)
 {
     gConnectionType = ConnectionUSB;
     observeNotifications();
@@ -271,6 +271,7 @@ void OndaraOSXAppDelegate::showSetupCompleteView()
     view->setURL(OndaraAddresses::getOnlineRegistrationLink(mQNCD, device));
     view->hiddleMobileAppSetup(Dict::intOr(mQNCD, QNKey::kInterfaceType) == 1 ||
                                isModelType(mQNCD, QNKey::kTypeLabelPrinter));
+    view->showPrinterQueue(completion.printerQueue());
     applyButtonStates(WizardScreen::SetupComplete);
 }
 

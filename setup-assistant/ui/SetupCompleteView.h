@@ -1,14 +1,17 @@
 #pragma once
 #include "WizardPage.h"
 
+#include <QPointer>
 #include <memory>
+
+class PrinterQueueSetup;
 
 namespace Ui {
 class SetupCompleteView;
 }
 
-// The end of the wizard: the online registration and, for products with a mobile setup, the
-// window with the mobile application's code.
+// The end of the wizard: the printer added to the print service (with its test page), the online
+// registration and, for products with a mobile setup, the window with the mobile application's code.
 class SetupCompleteView : public WizardPage
 {
     Q_OBJECT
@@ -24,11 +27,18 @@ public:
     void onlyRegistrationBtnAction();
     void mobileAppBtnAction();
     void showMobileAppDialog();
+    // Follows the print queue of the chosen device: hidden while none is being made.
+    void showPrinterQueue(PrinterQueueSetup &setup);
+    PrinterQueueSetup *printerQueueSetup() const { return printerQueue; }
     QVariantMap logValues() const override;
 
     Ui::SetupCompleteView &controls() { return *ui; }
 
 private:
+    void printerQueueChanged();
+    void showTestPage();
+
     std::unique_ptr<Ui::SetupCompleteView> ui;
+    QPointer<PrinterQueueSetup> printerQueue;
     QString mRegistrationURL;
 };

@@ -10,13 +10,16 @@
 
 #include <QTimer>
 
-WizardCompletion::WizardCompletion(const QVariantMap &cdInfo, const std::optional<QVariantMap> &device_)
-    : mQNCD(cdInfo), device(device_)
+WizardCompletion::WizardCompletion(const QVariantMap &cdInfo, const std::optional<QVariantMap> &device_,
+                                   const std::optional<QVariantMap> &modelDescription_)
+    : mQNCD(cdInfo), device(device_), modelDescription(modelDescription_)
 {}
 
 void WizardCompletion::afterPackageInstalled()
 {
     const bool isUSB = device && Dict::boolOr(*device, QNDeviceKey::isUSB);
+    if (device && Dict::stringOr(mQNCD, QNKey::kCDModelType) != QNKey::kTypeScanner)
+        printer.start(*device, modelDescription.value_or(QVariantMap()));
     if (getDeviceKOCSupportAsDeviceInfo(device)) {
         KOCLogSettingView::getKOCViewDeviceInitStatus(device);
         QTimer::singleShot(0, this, [chosen = *device] {

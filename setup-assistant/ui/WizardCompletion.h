@@ -1,5 +1,6 @@
 #pragma once
 #include "FirmUpdateOffer.h"
+#include "PrinterQueueSetup.h"
 #include "WizardSequence.h"
 
 #include <QObject>
@@ -8,17 +9,21 @@
 
 // The wizard once the driver package has been installed from the app store screen:
 // the product research setting, the firmware update screen and the completion screen, as the
-// chosen device, its programme setting and the firmware check's answer decide.
+// chosen device, its programme setting and the firmware check's answer decide. Meanwhile the
+// chosen printer is added to the print service, for the completion screen to show.
 class WizardCompletion : public QObject
 {
     Q_OBJECT
 public:
-    WizardCompletion(const QVariantMap &cdInfo, const std::optional<QVariantMap> &device);
+    WizardCompletion(const QVariantMap &cdInfo, const std::optional<QVariantMap> &device,
+                     const std::optional<QVariantMap> &modelDescription);
 
     // The firmware check of the chosen device, started when the app store screen is shown.
     FirmUpdateOffer &firmUpdate() { return offer; }
     const FirmUpdateOffer &firmUpdate() const { return offer; }
+    // Also starts adding the chosen device (a printer, not a scanner) to the print service.
     void afterPackageInstalled();
+    PrinterQueueSetup &printerQueue() { return printer; }
     // Waits up to 5 seconds for the firmware check on the event loop, then the firmware update
     // screen when it offers a tool, else the completion screen. Repeated calls during the wait
     // are the same wait.
@@ -34,6 +39,8 @@ signals:
 private:
     const QVariantMap &mQNCD;
     const std::optional<QVariantMap> &device;
+    const std::optional<QVariantMap> &modelDescription;
     FirmUpdateOffer offer;
+    PrinterQueueSetup printer;
     bool waitingForFirmUpdate = false;
 };

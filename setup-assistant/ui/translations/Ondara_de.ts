@@ -430,5 +430,53 @@ Die Software kann nicht installiert werden.</translation>
         <source>INST_TXT_DEVLIST_DESC_USB</source>
         <translation>Wählen Sie Ihren Drucker in der Liste und klicken Sie auf „Weiter“. Fehlt er, prüfen Sie, ob er eingeschaltet und das USB-Kabel an beiden Enden eingesteckt ist, und klicken Sie dann auf „Aktualisieren“.</translation>
     </message>
+    <message>
+        <source>BTN_PRINT_TEST_PAGE</source>
+        <translation>Testseite drucken</translation>
+    </message>
+    <message>
+        <source>INST_TXT_PRINTER_ADDING</source>
+        <translation>Der Drucker „%1“ wird auf diesem Computer eingerichtet …</translation>
+    </message>
+    <message>
+        <source>INST_TXT_PRINTER_NO_DRIVER</source>
+        <translation>Der Drucker „%1“ wurde nicht eingerichtet: Das Treiberpaket enthält keinen Treiber für ihn, und er bietet kein treiberloses Drucken. Richten Sie ihn in den Druckereinstellungen des Systems mit einem Treiber des Druckerherstellers ein.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_PRINTER_ADDED</source>
+        <translation>Der Drucker „%1“ ist bereit: Er wurde auf diesem Computer als „%2“ eingerichtet.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_PRINTER_REUSED</source>
+        <translation>Der Drucker „%1“ war auf diesem Computer bereits als „%2“ eingerichtet. Dieser Drucker wird verwendet.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_PRINTER_NOT_PERMITTED</source>
+        <translation>Der Drucker „%1“ konnte nicht eingerichtet werden: Ihr Benutzerkonto darf keine Drucker verwalten. Bitten Sie einen Administrator um Rechte zur Druckerverwaltung (die Gruppe lpadmin) und wählen Sie dann „Erneut versuchen“.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_PRINTER_UNREACHABLE</source>
+        <translation>Der Drucker „%1“ konnte nicht eingerichtet werden: Der Druckdienst dieses Computers (CUPS) antwortet nicht. Starten Sie ihn und wählen Sie dann „Erneut versuchen“.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_PRINTER_FAILED</source>
+        <translation>Der Drucker „%1“ konnte nicht eingerichtet werden. Der Druckdienst meldete:</translation>
+    </message>
+    <message>
+        <source>INST_TXT_TESTPAGE_PRINTING</source>
+        <translation>Die Testseite wird gedruckt …</translation>
+    </message>
+    <message>
+        <source>INST_TXT_TESTPAGE_PRINTED</source>
+        <translation>Die Testseite wurde gedruckt.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_TESTPAGE_WAITING</source>
+        <translation>Die Testseite wurde gesendet und wartet noch auf den Druck. Die Warteschlange des Druckers in den Druckereinstellungen des Systems zeigt, wie es weitergeht.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_TESTPAGE_FAILED</source>
+        <translation>Die Testseite konnte nicht gedruckt werden. Prüfen Sie, ob der Drucker eingeschaltet und verbunden ist, und drucken Sie sie dann erneut. Der Druckdienst meldete:</translation>
+    </message>
 </context>
 </TS>

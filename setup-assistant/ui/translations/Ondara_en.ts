@@ -430,5 +430,53 @@ The software cannot be installed.</translation>
         <source>INST_TXT_DEVLIST_DESC_USB</source>
         <translation>Choose your printer in the list, then click Next. If it is not listed, make sure it is switched on and its USB cable is plugged in at both ends, then click Refresh.</translation>
     </message>
+    <message>
+        <source>BTN_PRINT_TEST_PAGE</source>
+        <translation>Print Test Page</translation>
+    </message>
+    <message>
+        <source>INST_TXT_PRINTER_ADDING</source>
+        <translation>Adding the printer “%1” to this computer…</translation>
+    </message>
+    <message>
+        <source>INST_TXT_PRINTER_NO_DRIVER</source>
+        <translation>The printer “%1” was not added to this computer: the driver package has no driver for it, and it offers no driverless printing. Add it in the system&apos;s printer settings with a driver from the printer&apos;s maker.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_PRINTER_ADDED</source>
+        <translation>The printer “%1” is ready: it was added to this computer as “%2”.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_PRINTER_REUSED</source>
+        <translation>The printer “%1” was already set up on this computer as “%2”. That printer is used.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_PRINTER_NOT_PERMITTED</source>
+        <translation>The printer “%1” could not be added: your account may not manage printers. Ask an administrator for printer administration rights (the lpadmin group), then choose Retry.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_PRINTER_UNREACHABLE</source>
+        <translation>The printer “%1” could not be added: the print service of this computer (CUPS) does not answer. Start it, then choose Retry.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_PRINTER_FAILED</source>
+        <translation>The printer “%1” could not be added. The print service answered:</translation>
+    </message>
+    <message>
+        <source>INST_TXT_TESTPAGE_PRINTING</source>
+        <translation>Printing the test page…</translation>
+    </message>
+    <message>
+        <source>INST_TXT_TESTPAGE_PRINTED</source>
+        <translation>The test page has been printed.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_TESTPAGE_WAITING</source>
+        <translation>The test page has been sent and is still waiting to be printed. The printer&apos;s queue in the system&apos;s printer settings shows how it goes on.</translation>
+    </message>
+    <message>
+        <source>INST_TXT_TESTPAGE_FAILED</source>
+        <translation>The test page could not be printed. Check that the printer is on and connected, then print it again. The print service answered:</translation>
+    </message>
 </context>
 </TS>

@@ -73,6 +73,10 @@ void WizardTest::SetUp()
 
     cacheFolder =
         std::make_unique<TestSupport::ScopedEnv>("QN_SYSTEM_CACHE_FOLDER", folder.filePath("cache"));
+    // The completion screen adds the printer to the print service: never to this machine's own.
+    // A run that follows the queue starts a private server, which takes this variable over.
+    printService =
+        std::make_unique<TestSupport::ScopedEnv>("CUPS_SERVER", folder.filePath("no-print-service.sock"));
     dataHome = std::make_unique<TestSupport::ScopedEnv>("XDG_DATA_HOME", folder.filePath("data"));
     configHome = std::make_unique<TestSupport::ScopedEnv>("XDG_CONFIG_HOME", folder.filePath("config"));
     analyticsDeploy = std::make_unique<TestSupport::ScopedEnv>(

@@ -72,7 +72,7 @@ protected:
 
     QTemporaryDir folder;
     std::unique_ptr<TestSupport::ScopedEnv> cacheFolder, installer, dataHome, configHome, analyticsDeploy,
-        analyticsDevelopment, firmwareServer;
+        analyticsDevelopment, firmwareServer, printService;
     HttpSink analytics;   // the analytics address
     UrlRecorder urls;
     std::unique_ptr<OndaraOSXAppDelegate> delegate;
