@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QShortcut>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <functional>
 
@@ -253,11 +254,25 @@ bool OndaraWindow::isSheetOfWindow(const QWidget *top) const
 
 void OndaraWindow::validatePrinterMenu()
 {
-    if (!mQNModelInfo || !WizardCompletion::getDeviceKOCSupportAsDeviceInfo(device))
+    if (!mQNModelInfo || readingProductResearchStatus ||
+        !WizardCompletion::getDeviceKOCSupportAsDeviceInfo(device))
         return;
-    KOCLogSettingView::getKOCViewDeviceInitStatus(device);
-    if (gKOCInitStatus != -1)
-        ui->actionProductResearch->setEnabled(true);
+    // The device may take seconds to answer: it is asked off the main thread, and the item is
+    // enabled when the answer comes, also while the menu is open.
+    readingProductResearchStatus = true;
+    QThreadPool::globalInstance()->start([chosen = *device, window = QPointer(this)] {
+        bool failed = true;
+        const int value = QNDeviceSetting::getKOCServerSetting(chosen, &failed);
+        const int status = QNDeviceSetting::kocInitStatusOf(value, failed);
+        QMetaObject::invokeMethod(qApp, [window, status] {
+            if (!window)
+                return;
+            window->readingProductResearchStatus = false;
+            gKOCInitStatus = status;
+            if (status != -1)
+                window->ui->actionProductResearch->setEnabled(true);
+        });
+    });
 }
 
 void OndaraWindow::showPrinterMenu()
@@ -268,8 +283,10 @@ void OndaraWindow::showPrinterMenu()
     mKOCWindow->show();
     fitAndCentreOver(mKOCWindow.get(), mWindow.get());
     mOkButton->setFocus(Qt::OtherFocusReason);
+    // The write retries for seconds when the device does not answer: off the main thread.
     if (device)
-        QNDeviceSetting::sendKOCServerSetting(*device, true);
+        QThreadPool::globalInstance()->start(
+            [chosen = *device] { QNDeviceSetting::sendKOCServerSetting(chosen, true); });
 }
 
 void OndaraWindow::showMenuKOCLogSettingView()

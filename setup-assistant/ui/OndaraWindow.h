@@ -77,6 +77,7 @@ private:
     WizardButtonRow buttons;
     QPointer<WizardPage> mCurrentView;
     bool mCurrentViewPainted = false;   // for the debug trace of the screens shown
+    bool readingProductResearchStatus = false;
     MessageSheet mSheet;
 
     std::unique_ptr<QWidget> mKOCWindow;

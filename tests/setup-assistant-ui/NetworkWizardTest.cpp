@@ -257,8 +257,9 @@ TEST_F(NetworkWizard, RunsToCompletionWithANetworkDeviceAndSwitchesTheProgrammeO
     // The "Printer" menu's window writes the programme on again, even if the user only presses OK.
     QMenu *printerMenu = delegate->menu().printerMenu;
     EXPECT_EQ(printerMenu->title(), QStringLiteral("Settings"));
+    // The device is asked on a worker; the item is enabled when it has answered.
     QMetaObject::invokeMethod(printerMenu, "aboutToShow");
-    ASSERT_TRUE(delegate->menu().actionProductResearch->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return delegate->menu().actionProductResearch->isEnabled(); }, 10000));
     delegate->menu().actionProductResearch->trigger();
     EXPECT_TRUE(delegate->KOCWindow()->isVisible());
     EXPECT_TRUE(delegate->KOCWindow()->findChild<KOCLogSettingView *>());
@@ -269,7 +270,9 @@ TEST_F(NetworkWizard, RunsToCompletionWithANetworkDeviceAndSwitchesTheProgrammeO
                   .manhattanLength(),
               2);
     saveWindow(delegate->KOCWindow(), QStringLiteral("KOCWindow"));
-    EXPECT_EQ(agent->get(SnmpObjects::productResearch), QStringLiteral("1"));
+    // Written on a worker as well.
+    EXPECT_TRUE(
+        waitFor([&] { return agent->get(SnmpObjects::productResearch) == QStringLiteral("1"); }, 10000));
     EXPECT_EQ(agent->get(SnmpObjects::operationHistory), QStringLiteral("1"));
     delegate->okButton()->click();
     EXPECT_FALSE(delegate->KOCWindow()->isVisible());
