@@ -245,6 +245,8 @@ TEST_F(PrintQueueRun, ANetworkRunEndsWithAQueueThatPrintedItsTestPage)
 struct DriverlessCase
 {
     const char *name;
+    const char *room;   // in the instance name: each case its own device, so the other case's
+                        // announcements, still in the daemon's cache, are not taken for it
     bool announcesIpp;
     PrinterQueueSetup::Phase expected;
     friend void PrintTo(const DriverlessCase &c, std::ostream *os) { *os << c.name; }
@@ -262,10 +264,13 @@ TEST_P(DriverlessQueue, FollowsTheDevicesIppService)
     ASSERT_EQ(server.start(), QString());
     const QByteArray ipp =
         c.announcesIpp ? R"(, {"type": "_ipp._tcp", "port": 18651, "txt": ["rp=ipp/print"]})" : "";
+    const QString instance = QStringLiteral("Norvale NV-2450DW ") + QLatin1String(c.room);
+    const QString escaped = QString(instance).replace(QLatin1Char(' '), QStringLiteral("%20"));
     VirtualDeviceProcess device;
     const QString started =
         device.start(R"({"devices": [{"name": "nv-ipp", "make": "Norvale", "model": "NV-2450DW",
-        "serial": "E7N880051", "network": {"address": "127.0.88.51", "instanceName": "Norvale NV-2450DW Hall",
+        "serial": "E7N880051", "network": {"address": "127.0.88.51", "instanceName": ")" +
+                         instance.toUtf8() + R"(",
         "services": [{"type": "_pdl-datastream._tcp", "port": 19151})" +
                          ipp + "]}}]}",
                      "dnssd \"", 1);
@@ -274,10 +279,10 @@ TEST_P(DriverlessQueue, FollowsTheDevicesIppService)
     PrinterQueueSetup::setWaits(std::chrono::milliseconds(3000), std::chrono::seconds(60));
     PrinterQueueSetup setup;
     setup.start({{QNDeviceKey::modelName, QStringLiteral("Norvale NV-2450DW")},
-                 {QNDeviceKey::displayName, QStringLiteral("Norvale NV-2450DW Hall")},
+                 {QNDeviceKey::displayName, instance},
                  {QNDeviceKey::location, QString()},
                  {QNDeviceKey::deviceURI,
-                  QStringLiteral("dnssd://Norvale%20NV-2450DW%20Hall._pdl-datastream._tcp.local./?bidi")}},
+                  QStringLiteral("dnssd://%1._pdl-datastream._tcp.local./?bidi").arg(escaped)}},
                 {});
     QDeadlineTimer deadline(60000);
     while (setup.phase() == PrinterQueueSetup::Phase::Adding && !deadline.hasExpired())
@@ -288,7 +293,7 @@ TEST_P(DriverlessQueue, FollowsTheDevicesIppService)
             << setup.queueResult().detail.toStdString();
         const QMap<QString, QString> queue = server.queueOptions(setup.queueResult().queueName);
         EXPECT_EQ(queue.value(QStringLiteral("device-uri")),
-                  QStringLiteral("dnssd://Norvale%20NV-2450DW%20Hall._ipp._tcp.local./"));
+                  QStringLiteral("dnssd://%1._ipp._tcp.local./").arg(escaped));
         EXPECT_TRUE(
             queue.value(QStringLiteral("printer-make-and-model")).contains(QStringLiteral("IPP Everywhere")))
             << queue.value(QStringLiteral("printer-make-and-model")).toStdString();
@@ -297,8 +302,8 @@ TEST_P(DriverlessQueue, FollowsTheDevicesIppService)
 
 INSTANTIATE_TEST_SUITE_P(
     Devices, DriverlessQueue,
-    ::testing::Values(DriverlessCase{"WithIpp", true, PrinterQueueSetup::Phase::Finished},
-                      DriverlessCase{"WithoutIpp", false, PrinterQueueSetup::Phase::NoDriver}),
+    ::testing::Values(DriverlessCase{"WithIpp", "Hall", true, PrinterQueueSetup::Phase::Finished},
+                      DriverlessCase{"WithoutIpp", "Porch", false, PrinterQueueSetup::Phase::NoDriver}),
     [](const auto &info) { return std::string(info.param.name); });
 
 }   // namespace
