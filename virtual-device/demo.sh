@@ -520,9 +520,12 @@ tour_assistant_wireless() {
     press_next "$window" 50 20 120 && shot "$window" firmware-update || return 1
     local before
     before=$(screen_sum)
-    click "$window" 539 118                    # Update: download, check and install the tool
+    click "$window" 539 176                    # Update: download, check and install the tool
     wait_change "$before" 120 && shot "$window" firmware-updated || return 1
     press_next "$window" 50 20 120 && shot "$window" setup-complete || return 1
+    before=$(screen_sum)
+    click "$window" 65 157                     # Print Test Page, on the queue just added
+    wait_change "$before" 120 && shot "$window" test-page || return 1
     eval "$(xdotool getwindowgeometry --shell "$window")"
     click "$window" $((WIDTH - 50)) $((HEIGHT - 20))
     wait_for 100 sh -c "! kill -0 $pid" || { echo "demo: the assistant did not end" >&2; return 1; }
