@@ -81,10 +81,3 @@ void KOCLogSettingView::showCustomizeSheet(int value, bool failed)
             [device = *mQNDeviceInfo, on] { QNDeviceSetting::sendKOCServerSetting(device, on); });
     });
 }
-
-void KOCLogSettingView::getKOCViewDeviceInitStatus(const std::optional<QVariantMap> &device)
-{
-    bool failed = true;
-    const int value = device ? QNDeviceSetting::getKOCServerSetting(*device, &failed) : 0;
-    gKOCInitStatus = QNDeviceSetting::kocInitStatusOf(value, failed);
-}

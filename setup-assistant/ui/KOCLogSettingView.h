@@ -21,8 +21,6 @@ public:
     void openPolicyLink();
     // Reads the device's setting on a worker, then offers to switch it in a sheet.
     void sendKocSettingToDevice();
-    // Reads the device's server setting into gKOCInitStatus.
-    static void getKOCViewDeviceInitStatus(const std::optional<QVariantMap> &device);
 
     Ui::KOCLogSettingView &controls() { return *ui; }
     QMessageBox *sheet() const { return mSheet.current(); }   // the customize sheet while it is open

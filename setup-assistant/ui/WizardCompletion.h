@@ -21,7 +21,9 @@ public:
     // The firmware check of the chosen device, started when the app store screen is shown.
     FirmUpdateOffer &firmUpdate() { return offer; }
     const FirmUpdateOffer &firmUpdate() const { return offer; }
-    // Also starts adding the chosen device (a printer, not a scanner) to the print service.
+    // Also starts adding the chosen device (a printer, not a scanner) to the print service. For a
+    // device in the product research programme the next screen is chosen once the device has
+    // answered (on a worker).
     void afterPackageInstalled();
     PrinterQueueSetup &printerQueue() { return printer; }
     // Waits up to 5 seconds for the firmware check on the event loop, then the firmware update
@@ -37,6 +39,8 @@ signals:
     void screenChosen(WizardScreen screen);
 
 private:
+    void chooseScreenAfterInstall();
+
     const QVariantMap &mQNCD;
     const std::optional<QVariantMap> &device;
     const std::optional<QVariantMap> &modelDescription;
