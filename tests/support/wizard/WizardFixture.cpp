@@ -129,7 +129,7 @@ bool WizardTest::launch()
 
 void WizardTest::installTamsin(int exitStatus)
 {
-    const QString app = medium() + QStringLiteral("/Tamsin.app");
+    const QString app = medium() + QStringLiteral("/Tools/Tamsin.app");
     TestSupport::writeFile(
         app + QStringLiteral("/Info.plist"),
         PropertyList::toData(

@@ -1,0 +1,234 @@
+#include "QNWirelessWizController.h"
+
+#include "HelpOpener.h"
+#include "Log.h"
+#include "PageRules.h"
+#include "QNWindowController.h"
+#include "QNWirelessWizInfo.h"
+#include "TamsinPage.h"
+#include "WindowSequence.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace {
+
+constexpr int kZaviNext = 1;
+constexpr int kZaviBack = 3;
+
+// A path of the path information that starts with "~/" is in the user's home folder.
+QString inHome(const QString &path)
+{
+    return path.startsWith(QLatin1String("~/")) ? QDir::homePath() + path.mid(1) : path;
+}
+
+}   // namespace
+
+QNWirelessWizController::QNWirelessWizController(const QStringList &arguments_, const Bundle &bundle_,
+                                                 QObject *parent)
+    : QObject(parent), arguments(arguments_), bundle(bundle_)
+{}
+
+QNWirelessWizController::~QNWirelessWizController()
+{
+    if (tool) {
+        // The wizard ends while the USB tool runs: the tool goes with it.
+        tool->disconnect(this);
+        tool->terminate();
+        if (!tool->waitForFinished(3000))
+            tool->kill();
+        tool->waitForFinished(1000);
+    }
+}
+
+bool QNWirelessWizController::init()
+{
+    mQNExitStatus = ExitOther;
+    mDetectedModelName.clear();
+    info = QNWirelessWizInfo::create(arguments, bundle);
+    if (!info) {
+        qnLog(QStringLiteral("Error : Init mQNWirelessWizInfo class."));
+        terminate(ExitOther);
+        return false;
+    }
+    QNWindowController::Setup setup;
+    setup.wifiButtonType = info->mWiFiButtonType();
+    setup.modelType = info->modelType();
+    setup.startFromInstaller = info->startFromInstaller();
+    setup.wifiInfoPath = inHome(info->wifiInfoPath());
+    setup.tmpWiFiInfoPath = inHome(info->tmpWiFiInfoPath());
+    window = std::make_unique<QNWindowController>(setup);
+
+    connect(window.get(), &QNWindowController::pushNextButton, this,
+            &QNWirelessWizController::nextButtonProcess);
+    connect(window.get(), &QNWindowController::pushFinishButton, this,
+            &QNWirelessWizController::finishButtonProcess);
+    connect(window.get(), &QNWindowController::pushBackButton, this,
+            &QNWirelessWizController::backButtonProcess);
+    connect(window.get(), &QNWindowController::pushHelpButton, this,
+            &QNWirelessWizController::helpButtonProcess);
+    connect(window.get(), &QNWindowController::pushWpsButton, this,
+            &QNWirelessWizController::wpsButtonProcess);
+    connect(window.get(), &QNWindowController::pushResumeButton, this,
+            &QNWirelessWizController::resumeButtonProcess);
+    connect(window.get(), &QNWindowController::pushCancelButton, this,
+            &QNWirelessWizController::cancelButtonProcess);
+    connect(window.get(), &QNWindowController::pushExitButton, this,
+            &QNWirelessWizController::exitButtonProcess);
+    connect(window.get(), &QNWindowController::windowClosed, this, [this] { terminate(mQNExitStatus); });
+    return true;
+}
+
+void QNWirelessWizController::awakeFromNib()
+{
+    window->setDefaultWindow();
+    window->displayWindow();
+    window->showWindow();
+}
+
+void QNWirelessWizController::terminate(int status)
+{
+    mQNExitStatus = status;
+    emit terminateRequested(status);
+}
+
+void QNWirelessWizController::nextButtonProcess()
+{
+    const int code = window->windowCode();
+    switch (checkLaunchToolWindow(code, window->selectedRow(code))) {
+    case LaunchZavi:
+        startLaunchZAVI(mDetectedModelName);
+        return;
+    default:
+        break;
+    }
+    window->displayNextWindow();
+    if (window->checkEndWindow())
+        finishButtonProcess();
+}
+
+void QNWirelessWizController::finishButtonProcess()
+{
+    window->closeWindow();
+    terminate(ExitFinished);
+}
+
+void QNWirelessWizController::backButtonProcess()
+{
+    if (window->windowCode() != window->firstWindowCode()) {
+        window->displayBackWindow();
+        return;
+    }
+    window->closeWindow();
+    terminate(ExitBackOnFirstWindow);
+}
+
+void QNWirelessWizController::helpButtonProcess()
+{
+    const int code = window->windowCode();
+    if (code < WinAS1_LCD_OneLine || code > WinAS1_LED)
+        return;
+    const QString helpFolder = info->mHelpFolderPath();
+    const QString language = info->resourceLangFolderName();
+    if (helpFolder.isEmpty() || language.isEmpty())
+        return;
+    const QString page =
+        QStringLiteral("%1/%2/%3").arg(helpFolder, language, QStringLiteral("help_automatic_step.html"));
+    HelpOpener::open(QUrl::fromLocalFile(page), window->window());
+}
+
+void QNWirelessWizController::wpsButtonProcess()
+{
+    window->displayWpsWindow();
+}
+
+void QNWirelessWizController::resumeButtonProcess() {}
+
+void QNWirelessWizController::cancelButtonProcess()
+{
+    window->displayCancelWindow();
+}
+
+void QNWirelessWizController::exitButtonProcess()
+{
+    window->closeWindow();
+    terminate(mQNExitStatus);
+}
+
+void QNWirelessWizController::willStartNextButtonProcessConnectUSB(const QString &modelName)
+{
+    mDetectedModelName = modelName;
+    if (!modelName.isNull())
+        nextButtonProcess();
+}
+
+QStringList QNWirelessWizController::zaviArguments(const QString &modelName) const
+{
+    QStringList vector{QStringLiteral("-model") + modelName};
+    if (info->haveWirelessBox())
+        vector.append(QStringLiteral("-rocket"));
+    return vector;
+}
+
+void QNWirelessWizController::startLaunchZAVI(const QString &modelName)
+{
+    if (info->debugNoLanuchZAVI()) {
+        setWindowWithZAVIResult(kZaviNext);
+        return;
+    }
+    if (tool)
+        return;   // the tool already runs; its result decides
+    const QString program = info->usbToolPath();
+    if (program.isEmpty() || modelName.isEmpty() || !QFileInfo(program).isExecutable()) {
+        qnLog(QStringLiteral("! The USB wireless setup tool could not be started: %1").arg(program));
+        setWindowWithZAVIResult(0);
+        return;
+    }
+    window->orderOutWindow();
+    tool = new QProcess(this);
+    tool->setProcessChannelMode(QProcess::ForwardedChannels);
+    connect(tool, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
+        // A tool that crashed gave no answer: the wizard stays where it was.
+        zaviEnded(status == QProcess::NormalExit ? exitCode : -1);
+    });
+    connect(tool, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) {
+            qnLog(QStringLiteral("! The USB wireless setup tool could not be started: %1")
+                      .arg(tool->errorString()));
+            zaviEnded(0);
+        }
+    });
+    tool->start(program, zaviArguments(modelName));
+}
+
+void QNWirelessWizController::zaviEnded(int result)
+{
+    if (tool) {
+        tool->deleteLater();
+        tool = nullptr;
+    }
+    setWindowWithZAVIResult(result);
+    if (result != 0 && result != 2)
+        window->showWindow();
+    emit zaviFinished(result);
+}
+
+void QNWirelessWizController::setWindowWithZAVIResult(int status)
+{
+    switch (status) {
+    case 0:
+    case 2:
+        window->closeWindow();
+        terminate(ExitOther);
+        return;
+    case kZaviNext:
+        window->displayNextWindow();
+        return;
+    case kZaviBack:
+        backButtonProcess();
+        return;
+    default:
+        return;
+    }
+}
