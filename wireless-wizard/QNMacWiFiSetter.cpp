@@ -13,6 +13,7 @@ namespace {
 constexpr NetworkManagerWiFi::Timeout scanTimeout = 15s;
 constexpr NetworkManagerWiFi::Timeout joinTimeout = 30s;
 constexpr NetworkManagerWiFi::Timeout wakeUpTimeout = 5s;
+constexpr auto abortCheckStep = 100ms;
 }   // namespace
 
 std::unique_ptr<QNMacWiFiSetter> QNMacWiFiSetter::create(NetworkManagerWiFi wifi)
@@ -56,6 +57,8 @@ QStringList QNMacWiFiSetter::serchWLANAssistantSSIDs(int seconds,
     Clock &clock = Clock::current();
     auto start = clock.now();
     for (;;) {
+        if (abortFlg.load())
+            return {};
         if (stopSerchFlg.load()) {
             start = clock.now();
         } else {
@@ -65,8 +68,22 @@ QStringList QNMacWiFiSetter::serchWLANAssistantSSIDs(int seconds,
         }
         if (wlanAssistantVersion == 2)
             sendAssociateCommand(WirelessWizardSettings::wakeUpNetworkName(), wakeUpPlaceholderKey);
-        clock.sleepFor(pollPause);
+        if (!pause(pollPause))
+            return {};
     }
+}
+
+bool QNMacWiFiSetter::pause(std::chrono::milliseconds duration)
+{
+    Clock &clock = Clock::current();
+    const auto end = clock.now() + duration;
+    for (auto now = clock.now(); now < end; now = clock.now()) {
+        if (abortFlg.load())
+            return false;
+        clock.sleepFor(std::min<std::chrono::milliseconds>(
+            abortCheckStep, std::chrono::duration_cast<std::chrono::milliseconds>(end - now)));
+    }
+    return !abortFlg.load();
 }
 
 QStringList QNMacWiFiSetter::serchSSIDsWithSSIDPrefix(const std::optional<QString> &pattern,
@@ -106,7 +123,7 @@ bool QNMacWiFiSetter::connectToAccessPointWithSSID(const std::optional<QString> 
 {
     if (!ssid || !networkKey)
         return false;
-    for (int round = 1; round <= joinRounds; ++round) {
+    for (int round = 1; round <= joinRounds && !abortFlg.load(); ++round) {
         const auto scanned = wifi.scan(device, scanTimeout);
         for (const WiFiAccessPoint &ap : scanned ? scanned.value() : QList<WiFiAccessPoint>()) {
             if (ap.ssid != *ssid)
@@ -118,8 +135,8 @@ bool QNMacWiFiSetter::connectToAccessPointWithSSID(const std::optional<QString> 
             }
             qnLog(QStringLiteral("! Joining %1 failed: %2").arg(*ssid, attempt.reason()));
         }
-        if (round < joinRounds)
-            Clock::current().sleepFor(pollPause);
+        if (round < joinRounds && !pause(pollPause))
+            break;
     }
     return false;
 }

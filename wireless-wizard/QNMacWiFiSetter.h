@@ -13,8 +13,8 @@ class QNWiFiInfoOfMac;
 // Moves the computer's Wi-Fi between networks during a set-up: searches for the device's set-up
 // network by name pattern, sends the association request that wakes a device in computer-only
 // mode, joins the set-up network through an in-memory profile and puts the computer back on the
-// connection it was using. All calls come from one configuration thread, except the stop flag,
-// which any thread may set. Every pause goes through the clock.
+// connection it was using. All calls come from one configuration thread, except the stop and
+// abort flags, which any thread may set. Every pause goes through the clock.
 class QNMacWiFiSetter
 {
 public:
@@ -60,16 +60,23 @@ public:
 
     void setStopSerchFlg(bool stop) { stopSerchFlg.store(stop); }
     bool isStopSerchFlg() const { return stopSerchFlg.load(); }
+    // While set, a search ends at once without a result and no further join round starts, also
+    // in a paused search.
+    void setAbortFlg(bool abort) { abortFlg.store(abort); }
+    bool isAbortFlg() const { return abortFlg.load(); }
     const QString &MacWiFiSSID() const { return macWiFiSSID; }
     const QString &connectedMachineWiFiSSID() const { return connectedSSID; }
     const QString &myCWInterface() const { return device; }
 
 private:
     QNMacWiFiSetter(NetworkManagerWiFi wifi, QString device);
+    // Sleeps `duration` in short steps; false as soon as the abort flag is set.
+    bool pause(std::chrono::milliseconds duration);
 
     NetworkManagerWiFi wifi;
     const QString device;
     std::atomic<bool> stopSerchFlg{false};
+    std::atomic<bool> abortFlg{false};
     QString macWiFiSSID;
     QString macWiFiNetworkKey;
     QString previousConnection;   // the settings object that was active before the set-up
