@@ -242,8 +242,9 @@ void QNWindowController::displayCancelWindow()
 {
     Message message;
     message.icon = QMessageBox::Warning;
-    message.title = text(QT_TRANSLATE_NOOP("QN", "WA4001_MS2"));
-    message.text = text(QT_TRANSLATE_NOOP("QN", "WA4001_MS3"));
+    message.title = text(QT_TRANSLATE_NOOP("QN", "BASE_TB1"));
+    message.text = text(QT_TRANSLATE_NOOP("QN", "WA4001_MS2"));
+    message.informativeText = text(QT_TRANSLATE_NOOP("QN", "WA4001_MS3"));
     message.buttons = {
         {text(QT_TRANSLATE_NOOP("QN", "WA4000_Exit_Setup_Resume_Button")), QMessageBox::RejectRole},
         {text(QT_TRANSLATE_NOOP("QN", "WA4000_Exit_Setup_Exit_Button")), QMessageBox::DestructiveRole}};

@@ -3,6 +3,8 @@
 #include "HelpOpener.h"
 #include "Log.h"
 #include "PageRules.h"
+#include "QNWiFiInfoController.h"
+#include "QNWiFiSetterController.h"
 #include "QNWindowController.h"
 #include "QNWirelessWizInfo.h"
 #include "TamsinPage.h"
@@ -59,6 +61,28 @@ bool QNWirelessWizController::init()
     setup.wifiInfoPath = inHome(info->wifiInfoPath());
     setup.tmpWiFiInfoPath = inHome(info->tmpWiFiInfoPath());
     window = std::make_unique<QNWindowController>(setup);
+    wifiInfo = QNWiFiInfoController::initWithWirelessWizInfo(info.get());
+    if (!wifiInfo) {
+        qnLog(QStringLiteral("Error : Init objects class."));
+        terminate(ExitOther);
+        return false;
+    }
+    setter = std::make_unique<QNWiFiSetterController>();
+    // The run reports from its own thread; the window takes the results on the main thread.
+    connect(setter.get(), &QNWiFiSetterController::machineSerchEnd, window.get(),
+            [this](int version, bool found) {
+                if (version == 1)
+                    window->connectionCheckByPnaleModeConnectMachineEnd(found);
+                else
+                    window->connectionCheckByOnlyUsePCConnectMachineEnd(found);
+            });
+    connect(setter.get(), &QNWiFiSetterController::wiFiSettingEnd, window.get(),
+            [this](int version, bool written) {
+                if (version == 1)
+                    window->connectionCheckByPanelModeWifiSettingsEnd(written);
+                else
+                    window->connectionCheckByOnlyUsePCWifiSettingsEnd(written);
+            });
 
     connect(window.get(), &QNWindowController::pushNextButton, this,
             &QNWirelessWizController::nextButtonProcess);
@@ -82,6 +106,7 @@ bool QNWirelessWizController::init()
 
 void QNWirelessWizController::awakeFromNib()
 {
+    window->setMacWiFiInfo(wifiInfo->getWiFiSettingsAndSavePlist().value_or(QVariantMap()));
     window->setDefaultWindow();
     window->displayWindow();
     window->showWindow();
@@ -97,15 +122,30 @@ void QNWirelessWizController::nextButtonProcess()
 {
     const int code = window->windowCode();
     switch (checkLaunchToolWindow(code, window->selectedRow(code))) {
+    case LaunchComputerOnly:
+        startSynchronizing(2);
+        break;
+    case LaunchZaviSettings:
+        wifiInfo->getWiFiSettingsForZAVI(info->debugNetworkPassword());
+        break;
     case LaunchZavi:
         startLaunchZAVI(mDetectedModelName);
         return;
-    default:
+    case LaunchNothing:
         break;
     }
     window->displayNextWindow();
-    if (window->checkEndWindow())
+    const int shown = window->windowCode();
+    if (shown >= WinWA410 && shown <= WinWA440)
+        startSynchronizing(1);
+    else if (window->checkEndWindow())
         finishButtonProcess();
+}
+
+void QNWirelessWizController::startSynchronizing(int wlanAssistantVersion)
+{
+    setter->setMacWiFiSetting(&wifiInfo->wifiInfoOfMac());
+    setter->startSynchronizeMachineWiFiSettingThread(info->modelNames(), wlanAssistantVersion);
 }
 
 void QNWirelessWizController::finishButtonProcess()
@@ -143,15 +183,22 @@ void QNWirelessWizController::wpsButtonProcess()
     window->displayWpsWindow();
 }
 
-void QNWirelessWizController::resumeButtonProcess() {}
+void QNWirelessWizController::resumeButtonProcess()
+{
+    setter->setStopSerchFlg(false);
+}
 
 void QNWirelessWizController::cancelButtonProcess()
 {
+    // The search for the device's set-up network waits while the user decides.
+    setter->setStopSerchFlg(true);
     window->displayCancelWindow();
 }
 
 void QNWirelessWizController::exitButtonProcess()
 {
+    // A run still going ends and puts the computer back on its own network.
+    setter->cancel();
     window->closeWindow();
     terminate(mQNExitStatus);
 }

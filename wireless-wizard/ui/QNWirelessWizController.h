@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <memory>
 
+class QNWiFiInfoController;
+class QNWiFiSetterController;
 class QNWindowController;
 class QNWirelessWizInfo;
 
@@ -37,6 +39,7 @@ public:
     int exitStatus() const { return mQNExitStatus; }
     QNWindowController *windowController() const { return window.get(); }
     QNWirelessWizInfo *wizInfo() const { return info.get(); }
+    QNWiFiSetterController *wifiSetter() const { return setter.get(); }
     // The USB wireless tool while it runs, null otherwise.
     QProcess *zavi() const { return tool; }
 
@@ -68,6 +71,8 @@ private:
     // with a wireless box.
     QStringList zaviArguments(const QString &modelName) const;
     void zaviEnded(int result);
+    // Hands the computer's network to the configuration run and starts it.
+    void startSynchronizing(int wlanAssistantVersion);
 
     const QStringList arguments;
     const Bundle bundle;
@@ -75,5 +80,7 @@ private:
     QString mDetectedModelName;
     std::unique_ptr<QNWirelessWizInfo> info;
     std::unique_ptr<QNWindowController> window;
+    std::unique_ptr<QNWiFiInfoController> wifiInfo;
+    std::unique_ptr<QNWiFiSetterController> setter;
     QPointer<QProcess> tool;
 };

@@ -27,11 +27,11 @@ QString step(const char *what, const char *how)
     return text(what) + QLatin1Char('\n') + text(how);
 }
 
-QLabel *plainLabel(const QString &text, QWidget *parent)
+QLabel *plainLabel(const QString &text, QWidget *parent, bool wrap = true)
 {
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
+    label->setWordWrap(wrap);
     return label;
 }
 
@@ -277,7 +277,7 @@ void TamsinPage::addSsidLine(const char *labelKey)
     form->setContentsMargins(24, 0, 0, 0);
     targetSsid = plainLabel(QString(), line);
     targetSsid->setObjectName(QStringLiteral("targetSSID"));
-    form->addRow(plainLabel(text(labelKey), line), targetSsid);
+    form->addRow(plainLabel(text(labelKey), line, false), targetSsid);
     layout->addWidget(line);
 }
 
@@ -292,8 +292,8 @@ void TamsinPage::addNetworkInfo()
     key = new SecretField(netInfo);
     key->lineEdit()->setReadOnly(true);
     key->showCheckBox()->setText(text(QT_TRANSLATE_NOOP("QN", "CP_NetInfo_Showkey")));
-    form->addRow(plainLabel(text(QT_TRANSLATE_NOOP("QN", "CP_NetInfo_SSID")), netInfo), ssid);
-    form->addRow(plainLabel(text(QT_TRANSLATE_NOOP("QN", "CP_NetInfo_Netkey")), netInfo), key);
+    form->addRow(plainLabel(text(QT_TRANSLATE_NOOP("QN", "CP_NetInfo_SSID")), netInfo, false), ssid);
+    form->addRow(plainLabel(text(QT_TRANSLATE_NOOP("QN", "CP_NetInfo_Netkey")), netInfo, false), key);
     layout->addWidget(netInfo);
 }
 

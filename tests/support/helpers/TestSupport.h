@@ -13,6 +13,8 @@ QString binaryPath(const QString &relative);   // below the build tree
 QString writeFile(const QString &path, const QByteArray &content);
 // A file's whole content; empty when it cannot be read.
 QByteArray readFile(const QString &path);
+// Copies the files below one folder to the same places below another, creating folders.
+void copyFolder(const QString &from, const QString &to);
 
 // Sets an environment variable for the life of the object, restoring the old value afterwards.
 class ScopedEnv

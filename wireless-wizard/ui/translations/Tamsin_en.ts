@@ -89,7 +89,7 @@
     </message>
     <message>
         <source>SSW_USB_HaveUSB_NO_Note</source>
-        <translation>You enter the settings on the device's control panel or use the push button on your router.</translation>
+        <translation>You enter the settings on the device&apos;s control panel or use the push button on your router.</translation>
     </message>
     <message>
         <source>SSW_USBCPAS_Title</source>
@@ -109,7 +109,7 @@
     </message>
     <message>
         <source>SSW_USBCPAS_SelectMethod_CP</source>
-        <translation>On the device's control panel</translation>
+        <translation>On the device&apos;s control panel</translation>
     </message>
     <message>
         <source>SSW_USBCPAS_SelectMethod_AS</source>
@@ -129,7 +129,7 @@
     </message>
     <message>
         <source>SSW_CPAS_SelectMethod_CP</source>
-        <translation>On the device's control panel</translation>
+        <translation>On the device&apos;s control panel</translation>
     </message>
     <message>
         <source>SSW_CPAS_SelectMethod_AS</source>
@@ -141,7 +141,7 @@
     </message>
     <message>
         <source>IN1_LCD_Step1_Desc</source>
-        <translation>Look at the device's display. When the setup has worked, it shows that the device is connected to your wireless network.</translation>
+        <translation>Look at the device&apos;s display. When the setup has worked, it shows that the device is connected to your wireless network.</translation>
     </message>
     <message>
         <source>IN1_LCD_Confirm</source>
@@ -205,7 +205,7 @@
     </message>
     <message>
         <source>CP_LCD_OneLine_NetInfo_Desc</source>
-        <translation>Enter the network name and key shown below on the device's control panel.</translation>
+        <translation>Enter the network name and key shown below on the device&apos;s control panel.</translation>
     </message>
     <message>
         <source>CP_LCD_OneLine_NetInfo_Step1_Desc</source>
@@ -225,11 +225,11 @@
     </message>
     <message>
         <source>CP_LCD_NetInfo_Desc</source>
-        <translation>Enter the network name and key shown below on the device's control panel.</translation>
+        <translation>Enter the network name and key shown below on the device&apos;s control panel.</translation>
     </message>
     <message>
         <source>CP_LCD_NetInfo_Step1_Desc</source>
-        <translation>1. On the device's control panel, press Menu and open the network settings.</translation>
+        <translation>1. On the device&apos;s control panel, press Menu and open the network settings.</translation>
     </message>
     <message>
         <source>CP_LCD_NetInfo_Step2_Desc</source>
@@ -245,7 +245,7 @@
     </message>
     <message>
         <source>CP_LCD_TP_NetInfo_Desc</source>
-        <translation>Enter the network name and key shown below on the device's touch screen.</translation>
+        <translation>Enter the network name and key shown below on the device&apos;s touch screen.</translation>
     </message>
     <message>
         <source>CP_LCD_TP_NetInfo_Step1_Desc</source>
@@ -305,7 +305,7 @@
     </message>
     <message>
         <source>AS1_LCD_Step1_Desc</source>
-        <translation>1. On the device's control panel, open the network settings.</translation>
+        <translation>1. On the device&apos;s control panel, open the network settings.</translation>
     </message>
     <message>
         <source>AS1_LCD_Step1_Way</source>
@@ -365,7 +365,7 @@
     </message>
     <message>
         <source>WA300_Detecting_WLAN_Settings_Window</source>
-        <translation>Use This Computer's Wireless Network?</translation>
+        <translation>Use This Computer&apos;s Wireless Network?</translation>
     </message>
     <message>
         <source>WA300_Detecting_WLAN_Settings_Text</source>
@@ -393,7 +393,7 @@
     </message>
     <message>
         <source>WA410_Enable_Wireless_Window</source>
-        <translation>Switch On the Device's Wireless Setup Mode</translation>
+        <translation>Switch On the Device&apos;s Wireless Setup Mode</translation>
     </message>
     <message>
         <source>WA410_Enable_Wireless_Desc</source>
@@ -409,7 +409,7 @@
     </message>
     <message>
         <source>WA420_Enable_Wireless_Window</source>
-        <translation>Switch On the Device's Wireless Setup Mode</translation>
+        <translation>Switch On the Device&apos;s Wireless Setup Mode</translation>
     </message>
     <message>
         <source>WA420_Enable_Wireless_Desc</source>
@@ -425,7 +425,7 @@
     </message>
     <message>
         <source>WA430_Enable_Wireless_Window</source>
-        <translation>Switch On the Device's Wireless Setup Mode</translation>
+        <translation>Switch On the Device&apos;s Wireless Setup Mode</translation>
     </message>
     <message>
         <source>WA430_Enable_Wireless_Desc</source>
@@ -441,7 +441,7 @@
     </message>
     <message>
         <source>WA440_Enable_Wireless_Window</source>
-        <translation>Switch On the Device's Wireless Setup Mode</translation>
+        <translation>Switch On the Device&apos;s Wireless Setup Mode</translation>
     </message>
     <message>
         <source>WA440_Enable_Wireless_Desc</source>
