@@ -1,5 +1,6 @@
 #include "QNMacWiFiSetter.h"
 
+#include "AbortableWait.h"
 #include "Clock.h"
 #include "Log.h"
 #include "QNWiFiInfoOfMac.h"
@@ -13,7 +14,6 @@ namespace {
 constexpr NetworkManagerWiFi::Timeout scanTimeout = 15s;
 constexpr NetworkManagerWiFi::Timeout joinTimeout = 30s;
 constexpr NetworkManagerWiFi::Timeout wakeUpTimeout = 5s;
-constexpr auto abortCheckStep = 100ms;
 }   // namespace
 
 std::unique_ptr<QNMacWiFiSetter> QNMacWiFiSetter::create(NetworkManagerWiFi wifi)
@@ -68,22 +68,9 @@ QStringList QNMacWiFiSetter::serchWLANAssistantSSIDs(int seconds,
         }
         if (wlanAssistantVersion == 2)
             sendAssociateCommand(WirelessWizardSettings::wakeUpNetworkName(), wakeUpPlaceholderKey);
-        if (!pause(pollPause))
+        if (!sleepUnlessAborted(pollPause, abortFlg))
             return {};
     }
-}
-
-bool QNMacWiFiSetter::pause(std::chrono::milliseconds duration)
-{
-    Clock &clock = Clock::current();
-    const auto end = clock.now() + duration;
-    for (auto now = clock.now(); now < end; now = clock.now()) {
-        if (abortFlg.load())
-            return false;
-        clock.sleepFor(std::min<std::chrono::milliseconds>(
-            abortCheckStep, std::chrono::duration_cast<std::chrono::milliseconds>(end - now)));
-    }
-    return !abortFlg.load();
 }
 
 QStringList QNMacWiFiSetter::serchSSIDsWithSSIDPrefix(const std::optional<QString> &pattern,
@@ -135,7 +122,7 @@ bool QNMacWiFiSetter::connectToAccessPointWithSSID(const std::optional<QString> 
             }
             qnLog(QStringLiteral("! Joining %1 failed: %2").arg(*ssid, attempt.reason()));
         }
-        if (round < joinRounds && !pause(pollPause))
+        if (round < joinRounds && !sleepUnlessAborted(pollPause, abortFlg))
             break;
     }
     return false;

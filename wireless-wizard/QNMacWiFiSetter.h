@@ -70,8 +70,6 @@ public:
 
 private:
     QNMacWiFiSetter(NetworkManagerWiFi wifi, QString device);
-    // Sleeps `duration` in short steps; false as soon as the abort flag is set.
-    bool pause(std::chrono::milliseconds duration);
 
     NetworkManagerWiFi wifi;
     const QString device;

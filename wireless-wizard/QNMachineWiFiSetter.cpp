@@ -1,5 +1,6 @@
 #include "QNMachineWiFiSetter.h"
 
+#include "AbortableWait.h"
 #include "Clock.h"
 #include "Log.h"
 #include "MainThread.h"
@@ -97,8 +98,9 @@ void QNMachineWiFiSetter::startSetMachineIPAddress(const std::optional<QStringLi
     Clock &clock = Clock::current();
     const auto start = clock.now();
     if (timeout > 0) {
-        while (machineIPAddress().isEmpty() && clock.now() - start < std::chrono::seconds(timeout))
-            clock.sleepFor(addressCheckPause);
+        while (machineIPAddress().isEmpty() && !abortFlg.load() &&
+               clock.now() - start < std::chrono::seconds(timeout))
+            sleepUnlessAborted(addressCheckPause, abortFlg);
     }
 
     // The observer's search lives on the main thread: it is stopped and destroyed there.
@@ -129,6 +131,7 @@ bool QNMachineWiFiSetter::setupMachineWiFiSettingHttp(const std::optional<QStrin
 {
     getMachineIp(modelNames, timeout);
     QNWirelessHTTPUtility utility;
+    utility.setAbortFlag(&abortFlg);
     if (utility.setWiFiSetting(mTargetSSID, mTargetNetworkKey) != QNWirelessHTTPUtility::NetworkAccepted)
         return false;
     return utility.resultWiFiSetting() == QNWirelessHTTPUtility::Completed;

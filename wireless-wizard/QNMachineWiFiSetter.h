@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <optional>
@@ -41,6 +42,10 @@ public:
     bool setupMachineWiFiSettingHttp(const std::optional<QStringList> &modelNames, int timeout,
                                      QNMacWiFiSetter *macWiFiSetter);
 
+    // While set, the wait for the device and the set-up exchange end at their next check, and the
+    // write fails.
+    void setAbortFlg(bool abort) { abortFlg.store(abort); }
+
     const QString &targetSSID() const { return mTargetSSID; }
     const QString &targetNetworkKey() const { return mTargetNetworkKey; }
     std::optional<int> targetAuthType() const { return mTargetAuthType; }
@@ -58,6 +63,7 @@ private:
     std::optional<int> mTargetEncryptType;
     std::optional<int> mTargetNetworkKeyWEPSizeType;
     std::optional<int> mTargetNetworkKeyWEPEncodeType;
+    std::atomic<bool> abortFlg{false};
     mutable std::mutex addressLock;
     QString mMachineIPAddress;
 };

@@ -4,6 +4,9 @@
 #include "Log.h"
 #include "WirelessWizardSettings.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 QNWiFiSetterController::QNWiFiSetterController(QObject *parent)
     : QNWiFiSetterController(NetworkManagerWiFi(), parent)
 {}
@@ -15,6 +18,15 @@ QNWiFiSetterController::QNWiFiSetterController(NetworkManagerWiFi wifi, QObject 
 QNWiFiSetterController::~QNWiFiSetterController()
 {
     cancel();
+    // The run asks the main thread to stop the device observer's search; on the main thread the
+    // wait keeps serving such calls.
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) {
+        while (latestDone && !latestDone->load()) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            QThread::msleep(5);
+        }
+    }
     if (worker.joinable())
         worker.join();
 }
@@ -32,16 +44,18 @@ void QNWiFiSetterController::startSynchronizeMachineWiFiSettingThread(const QStr
 {
     const std::lock_guard guard(lock);
     const int run = ++generation;
-    if (mMacWiFiSetter)
-        mMacWiFiSetter->setAbortFlg(true);
+    abortSetters();
     running = true;
+    latestDone = std::make_shared<std::atomic<bool>>(false);
     // The run waits for the one before it, so two runs never share the setters.
-    worker = std::thread([this, before = std::move(worker), modelNames, wlanAssitantVersion, run]() mutable {
+    worker = std::thread([this, before = std::move(worker), modelNames, wlanAssitantVersion, run,
+                          done = latestDone]() mutable {
         if (before.joinable())
             before.join();
         synchronizeMachineWiFiSetting(modelNames, wlanAssitantVersion, run);
         if (!ended(run))
             running = false;
+        *done = true;
     });
 }
 
@@ -50,8 +64,14 @@ void QNWiFiSetterController::cancel()
     const std::lock_guard guard(lock);
     ++generation;
     running = false;
+    abortSetters();
+}
+
+void QNWiFiSetterController::abortSetters()
+{
     if (mMacWiFiSetter)
         mMacWiFiSetter->setAbortFlg(true);
+    mMachineWiFiSetter.setAbortFlg(true);
 }
 
 void QNWiFiSetterController::setStopSerchFlg(bool stop)
@@ -65,6 +85,7 @@ bool QNWiFiSetterController::beginRun(int run)
     const std::lock_guard guard(lock);
     if (ended(run))
         return false;
+    mMachineWiFiSetter.setAbortFlg(false);
     if (!mMacWiFiSetter)
         return true;
     mMacWiFiSetter->setAbortFlg(false);

@@ -60,6 +60,8 @@ private:
     // Takes the computer's network given last; false when the run was ended before it began.
     bool beginRun(int run);
     bool ended(int run) const { return generation.load() != run; }
+    // Sets both setters' abort flags, so the run in progress ends at its next check.
+    void abortSetters();
 
     std::unique_ptr<QNMacWiFiSetter> mMacWiFiSetter;
     QNMachineWiFiSetter mMachineWiFiSetter;
@@ -68,5 +70,6 @@ private:
     std::optional<QNWiFiInfoOfMac> macWiFiInfo;
     std::atomic<int> generation{0};
     std::atomic<bool> running{false};
-    std::thread worker;
+    std::thread worker;                              // the latest run; it joins the one before
+    std::shared_ptr<std::atomic<bool>> latestDone;   // set when that run's thread has finished
 };

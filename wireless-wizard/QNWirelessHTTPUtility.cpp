@@ -1,5 +1,6 @@
 #include "QNWirelessHTTPUtility.h"
 
+#include "AbortableWait.h"
 #include "Clock.h"
 #include "Log.h"
 #include "Settings.h"
@@ -120,7 +121,12 @@ void QNWirelessHTTPUtility::completeWiFiSetting()
 
 void QNWirelessHTTPUtility::waitHTTPRequest()
 {
-    if (const qint64 seconds = waitTime; seconds > 0)
+    const qint64 seconds = waitTime;
+    if (seconds <= 0)
+        return;
+    if (abortFlag)
+        sleepUnlessAborted(std::chrono::seconds(seconds), *abortFlag);
+    else
         Clock::current().sleepFor(std::chrono::seconds(seconds));
 }
 
@@ -130,6 +136,10 @@ void QNWirelessHTTPUtility::exchange(const QJsonObject &body)
     // as the step's own.
     const int stepState = state;
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+        if (aborted()) {
+            state = Failed;
+            return;
+        }
         state = stepState;
         execHTTPRequest(body);
         if (state != TransportFailure)

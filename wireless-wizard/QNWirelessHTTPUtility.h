@@ -55,6 +55,10 @@ public:
     // Sleeps waitTimeSec seconds (through the clock) when it is above 0.
     void waitHTTPRequest();
 
+    // While the flag (owned by the caller) is set, no further attempt starts and no wait goes on:
+    // the set-up fails.
+    void setAbortFlag(const std::atomic<bool> *flag) { abortFlag = flag; }
+
     int wlanAssistantState() const { return state.load(); }
     int wlanAssistantWiFiSettingResult() const { return result.load(); }
     int httpRequestState() const { return requestState.load(); }
@@ -69,8 +73,11 @@ private:
     bool certificateAcceptable(const QSslSocket &socket);
     void readReply(int status, const QByteArray &body);
 
+    bool aborted() const { return abortFlag && abortFlag->load(); }
+
     const QString address;
     const quint16 port;
+    const std::atomic<bool> *abortFlag = nullptr;
     QByteArray pinnedCertificate;   // SHA-256 of the certificate of the first handshake
     std::atomic<int> state{Initial};
     std::atomic<int> result{0};

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 // Tamsin's fixed set-up values, each a setting with its built-in default.
 namespace WirelessWizardSettings {
@@ -10,5 +11,9 @@ QString setupNetworkPattern(int wlanAssistantVersion);
 QString setupNetworkKey();
 // The network name whose association request wakes a device in computer-only mode.
 QString wakeUpNetworkName();
+// The folders in which removable volumes are mounted, searched in order for a device's
+// mass-storage volume: "massStorageVolumeFolders", folders separated by ':'; by default the
+// user's removable-media folders /media/$USER and /run/media/$USER.
+QStringList massStorageVolumeFolders();
 
 }   // namespace WirelessWizardSettings

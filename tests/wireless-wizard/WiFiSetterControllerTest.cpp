@@ -226,6 +226,42 @@ TEST_P(WiFiSetterControllerEnd, StopsASearchAndReportsNothing)
     EXPECT_FALSE(standIn.events().contains(QStringLiteral("activate Home network")));
 }
 
+// Ended while it waits for the device on the set-up network: the main thread, waiting in the
+// destructor, still serves the run's calls; the computer goes back to its own connection.
+TEST(WiFiSetterControllerDestruction, EndsTheWaitForTheDeviceAndPutsTheComputerBack)
+{
+    if (!AvahiEnvironment::failure().isEmpty())
+        GTEST_SKIP() << "no private avahi-daemon: " << AvahiEnvironment::failure().toStdString();
+    NetworkManagerStandIn standIn;
+    ASSERT_EQ(standIn.start(QJsonDocument::fromJson(R"({"networks": [{"ssid": "Home", "security": "wpa2",
+        "key": "k"}, {"ssid": "SETUP-ab_x1WA1234", "security": "open"}], "connections": [{"ssid": "Home",
+        "id": "Home network", "security": "wpa2", "secret": "k", "active": true}]})")
+                                .object()),
+              QString());
+    QNWiFiInfoOfMac info;
+    ASSERT_TRUE(info.getWiFiInformationForWLANAssistant());
+    Outcomes outcomes;
+    QObject receiver;
+    QElapsedTimer ending;
+    {
+        QNWiFiSetterController controller;
+        record(outcomes, controller, receiver);
+        controller.setMacWiFiSetting(&info);
+        controller.startSynchronizeMachineWiFiSettingThread(models, 1);
+        const QDeadlineTimer deadline(20000);
+        while (activeSSID() != QStringLiteral("SETUP-ab_x1WA1234") && !deadline.hasExpired())
+            QTest::qWait(20);
+        ASSERT_EQ(activeSSID().toStdString(), "SETUP-ab_x1WA1234");
+        QTest::qWait(500);   // waiting for the device's announcement, 60 s on the real clock
+        ending.start();
+    }
+    EXPECT_LT(ending.elapsed(), 3000);
+    QTest::qWait(50);
+    const std::lock_guard guard(outcomes.lock);
+    EXPECT_EQ(outcomes.received.join(", ").toStdString(), "found 1");
+    EXPECT_EQ(activeSSID().toStdString(), "Home");
+}
+
 INSTANTIATE_TEST_SUITE_P(Searches, WiFiSetterControllerEnd, ::testing::Values(false, true),
                          [](const auto &info) { return info.param ? "Paused" : "Running"; });
 

@@ -2,24 +2,20 @@
 #include "Clock.h"
 #include "NetworkManagerStandIn.h"
 #include "QNDevice.h"
-#include "QNMacWiFiSetter.h"
-#include "QNMachineWiFiSetter.h"
 #include "QNWiFiInfoOfMac.h"
+#include "QNWiFiSetterController.h"
 #include "VirtualDeviceProcess.h"
-#include "WirelessWizardSettings.h"
 #include "deviceObserverOfWLANWizard.h"
 
 #include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QTest>
-#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <ostream>
 #include <sched.h>
-#include <thread>
 #include <unistd.h>
 
 // One whole run of the Wi-Fi hand-over: the computer leaves its home network for the device's
@@ -81,7 +77,6 @@ const QStringList models{QStringLiteral("Norvale NV-2450DW")};
 struct RunCase
 {
     int version;
-    int searchSeconds;
     const char *setupNetwork;
     int setupKeyLength;
 };
@@ -110,41 +105,23 @@ protected:
     ManualClock clock;   // the search and the waits for the device are long
 };
 
-// The steps of one run on a configuration thread of its own, as the wizard runs them; the main
-// thread keeps serving the device observer meanwhile.
-struct RunOutcome
+// One run of the wizard's configuration thread; the main thread keeps serving the device observer
+// meanwhile. What the run reported, in order.
+QStringList runController(const QNWiFiInfoOfMac &info, int version)
 {
-    QStringList found;
-    bool joined = false;
-    bool written = false;
-};
-
-RunOutcome runOnConfigurationThread(QNMacWiFiSetter &mac, QNMachineWiFiSetter &machine, const RunCase &c)
-{
-    RunOutcome outcome;
-    std::atomic<bool> done{false};
-    std::thread configuration([&] {
-        const QString key = c.version == 1 ? QString() : WirelessWizardSettings::setupNetworkKey();
-        if (c.version != 1) {
-            mac.sendAssociateCommand(WirelessWizardSettings::wakeUpNetworkName(), key);
-            Clock::current().sleepFor(std::chrono::seconds(3));
-        }
-        outcome.found = mac.serchMachineSSIDs(
-            c.searchSeconds, WirelessWizardSettings::setupNetworkPattern(c.version), QString(), c.version);
-        // Version 1 takes any match; version 2 only a single one.
-        if (c.version == 1 ? !outcome.found.isEmpty() : outcome.found.size() == 1) {
-            outcome.joined = mac.connectToMachine(outcome.found.first(), key);
-            if (outcome.joined) {
-                outcome.written = machine.setupMachineWiFiSettingHttp(models, 60, &mac);
-                mac.revertConnection();
-            }
-        }
-        done = true;
-    });
-    while (!done)
+    QStringList reported;
+    QNWiFiSetterController controller;
+    QObject receiver;
+    QObject::connect(&controller, &QNWiFiSetterController::machineSerchEnd, &receiver,
+                     [&](int, bool found) { reported << QStringLiteral("found %1").arg(int(found)); });
+    QObject::connect(&controller, &QNWiFiSetterController::wiFiSettingEnd, &receiver,
+                     [&](int, bool written) { reported << QStringLiteral("written %1").arg(int(written)); });
+    controller.setMacWiFiSetting(&info);
+    controller.startSynchronizeMachineWiFiSettingThread(models, version);
+    while (controller.isRunning())
         QTest::qWait(10);
-    configuration.join();
-    return outcome;
+    QTest::qWait(50);   // the queued reports
+    return reported;
 }
 
 TEST_P(WiFiSetterRun, HandsTheHomeNetworkToTheDeviceAndReturnsToIt)
@@ -154,18 +131,7 @@ TEST_P(WiFiSetterRun, HandsTheHomeNetworkToTheDeviceAndReturnsToIt)
     ASSERT_EQ(nv.start(device, "nv: setup https://192.168.118.1:443/", 1), QString());
 
     QNWiFiInfoOfMac info;
-    const auto home = info.getWiFiInformationForWLANAssistant();
-    ASSERT_TRUE(home);
-    const auto mac = QNMacWiFiSetter::create();
-    ASSERT_TRUE(mac);
-    mac->resetWithMacWiFiSSID(home->value(QNWiFiInfoOfMac::SSIDKey).toString(),
-                              home->value(QNWiFiInfoOfMac::KeyMaterialKey).toString(), &info);
-    QNMachineWiFiSetter machine;
-    machine.setSSID(home->value(QNWiFiInfoOfMac::SSIDKey).toString(),
-                    home->value(QNWiFiInfoOfMac::AuthenticationKey).toString(),
-                    home->value(QNWiFiInfoOfMac::EncryptionKey).toString(),
-                    home->value(QNWiFiInfoOfMac::KeyMaterialKey).toString());
-
+    ASSERT_TRUE(info.getWiFiInformationForWLANAssistant());
     std::mutex lock;
     QStringList announced;
     const auto token = NotificationCenter::defaultCenter().addObserver(
@@ -174,10 +140,7 @@ TEST_P(WiFiSetterRun, HandsTheHomeNetworkToTheDeviceAndReturnsToIt)
             announced << n.userInfo.value(QNDeviceKey::ipAddressList).toList().value(0).toString();
         });
 
-    const RunOutcome outcome = runOnConfigurationThread(*mac, machine, c);
-    EXPECT_EQ(outcome.found.join(' ').toStdString(), c.setupNetwork);
-    EXPECT_TRUE(outcome.joined);
-    EXPECT_TRUE(outcome.written);
+    EXPECT_EQ(runController(info, c.version).join(", ").toStdString(), "found 1, written 1");
     EXPECT_TRUE(nv.waitForOutput("nv: setup received ssid \"Home\" key length 10", 1))
         << nv.output.constData();
     EXPECT_TRUE(nv.waitForOutput("nv: setup complete", 1)) << nv.output.constData();
@@ -210,8 +173,8 @@ TEST_P(WiFiSetterRun, HandsTheHomeNetworkToTheDeviceAndReturnsToIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, WiFiSetterRun,
-                         ::testing::Values(RunCase{1, 240, "SETUP-ab_x1WA1234", 0},
-                                           RunCase{2, 30, "WQPBD-ABPHSDDXOU", 8}),
+                         ::testing::Values(RunCase{1, "SETUP-ab_x1WA1234", 0},
+                                           RunCase{2, "WQPBD-ABPHSDDXOU", 8}),
                          [](const auto &info) { return "Version" + std::to_string(info.param.version); });
 
 }   // namespace
