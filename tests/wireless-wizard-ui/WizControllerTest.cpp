@@ -5,12 +5,14 @@
 #include "QNWirelessWizController.h"
 #include "TamsinPage.h"
 #include "TestSupport.h"
+#include "VirtualBusFixture.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QFile>
+#include <QJsonObject>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -20,12 +22,14 @@
 
 // The wizard controller on a copy of the sample medium with its Tamsin bundle, whose USB wireless
 // tool is a stand-in that records its arguments and ends with the status it is given. The computer
-// has no Wi-Fi here (no bus), so the wizard starts on SW_USB.
-class TamsinController : public ::testing::Test
+// has no Wi-Fi here (no bus), so the wizard starts on SW_USB. USB devices come and go on the
+// virtual bus.
+class TamsinController : public VirtualBusTest
 {
 protected:
     void SetUp() override
     {
+        VirtualBusTest::SetUp();
         ASSERT_TRUE(folder.isValid());
         const QString sample = TestSupport::binaryPath(QStringLiteral("media/sample"));
         TestSupport::copyFolder(sample + QStringLiteral("/Setup"), folder.filePath(QStringLiteral("Setup")));
@@ -37,7 +41,12 @@ protected:
         ASSERT_TRUE(Localization::load(bundlePath() + QStringLiteral("/Resources"), QStringLiteral("Tamsin"),
                                        QLocale(QLocale::English)));
     }
-    void TearDown() override { Localization::unload(); }
+    void TearDown() override
+    {
+        controller.reset();
+        Localization::unload();
+        VirtualBusTest::TearDown();
+    }
 
     QString bundlePath() const { return folder.filePath(QStringLiteral("Tools/Tamsin.app")); }
     QString tool() const { return bundlePath() + QStringLiteral("/Resources/Zavi.app/Zavi"); }
@@ -198,6 +207,24 @@ TEST_F(TamsinController, HandsTheModelNameToTheToolAsOneArgument)
         ASSERT_TRUE(finished.wait(10000));
         EXPECT_EQ(toolArguments(), c.expected) << c.model;
     }
+}
+
+TEST_F(TamsinController, StartsTheToolForThePluggedInDeviceAndGoesOnWhenItIsUnplugged)
+{
+    start();
+    toUC1();
+    EXPECT_FALSE(button(PageNext)->isEnabled()) << "only the device leads on from UC1";
+    QSignalSpy finished(controller.get(), &QNWirelessWizController::zaviFinished);
+    QJsonObject printer = printerDescription(QStringLiteral("nv2450"), QStringLiteral("NV-2450DW"),
+                                             QStringLiteral("S1"), 0x14200000);
+    printer.insert(QStringLiteral("deviceID"), QStringLiteral("MFG:Norvale;MDL:NV-2450DW;CMD:PJL;"));
+    attach(printer);
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(toolArguments(), QStringList{QStringLiteral("-modelNV-2450DW")});
+    ASSERT_EQ(window->windowCode(), WinUC2);
+    ASSERT_TRUE(bus().detach(QStringLiteral("nv2450")));
+    EXPECT_TRUE(waitFor([this] { return window->windowCode() == WinIN3; }));
+    EXPECT_TRUE(ended->isEmpty());
 }
 
 TEST_F(TamsinController, GoesStraightOnWithoutTheToolUnderDebugNoZAVI)

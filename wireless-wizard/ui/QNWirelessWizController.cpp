@@ -6,6 +6,7 @@
 #include "QNWiFiInfoController.h"
 #include "QNWiFiSetterController.h"
 #include "QNWindowController.h"
+#include "QNWirelessUSBUtility.h"
 #include "QNWirelessWizInfo.h"
 #include "TamsinPage.h"
 #include "WindowSequence.h"
@@ -54,6 +55,12 @@ bool QNWirelessWizController::init()
         terminate(ExitOther);
         return false;
     }
+    usb = std::make_unique<QNWirelessUSBUtility>();
+    // Handled after the monitor's own callback has returned: the next page may stop monitoring.
+    connect(usb.get(), &QNWirelessUSBUtility::usbTargetDeviceOnline, this,
+            &QNWirelessWizController::willStartNextButtonProcessConnectUSB, Qt::QueuedConnection);
+    connect(usb.get(), &QNWirelessUSBUtility::usbTargetDeviceOffline, this,
+            &QNWirelessWizController::nextButtonProcess, Qt::QueuedConnection);
     QNWindowController::Setup setup;
     setup.wifiButtonType = info->mWiFiButtonType();
     setup.modelType = info->modelType();
@@ -138,6 +145,8 @@ void QNWirelessWizController::nextButtonProcess()
     const int shown = window->windowCode();
     if (shown >= WinWA410 && shown <= WinWA440)
         startSynchronizing(1);
+    else if (shown == WinUC1)
+        usb->startMonitoringUSBDevice(info->modelNames());
     else if (window->checkEndWindow())
         finishButtonProcess();
 }
@@ -273,6 +282,7 @@ void QNWirelessWizController::setWindowWithZAVIResult(int status)
         window->displayNextWindow();
         return;
     case kZaviBack:
+        usb->stopMonitoringUSBDevice();
         backButtonProcess();
         return;
     default:

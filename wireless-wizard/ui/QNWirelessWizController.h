@@ -10,6 +10,7 @@
 class QNWiFiInfoController;
 class QNWiFiSetterController;
 class QNWindowController;
+class QNWirelessUSBUtility;
 class QNWirelessWizInfo;
 
 // The conductor of the wireless wizard: it makes the wizard's long-lived objects, decides what each
@@ -40,6 +41,7 @@ public:
     QNWindowController *windowController() const { return window.get(); }
     QNWirelessWizInfo *wizInfo() const { return info.get(); }
     QNWiFiSetterController *wifiSetter() const { return setter.get(); }
+    QNWirelessUSBUtility *usbMonitor() const { return usb.get(); }
     // The USB wireless tool while it runs, null otherwise.
     QProcess *zavi() const { return tool; }
 
@@ -79,6 +81,7 @@ private:
     int mQNExitStatus = ExitOther;
     QString mDetectedModelName;
     std::unique_ptr<QNWirelessWizInfo> info;
+    std::unique_ptr<QNWirelessUSBUtility> usb;
     std::unique_ptr<QNWindowController> window;
     std::unique_ptr<QNWiFiInfoController> wifiInfo;
     std::unique_ptr<QNWiFiSetterController> setter;
