@@ -6,6 +6,7 @@
 #include "TamsinPage.h"
 #include "TestSupport.h"
 #include "VirtualBusFixture.h"
+#include "WindowMessageBrowser.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -271,6 +272,24 @@ TEST_F(TamsinController, OpensTheHelpPageOfTheLanguageOnlyOnTheAutomaticSetupPag
                                           QStringLiteral("/Resources/Help/English/help_automatic_step.html"));
     EXPECT_EQ(recorder.opened, (QList<QUrl>{page, page}));
     EXPECT_TRUE(QFile::exists(page.toLocalFile()));
+}
+
+TEST_F(TamsinController, StepsThroughEveryWindowCodeInTheMessageBrowser)
+{
+    start({QStringLiteral("-debugWindowMessage")});
+    WindowMessageBrowser *browser = controller->messageBrowser();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->nowWinName(), QStringLiteral("WinName = WA310"));
+    EXPECT_NE(window->infoWindow(), nullptr);
+    for (int code = WinWA500; code <= WinWA5100; ++code) {
+        browser->debugNextButton();
+        EXPECT_EQ(browser->nowWinName(), QStringLiteral("WinName = ") + getWindowName(code));
+    }
+    browser->debugNextButton();
+    EXPECT_EQ(window->windowCode(), WinWA5100) << "not past the last code";
+    browser->debugBackButton();
+    EXPECT_EQ(window->windowCode(), WinWA5000);
+    EXPECT_EQ(window->currentPage()->windowCode(), WinWA5000);
 }
 
 TEST_F(TamsinController, FailsToStartWithoutTheMediumsModels)

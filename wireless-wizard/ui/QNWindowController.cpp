@@ -220,6 +220,20 @@ void QNWindowController::displayWindow()
     }
 }
 
+void QNWindowController::displayWindowForDebug()
+{
+    const int code = mSequence.windowCode();
+    switch (code) {
+    case WinWA310:
+    case WinWA4001:
+        if (mSequence.enterWindow())
+            code == WinWA310 ? displayInfoWindow() : displayCancelWindow();
+        return;
+    default:
+        displayWindow();
+    }
+}
+
 void QNWindowController::displayNextWindow()
 {
     mSequence.setNextWinCode();
@@ -262,6 +276,11 @@ void QNWindowController::infoButton()
         qnLog(QStringLiteral("displayInfoWindow Error! : Invalid window code"));
         return;
     }
+    displayInfoWindow();
+}
+
+void QNWindowController::displayInfoWindow()
+{
     Message message;
     message.title = text(QT_TRANSLATE_NOOP("QN", "BASE_TB1"));
     message.text = text(QT_TRANSLATE_NOOP("QN", "WA0310_Description"));

@@ -52,7 +52,12 @@ public:
     void displayBackWindow();
     void displayWpsWindow();
     void displayCancelWindow();
+    // The information window of WA300, WA310.
     void infoButton();
+    void displayInfoWindow();
+    // As displayWindow, also for the codes that are windows of their own (WA310, WA4001), for the
+    // window-message browser.
+    void displayWindowForDebug();
 
     // 0: the sheet while the device's settings are written (its bar fills over time); 1: the sheet
     // while the device is searched for.

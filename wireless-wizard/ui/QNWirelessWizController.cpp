@@ -9,6 +9,7 @@
 #include "QNWirelessUSBUtility.h"
 #include "QNWirelessWizInfo.h"
 #include "TamsinPage.h"
+#include "WindowMessageBrowser.h"
 #include "WindowSequence.h"
 
 #include <QDir>
@@ -113,6 +114,14 @@ bool QNWirelessWizController::init()
 
 void QNWirelessWizController::awakeFromNib()
 {
+    if (info->debugWindowMessage()) {
+        // Placeholder settings: the pages show a network without the computer's own.
+        window->setMacWiFiInfo({{QStringLiteral("SSID"), QStringLiteral("UserNetWorkName")},
+                                {QStringLiteral("KeyMaterial"), QStringLiteral("12345")}});
+        browser = std::make_unique<WindowMessageBrowser>(*window);
+        browser->startWindowMessageDebug();
+        return;
+    }
     window->setMacWiFiInfo(wifiInfo->getWiFiSettingsAndSavePlist().value_or(QVariantMap()));
     window->setDefaultWindow();
     window->displayWindow();

@@ -12,6 +12,7 @@ class QNWiFiSetterController;
 class QNWindowController;
 class QNWirelessUSBUtility;
 class QNWirelessWizInfo;
+class WindowMessageBrowser;
 
 // The conductor of the wireless wizard: it makes the wizard's long-lived objects, decides what each
 // button sets in motion (the configuration run, the USB wireless tool, the help page) and the exit
@@ -42,6 +43,8 @@ public:
     QNWirelessWizInfo *wizInfo() const { return info.get(); }
     QNWiFiSetterController *wifiSetter() const { return setter.get(); }
     QNWirelessUSBUtility *usbMonitor() const { return usb.get(); }
+    // The window-message browser of "-debugWindowMessage", null otherwise.
+    WindowMessageBrowser *messageBrowser() const { return browser.get(); }
     // The USB wireless tool while it runs, null otherwise.
     QProcess *zavi() const { return tool; }
 
@@ -85,5 +88,6 @@ private:
     std::unique_ptr<QNWindowController> window;
     std::unique_ptr<QNWiFiInfoController> wifiInfo;
     std::unique_ptr<QNWiFiSetterController> setter;
+    std::unique_ptr<WindowMessageBrowser> browser;
     QPointer<QProcess> tool;
 };
