@@ -1,8 +1,8 @@
 #include "Localization.h"
 #include "PageRules.h"
-#include "PropertyList.h"
 #include "QNWindowController.h"
 #include "QNWirelessWizController.h"
+#include "TamsinMedium.h"
 #include "TamsinPage.h"
 #include "TestSupport.h"
 #include "VirtualBusFixture.h"
@@ -31,16 +31,9 @@ protected:
     void SetUp() override
     {
         VirtualBusTest::SetUp();
-        ASSERT_TRUE(folder.isValid());
-        const QString sample = TestSupport::binaryPath(QStringLiteral("media/sample"));
-        TestSupport::copyFolder(sample + QStringLiteral("/Setup"), folder.filePath(QStringLiteral("Setup")));
-        TestSupport::copyFolder(sample + QStringLiteral("/Tools/Tamsin.app"), bundlePath());
-        TestSupport::writeFile(tool(), "#!/bin/sh\nprintf '%s\\0' \"$@\" > '" + argvFile().toUtf8() +
-                                           "'\nexit $(cat '" + resultFile().toUtf8() + "')\n");
-        QFile::setPermissions(tool(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        setResult(1);
-        ASSERT_TRUE(Localization::load(bundlePath() + QStringLiteral("/Resources"), QStringLiteral("Tamsin"),
-                                       QLocale(QLocale::English)));
+        ASSERT_TRUE(medium.isValid());
+        ASSERT_TRUE(Localization::load(medium.bundlePath() + QStringLiteral("/Resources"),
+                                       QStringLiteral("Tamsin"), QLocale(QLocale::English)));
     }
     void TearDown() override
     {
@@ -49,31 +42,7 @@ protected:
         VirtualBusTest::TearDown();
     }
 
-    QString bundlePath() const { return folder.filePath(QStringLiteral("Tools/Tamsin.app")); }
-    QString tool() const { return bundlePath() + QStringLiteral("/Resources/Zavi.app/Zavi"); }
-    QString argvFile() const { return folder.filePath(QStringLiteral("zavi-argv")); }
-    QString resultFile() const { return folder.filePath(QStringLiteral("zavi-result")); }
-    void setResult(int status) { TestSupport::writeFile(resultFile(), QByteArray::number(status)); }
-
-    QStringList toolArguments() const
-    {
-        QByteArray raw = TestSupport::readFile(argvFile());
-        raw.chop(1);
-        QStringList out;
-        for (const QByteArray &part : raw.split('\0'))
-            out.append(QString::fromUtf8(part));
-        return out;
-    }
-
-    void setWirelessBox(bool on)
-    {
-        const QString path = folder.filePath(QStringLiteral("Setup/CDInfo.plist"));
-        QVariantMap description = PropertyList::readDictionary(path);
-        QVariantMap type = description.value(QStringLiteral("Type")).toMap();
-        type.insert(QStringLiteral("WirelessBox"), on);
-        description.insert(QStringLiteral("Type"), type);
-        ASSERT_TRUE(PropertyList::writeFile(path, description));
-    }
+    QString bundlePath() const { return medium.bundlePath(); }
 
     void start(QStringList arguments = {})
     {
@@ -101,7 +70,7 @@ protected:
 
     int endedWith() const { return ended->isEmpty() ? -1 : ended->last().at(0).toInt(); }
 
-    QTemporaryDir folder;
+    TamsinMedium medium;
     TestSupport::ScopedEnv noBus{"QN_NETWORK_MANAGER_BUS_ADDRESS",
                                  QStringLiteral("unix:path=/nonexistent/qn-no-bus")};
     std::unique_ptr<QNWirelessWizController> controller;
@@ -167,7 +136,7 @@ class ZaviResult : public TamsinController, public ::testing::WithParamInterface
 TEST_P(ZaviResult, DecidesThePageOrTheEnd)
 {
     const ZaviCase &c = GetParam();
-    setResult(c.result);
+    medium.setToolResult(c.result);
     start();
     toUC1();
     QSignalSpy finished(controller.get(), &QNWirelessWizController::zaviFinished);
@@ -200,13 +169,13 @@ TEST_F(TamsinController, HandsTheModelNameToTheToolAsOneArgument)
     };
     // clang-format on
     for (const auto &c : cases) {
-        setWirelessBox(c.wirelessBox);
+        ASSERT_TRUE(medium.setWirelessBox(c.wirelessBox));
         start();
         toUC1();
         QSignalSpy finished(controller.get(), &QNWirelessWizController::zaviFinished);
         controller->willStartNextButtonProcessConnectUSB(QString::fromUtf8(c.model));
         ASSERT_TRUE(finished.wait(10000));
-        EXPECT_EQ(toolArguments(), c.expected) << c.model;
+        EXPECT_EQ(medium.toolArguments(), c.expected) << c.model;
     }
 }
 
@@ -221,7 +190,7 @@ TEST_F(TamsinController, StartsTheToolForThePluggedInDeviceAndGoesOnWhenItIsUnpl
     printer.insert(QStringLiteral("deviceID"), QStringLiteral("MFG:Norvale;MDL:NV-2450DW;CMD:PJL;"));
     attach(printer);
     ASSERT_TRUE(finished.wait(10000));
-    EXPECT_EQ(toolArguments(), QStringList{QStringLiteral("-modelNV-2450DW")});
+    EXPECT_EQ(medium.toolArguments(), QStringList{QStringLiteral("-modelNV-2450DW")});
     ASSERT_EQ(window->windowCode(), WinUC2);
     ASSERT_TRUE(bus().detach(QStringLiteral("nv2450")));
     EXPECT_TRUE(waitFor([this] { return window->windowCode() == WinIN3; }));
@@ -235,12 +204,12 @@ TEST_F(TamsinController, GoesStraightOnWithoutTheToolUnderDebugNoZAVI)
     controller->willStartNextButtonProcessConnectUSB(QStringLiteral("Norvale NV-2450DW"));
     EXPECT_EQ(controller->zavi(), nullptr);
     EXPECT_EQ(window->windowCode(), WinUC2);
-    EXPECT_FALSE(QFile::exists(argvFile()));
+    EXPECT_FALSE(medium.toolRan());
 }
 
 TEST_F(TamsinController, EndsWithStatus2WhenTheToolIsMissing)
 {
-    QFile::remove(tool());
+    QFile::remove(medium.tool());
     start();
     toUC1();
     controller->willStartNextButtonProcessConnectUSB(QStringLiteral("Norvale NV-2450DW"));
@@ -294,7 +263,7 @@ TEST_F(TamsinController, StepsThroughEveryWindowCodeInTheMessageBrowser)
 
 TEST_F(TamsinController, FailsToStartWithoutTheMediumsModels)
 {
-    QFile::remove(folder.filePath(QStringLiteral("Setup/ModelInfo.plist")));
+    QFile::remove(medium.path(QStringLiteral("Setup/ModelInfo.plist")));
     controller = std::make_unique<QNWirelessWizController>(QStringList{QStringLiteral("Tamsin")},
                                                            Bundle(bundlePath()));
     QSignalSpy spy(controller.get(), &QNWirelessWizController::terminateRequested);
