@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Runs Ondara on the sample medium against the virtual devices of media/sample/virtual-devices.json.
 #
-#   demo.sh BUILD_DIR
+#   demo.sh BUILD_DIR [wireless]
+#
+# "wireless" runs Tamsin instead (run_tamsin_wireless below): always in namespaces of its own, as
+# the device's set-up service sits at the fixed set-up address.
 #
 # With an avahi-daemon already running (a desktop) the devices are announced through it. Otherwise
 # the demo (as root) runs in network and mount namespaces of its own (only `lo`, tmpfs over
@@ -20,7 +23,8 @@ if [ "${1:-}" = --private ]; then
 else
     private=0
 fi
-BUILD_DIR="$(cd "${1:?usage: demo.sh BUILD_DIR}" && pwd)"
+BUILD_DIR="$(cd "${1:?usage: demo.sh BUILD_DIR [wireless]}" && pwd)"
+MODE="${2:-}"
 APP="$BUILD_DIR/media/sample/Ondara.app/Ondara"
 DEVICE="$BUILD_DIR/virtual-device/qn-virtual-device"
 # The build lays media/sample/virtual-devices.json beside the firmware tool image it makes, signed
@@ -29,6 +33,14 @@ CONFIG="$BUILD_DIR/media/virtual-devices.json"
 DEMO_KEYRING="$BUILD_DIR/media/firmware-tool/demo-keyring.gpg"
 AVAHI_CONFIG="$HERE/../tests/support/avahi"
 
+if [ "$private" -eq 0 ] && [ "$MODE" = wireless ]; then
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "demo: the wireless demo puts the device's set-up address on a loopback of its own; run" >&2
+        echo "./run demo wireless as root" >&2
+        exit 1
+    fi
+    exec unshare -n -m --propagation private "$HERE/demo.sh" --private "$BUILD_DIR" wireless
+fi
 if [ "$private" -eq 0 ] && ! avahi-daemon --check 2>/dev/null; then
     if [ "$(id -u)" -ne 0 ]; then
         echo "demo: no avahi-daemon runs; run ./run demo as root (it then starts a private one on" >&2
@@ -222,7 +234,65 @@ run_ondara() {
     wait "${PIDS[-1]}" || true
 }
 
+# Tamsin's network method end to end, inside the demo's own namespaces: the computer's Wi-Fi is the
+# NetworkManager stand-in on a private bus (the computer on "Home", the device's computer-only set-up
+# network in range), the virtual device's set-up service listens at 192.168.118.1 on the namespace's
+# loopback, and once set up the device announces itself through the private avahi-daemon. Keep
+# "Yes, use this network" on the first page and press Next; the wizard ends with status 0.
+run_tamsin_wireless() {
+    ip addr add 192.168.118.1/32 dev lo
+    local nm="$STATE/nm.sock"
+    dbus-daemon --session --nofork --nosyslog --address="unix:path=$nm" >/dev/null 2>&1 &
+    PIDS+=($!)
+    wait_for 100 test -S "$nm" || { echo "demo: the stand-in's bus did not start" >&2; exit 1; }
+    cat >"$STATE/wifi.json" <<'JSON'
+{"networks": [{"ssid": "Home", "security": "wpa2", "key": "home-key-1"},
+              {"ssid": "WQPBD-ABPHSDDXOU", "security": "wpa2", "key": "Tp9wQe4L"}],
+ "connections": [{"ssid": "Home", "id": "Home", "security": "wpa2", "secret": "home-key-1", "active": true}]}
+JSON
+    DBUS_SYSTEM_BUS_ADDRESS="unix:path=$nm" /usr/bin/python3 "$HERE/../tests/support/network-manager/network-manager-stand-in.py" \
+        --scenario "$STATE/wifi.json" --ready "$STATE/wifi.ready" >"$STATE/wifi.log" 2>&1 &
+    PIDS+=($!)
+    wait_for 150 test -e "$STATE/wifi.ready" ||
+        { echo "demo: the NetworkManager stand-in did not start:" >&2; cat "$STATE/wifi.log" >&2; exit 1; }
+    export QN_NETWORK_MANAGER_BUS_ADDRESS="unix:path=$nm"
+    echo "The computer's Wi-Fi: the NetworkManager stand-in on $QN_NETWORK_MANAGER_BUS_ADDRESS (on \"Home\")"
+    cat >"$STATE/wireless-device.json" <<'JSON'
+{"devices": [{"name": "nv", "make": "Norvale", "model": "NV-2450DW", "serial": "J7",
+  "setup": {"address": "192.168.118.1", "port": 443},
+  "network": {"address": "127.0.117.62", "services": [{"type": "_pdl-datastream._tcp", "port": 9100}]}}]}
+JSON
+    "$DEVICE" --config "$STATE/wireless-device.json" >"$STATE/device.log" 2>&1 </dev/null &
+    PIDS+=($!)
+    wait_for 300 grep -q "nv: setup https://" "$STATE/device.log" ||
+        { echo "demo: the virtual device did not come up:" >&2; cat "$STATE/device.log" >&2; exit 1; }
+    sed 's/^/  /' "$STATE/device.log"
+    local tamsin="$BUILD_DIR/media/sample/Tools/Tamsin.app/Tamsin" status=0
+    echo "== Tamsin on the sample medium (close its window or press Ctrl-C to end)"
+    if [ -n "${DISPLAY:-}" ] && [[ "$DISPLAY" == :* || "$DISPLAY" == unix:* ]]; then
+        "$tamsin" -installer || status=$?
+    else
+        local shot="$BUILD_DIR/tamsin-demo.png" delay="${QN_DEMO_SCREENSHOT_DELAY:-8}"
+        echo "No display: Tamsin runs on a virtual X display; a picture after ${delay}s goes to $shot."
+        # A process group of its own, so that stopping the demo ends Tamsin and the X server too.
+        TMPDIR="$STATE" setsid xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
+            "$1" -installer & pid=$!
+            sleep "$2"
+            import -window root "$3" && echo "Saved $3"
+            wait "$pid"' demo "$tamsin" "$delay" "$shot" &
+        PIDS+=($!)
+        LEADERS+=($!)
+        wait "${PIDS[-1]}" || status=$?
+    fi
+    echo "Tamsin ended with status $status (0 finished, 1 Back on its first page, 2 otherwise)"
+    sed -n 's/^/  /; /setup received\|setup complete\|dnssd/p' "$STATE/device.log"
+}
+
 [ "$private" -eq 1 ] && start_private_avahi
+if [ "$MODE" = wireless ]; then
+    run_tamsin_wireless
+    exit 0
+fi
 start_analytics_recorder
 start_virtual_device
 run_ondara
