@@ -16,8 +16,9 @@ struct QNUSBWatchedDeviceID
 };
 
 // The values of a device-level GET_DEVICE_ID reply (two length bytes, then the ID): the first
-// "MFG:" and the first "MDL:" (case-sensitive), each up to the next '"' or ';' or the end of the
-// text. A missing key, or a value longer than 256 characters, leaves it absent.
+// "MFG:" and the first "MDL:" (case-sensitive), read as the USB device search reads them
+// (QNUSBSearchDeviceIDValue). A missing key, or a value longer than 256 characters, leaves it
+// absent.
 QNUSBWatchedDeviceID QNUSBParseWatchedDeviceID(QByteArrayView reply);
 
 // Opens the device and sends GET_DEVICE_ID to the device itself (request type 0xA1, request 0,

@@ -44,6 +44,7 @@ public:
     // Pauses (true) or resumes the search for the set-up network, as while the user decides
     // whether to leave the set-up.
     void setStopSerchFlg(bool stop);
+    // A run was started and has neither finished nor been ended by cancel() or a newer run.
     bool isRunning() const { return running.load(); }
     // False when the computer has no Wi-Fi device: every run then finds nothing.
     bool hasWiFi() const { return bool(mMacWiFiSetter); }

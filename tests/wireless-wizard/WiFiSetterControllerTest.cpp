@@ -68,6 +68,17 @@ void record(Outcomes &outcomes, QNWiFiSetterController &controller, QObject &rec
         Qt::DirectConnection);
 }
 
+// The computer on its home network, with these networks (JSON array entries) in range too.
+QString startStandIn(NetworkManagerStandIn &standIn, const char *setupNetworks)
+{
+    const QByteArray scenario =
+        QByteArray(R"({"networks": [{"ssid": "Home", "security": "wpa2", "key": "home-key-1"})") +
+        setupNetworks +
+        R"(], "connections": [{"ssid": "Home", "id": "Home network", "security": "wpa2",
+            "secret": "home-key-1", "active": true}]})";
+    return standIn.start(QJsonDocument::fromJson(scenario).object());
+}
+
 bool waitUntilDone(const QNWiFiSetterController &controller)
 {
     const QDeadlineTimer deadline(60000);
@@ -104,16 +115,6 @@ protected:
     }
     void TearDown() override { Clock::setCurrent(nullptr); }
 
-    QString startStandIn(const char *setupNetworks)
-    {
-        const QByteArray scenario =
-            QByteArray(R"({"networks": [{"ssid": "Home", "security": "wpa2", "key": "home-key-1"})") +
-            setupNetworks +
-            R"(], "connections": [{"ssid": "Home", "id": "Home network", "security": "wpa2",
-                "secret": "home-key-1", "active": true}]})";
-        return standIn.start(QJsonDocument::fromJson(scenario).object());
-    }
-
     NetworkManagerStandIn standIn;
     ManualClock clock;
 };
@@ -121,7 +122,7 @@ protected:
 TEST_P(WiFiSetterControllerRun, ReportsTheSearchAndTheWriteAndPutsTheComputerBack)
 {
     const RunCase &c = GetParam();
-    ASSERT_EQ(startStandIn(c.setupNetworks), QString());
+    ASSERT_EQ(startStandIn(standIn, c.setupNetworks), QString());
     VirtualDeviceProcess nv;
     ASSERT_EQ(nv.start(device, "nv: setup https://", 1), QString());
     const QString port = QRegularExpression(QStringLiteral("https://127\\.0\\.0\\.1:(\\d+)/"))
@@ -187,67 +188,73 @@ INSTANTIATE_TEST_SUITE_P(Runs, WiFiSetterControllerRun, ::testing::Values(
     [](const auto &info) { return std::string(info.param.name); });
 // clang-format on
 
-// Ending a run: a search in progress (also a paused one) stops within a moment, nothing is
-// reported, and the computer, which never left its connection, is not moved.
-class WiFiSetterControllerEnd : public ::testing::TestWithParam<bool>
+// Ending a run early, on the real clock: nothing more is reported, and the destructor returns at
+// once.
+class WiFiSetterControllerEnding : public ::testing::Test
+{
+protected:
+    // The computer on its home network with these networks in range beside it.
+    void startComputer(const char *networks)
+    {
+        ASSERT_EQ(startStandIn(standIn, networks), QString());
+        info.emplace();
+        ASSERT_TRUE(info->getWiFiInformationForWLANAssistant());
+    }
+    // A panel-mode run.
+    void start(QNWiFiSetterController &controller)
+    {
+        record(outcomes, controller, receiver);
+        controller.setMacWiFiSetting(&*info);
+        controller.startSynchronizeMachineWiFiSettingThread(models, 1);
+    }
+    QStringList received()
+    {
+        QTest::qWait(50);
+        const std::lock_guard guard(outcomes.lock);
+        return outcomes.received;
+    }
+
+    NetworkManagerStandIn standIn;
+    std::optional<QNWiFiInfoOfMac> info;   // made once the stand-in runs
+    Outcomes outcomes;
+    QObject receiver;
+    QElapsedTimer ending;
+};
+
+// A search in progress, also a paused one, stops within a moment; the computer never left its
+// connection and is not moved.
+class WiFiSetterControllerEnd : public WiFiSetterControllerEnding, public ::testing::WithParamInterface<bool>
 {};
 
 TEST_P(WiFiSetterControllerEnd, StopsASearchAndReportsNothing)
 {
-    NetworkManagerStandIn standIn;
-    ASSERT_EQ(standIn.start(QJsonDocument::fromJson(R"({"networks": [{"ssid": "Home", "security": "wpa2",
-        "key": "k"}], "connections": [{"ssid": "Home", "id": "Home network", "security": "wpa2",
-        "secret": "k", "active": true}]})")
-                                .object()),
-              QString());
-    QNWiFiInfoOfMac info;
-    ASSERT_TRUE(info.getWiFiInformationForWLANAssistant());
-    Outcomes outcomes;
-    QObject receiver;
-    QElapsedTimer ending;
+    startComputer("");   // 240 s of searching
     {
         QNWiFiSetterController controller;
-        record(outcomes, controller, receiver);
-        controller.setMacWiFiSetting(&info);
-        controller.startSynchronizeMachineWiFiSettingThread(models, 1);   // 240 s on the real clock
+        start(controller);
         QTest::qWait(300);
-        const bool paused = GetParam();
-        if (paused)
+        if (GetParam())
             controller.setStopSerchFlg(true);
         QTest::qWait(300);
         ending.start();
         controller.cancel();
         EXPECT_FALSE(controller.isRunning());
-    }   // waits for the run
+    }
     EXPECT_LT(ending.elapsed(), 3000);
-    QTest::qWait(50);
-    const std::lock_guard guard(outcomes.lock);
-    EXPECT_TRUE(outcomes.received.isEmpty()) << outcomes.received.join(", ").toStdString();
+    EXPECT_TRUE(received().isEmpty()) << received().join(", ").toStdString();
     EXPECT_FALSE(standIn.events().contains(QStringLiteral("activate Home network")));
 }
 
 // Ended while it waits for the device on the set-up network: the main thread, waiting in the
 // destructor, still serves the run's calls; the computer goes back to its own connection.
-TEST(WiFiSetterControllerDestruction, EndsTheWaitForTheDeviceAndPutsTheComputerBack)
+TEST_F(WiFiSetterControllerEnding, EndsTheWaitForTheDeviceAndPutsTheComputerBack)
 {
     if (!AvahiEnvironment::failure().isEmpty())
         GTEST_SKIP() << "no private avahi-daemon: " << AvahiEnvironment::failure().toStdString();
-    NetworkManagerStandIn standIn;
-    ASSERT_EQ(standIn.start(QJsonDocument::fromJson(R"({"networks": [{"ssid": "Home", "security": "wpa2",
-        "key": "k"}, {"ssid": "SETUP-ab_x1WA1234", "security": "open"}], "connections": [{"ssid": "Home",
-        "id": "Home network", "security": "wpa2", "secret": "k", "active": true}]})")
-                                .object()),
-              QString());
-    QNWiFiInfoOfMac info;
-    ASSERT_TRUE(info.getWiFiInformationForWLANAssistant());
-    Outcomes outcomes;
-    QObject receiver;
-    QElapsedTimer ending;
+    startComputer(R"(, {"ssid": "SETUP-ab_x1WA1234", "security": "open"})");
     {
         QNWiFiSetterController controller;
-        record(outcomes, controller, receiver);
-        controller.setMacWiFiSetting(&info);
-        controller.startSynchronizeMachineWiFiSettingThread(models, 1);
+        start(controller);
         const QDeadlineTimer deadline(20000);
         while (activeSSID() != QStringLiteral("SETUP-ab_x1WA1234") && !deadline.hasExpired())
             QTest::qWait(20);
@@ -256,9 +263,7 @@ TEST(WiFiSetterControllerDestruction, EndsTheWaitForTheDeviceAndPutsTheComputerB
         ending.start();
     }
     EXPECT_LT(ending.elapsed(), 3000);
-    QTest::qWait(50);
-    const std::lock_guard guard(outcomes.lock);
-    EXPECT_EQ(outcomes.received.join(", ").toStdString(), "found 1");
+    EXPECT_EQ(received().join(", ").toStdString(), "found 1");
     EXPECT_EQ(activeSSID().toStdString(), "Home");
 }
 

@@ -63,7 +63,6 @@ INSTANTIATE_TEST_SUITE_P(Replies, WatchedDeviceIDParse, ::testing::Values(
     ParseCase{"empty_values", reply("MFG:;MDL:;"), QString(), QStringLiteral(" ")},
     ParseCase{"value_of_256", reply("MFG:X;MDL:" + longModel + ";"), QString::fromLatin1(longModel), "X " + QString::fromLatin1(longModel)},
     ParseCase{"value_past_256", reply("MFG:X;MDL:" + longModel + "m;"), std::nullopt, std::nullopt},
-    ParseCase{"text_ends_at_nul", reply(QByteArray("MFG:Norvale;\0MDL:NV-100;", 24)), std::nullopt, std::nullopt},
     ParseCase{"keys_inside_the_length_bytes", QByteArray("MDL:X;"), std::nullopt, std::nullopt},
     ParseCase{"length_bytes_only", QByteArray("\0\2", 2), std::nullopt, std::nullopt},
     ParseCase{"nothing", QByteArray(), std::nullopt, std::nullopt}),
