@@ -250,8 +250,7 @@ void TamsinPage::build(const Facts &facts)
             break;
         case Item::Row:
             rowKeys.append(item.key);
-            if (item.second)
-                noteKeys.append(item.second);
+            noteKeys.append(item.second);
             break;
         case Item::Confirm:
             addConfirm(item.key);
@@ -288,7 +287,7 @@ void TamsinPage::addChoice(const QList<const char *> &rowKeys, const QList<const
         button->setObjectName(QStringLiteral("row%1").arg(row));
         rows->addButton(button, row);
         layout->addWidget(button);
-        if (row < noteKeys.size()) {
+        if (row < noteKeys.size() && noteKeys[row]) {
             QLabel *note = plainLabel(text(noteKeys[row]), this);
             note->setContentsMargins(24, 0, 0, 6);
             layout->addWidget(note);
