@@ -63,7 +63,7 @@ struct Item
     const char *second;   // the step's way, the row's note
 };
 
-struct PageSpec
+struct PageLayout
 {
     int code;
     const char *title;
@@ -73,7 +73,7 @@ struct PageSpec
 
 // clang-format off
 // What each page shows, top to bottom; consecutive rows form the page's one choice.
-const PageSpec kPages[] = {
+const PageLayout kPages[] = {
     {WinSW_USB, QT_TRANSLATE_NOOP("QN", "SSW_USB_Title"), -1, {
         {Item::Text, QT_TRANSLATE_NOOP("QN", "SSW_USB_MainMessage"), nullptr},
         {Item::Text, QT_TRANSLATE_NOOP("QN", "SSW_USB_Question"), nullptr},
@@ -222,19 +222,19 @@ TamsinPage::TamsinPage(int windowCode, const Facts &facts, QWidget *parent)
 
 void TamsinPage::build(const Facts &facts)
 {
-    const auto spec = std::find_if(std::begin(kPages), std::end(kPages),
-                                   [this](const PageSpec &p) { return p.code == code; });
-    if (spec == std::end(kPages))
+    const auto layoutOf = std::find_if(std::begin(kPages), std::end(kPages),
+                                       [this](const PageLayout &p) { return p.code == code; });
+    if (layoutOf == std::end(kPages))
         return;
-    title = QLatin1String(spec->title);
+    title = QLatin1String(layoutOf->title);
     QList<const char *> rowKeys, noteKeys;
     const auto endChoice = [&] {
         if (!rowKeys.isEmpty())
-            addChoice(rowKeys, noteKeys, spec->preselectedRow);
+            addChoice(rowKeys, noteKeys, layoutOf->preselectedRow);
         rowKeys.clear();
         noteKeys.clear();
     };
-    for (const Item &item : spec->items) {
+    for (const Item &item : layoutOf->items) {
         if (item.kind != Item::Row)
             endChoice();
         switch (item.kind) {
