@@ -48,7 +48,9 @@ DEMO_KEYRING="$BUILD_DIR/media/firmware-tool/demo-keyring.gpg"
 AVAHI_CONFIG="$HERE/../tests/support/avahi"
 PICTURES="${QN_DEMO_PICTURES:-$BUILD_DIR/demo}"
 
-if [ "$private" -eq 0 ] && ! avahi-daemon --check 2>/dev/null; then
+# Zavi needs no network at all; the wireless wizard always gets namespaces of its own, as the
+# device's set-up service sits at the fixed set-up address.
+if [ "$MODE" != zavi ] && [ "$private" -eq 0 ] && { [ "$MODE" = wireless ] || ! avahi-daemon --check 2>/dev/null; }; then
     if [ "$(id -u)" -ne 0 ]; then
         echo "demo: no avahi-daemon runs; run ./run demo as root (it then starts a private one on" >&2
         echo "loopback) or in a desktop session with avahi-daemon running" >&2
@@ -529,6 +531,84 @@ tour_assistant_wireless() {
     eval "$(xdotool getwindowgeometry --shell "$window")"
     click "$window" $((WIDTH - 50)) $((HEIGHT - 20))
     wait_for 100 sh -c "! kill -0 $pid" || { echo "demo: the assistant did not end" >&2; return 1; }
+}
+
+# Tamsin's network method end to end, inside the demo's own namespaces: the computer's Wi-Fi is the
+# NetworkManager stand-in on a private bus (the computer on "Home", the device's computer-only set-up
+# network in range), the virtual device's set-up service listens at 192.168.118.1 on the namespace's
+# loopback, and once set up the device announces itself through the private avahi-daemon.
+mode_wireless() {
+    start_private_avahi
+    ip addr add 192.168.118.1/32 dev lo
+    local nm="$STATE/nm.sock"
+    dbus-daemon --session --nofork --nosyslog --address="unix:path=$nm" >/dev/null 2>&1 &
+    PIDS+=($!)
+    wait_for 100 test -S "$nm" || { echo "demo: the stand-in's bus did not start" >&2; exit 1; }
+    cat >"$STATE/wifi.json" <<'JSON'
+{"networks": [{"ssid": "Home", "security": "wpa2", "key": "home-key-1"},
+              {"ssid": "WQPBD-ABPHSDDXOU", "security": "wpa2", "key": "Tp9wQe4L"}],
+ "connections": [{"ssid": "Home", "id": "Home", "security": "wpa2", "secret": "home-key-1", "active": true}]}
+JSON
+    DBUS_SYSTEM_BUS_ADDRESS="unix:path=$nm" python3 "$HERE/../tests/support/network-manager/network-manager-stand-in.py" \
+        --scenario "$STATE/wifi.json" --ready "$STATE/wifi.ready" >"$STATE/wifi.log" 2>&1 &
+    PIDS+=($!)
+    wait_for 150 test -e "$STATE/wifi.ready" ||
+        { echo "demo: the NetworkManager stand-in did not start:" >&2; cat "$STATE/wifi.log" >&2; exit 1; }
+    export QN_NETWORK_MANAGER_BUS_ADDRESS="unix:path=$nm"
+    echo "The computer's Wi-Fi: the NetworkManager stand-in on $QN_NETWORK_MANAGER_BUS_ADDRESS (on \"Home\")"
+    cat >"$STATE/wireless-device.json" <<'JSON'
+{"devices": [{"name": "nv", "make": "Norvale", "model": "NV-2450DW", "serial": "J7",
+  "setup": {"address": "192.168.118.1", "port": 443},
+  "network": {"address": "127.0.117.62", "services": [{"type": "_pdl-datastream._tcp", "port": 9100}]}}]}
+JSON
+    "$DEVICE" --config "$STATE/wireless-device.json" >"$STATE/device.log" 2>&1 </dev/null &
+    PIDS+=($!)
+    wait_for 300 grep -q "nv: setup https://" "$STATE/device.log" ||
+        { echo "demo: the virtual device did not come up:" >&2; cat "$STATE/device.log" >&2; exit 1; }
+    sed 's/^/  /' "$STATE/device.log"
+    local status=0
+    TOUR=tour_wireless run_program "$BUILD_DIR/media/sample/Tools/Tamsin.app/Tamsin" -installer || status=$?
+    sed -n 's/^/  /; /setup received\|setup complete\|dnssd/p' "$STATE/device.log"
+    return "$status"
+}
+
+# The tour of mode_wireless: keep "Yes, use this network" on the first page and press Next; the
+# device is searched for and set up (about a minute), and the wizard ends by itself.
+tour_wireless() {
+    local pid="$1" window sheet i
+    window=$(window_of "$pid" '^Wireless LAN Setup$') && settle || return 1
+    shot "$window" use-this-network
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    click "$window" $((WIDTH - 51)) $((HEIGHT - 24))
+    # The progress sheet is a second window of the same title. This X server has no window manager
+    # to keep it above the main window, so it is raised here.
+    for ((i = 0; i < 50; i++)); do
+        sheet=$(xdotool search --onlyvisible --name '^Wireless LAN Setup$' | grep -vx "$window" | head -n 1) || true
+        [ -n "$sheet" ] && break
+        sleep 0.2
+    done
+    [ -n "$sheet" ] && xdotool windowraise "$sheet" && sleep 1 && shot "$sheet" sending
+    wait_for 1800 sh -c "! kill -0 $pid" || { echo "demo: the wizard did not end" >&2; return 1; }
+}
+
+# Zavi for the USB printer of zavi-demo.json, on the virtual bus only (no network is used), started
+# as the wireless wizard starts it. The printer sees the networks of that file; it takes "Home" with
+# the network key demo-passphrase and refuses any other key with report code 4.
+mode_zavi() {
+    "$DEVICE" --config "$HERE/zavi-demo.json" --usb-socket "$STATE/usb.sock" >"$STATE/device.log" 2>&1 </dev/null &
+    PIDS+=($!)
+    wait_for 100 test -S "$STATE/usb.sock" ||
+        { echo "demo: the virtual device did not start:" >&2; cat "$STATE/device.log" >&2; exit 1; }
+    export QN_USB_VIRTUAL_BUS="$STATE/usb.sock"
+    echo "== Zavi for the NV-2450DW on USB: choose \"Home\" and type the network key demo-passphrase"
+    TOUR=tour_zavi run_program "$BUILD_DIR/media/sample/Tools/Tamsin.app/Resources/Zavi.app/Zavi" -modelNV-2450DW -rocket
+}
+
+# The tour of mode_zavi: the networks the printer sees, after its scan.
+tour_zavi() {
+    local pid="$1" window
+    window=$(window_of "$pid" .) && settle 40 || return 1
+    shot "$window" networks
 }
 
 mkdir -p "$PICTURES"

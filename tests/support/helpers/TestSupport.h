@@ -13,6 +13,14 @@ QString binaryPath(const QString &relative);   // below the build tree
 QString writeFile(const QString &path, const QByteArray &content);
 // A file's whole content; empty when it cannot be read.
 QByteArray readFile(const QString &path);
+// Copies the files below one folder to the same places below another, creating folders.
+void copyFolder(const QString &from, const QString &to);
+
+// Moves the program into a network namespace of its own, with its loopback up and carrying
+// `address` too; call it before any thread exists (a namespace is per thread, and threads inherit
+// it). Without root, inside a user namespace mapping this user to root. Empty when done, else why
+// not: then nothing may reach for that address.
+QString enterOwnNetwork(const QString &address);
 
 // Sets an environment variable for the life of the object, restoring the old value afterwards.
 class ScopedEnv

@@ -20,23 +20,11 @@
 #include "ui_LogAgreementView.h"
 
 #include <QDesktopServices>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 
 namespace {
-
-void copyFolder(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + file.mid(from.size());
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::copy(file, target);
-    }
-}
 
 void writeScript(const QString &path, const QByteArray &body)
 {
@@ -53,10 +41,10 @@ void WizardTest::SetUp()
     // The sample medium without its program: the bundle's Info and settings are enough.
     const QString sample = TestSupport::binaryPath(QStringLiteral("media/sample"));
     for (const char *part : {"Setup", "MacResources", "Packages"})
-        copyFolder(sample + QLatin1Char('/') + QLatin1String(part),
-                   medium() + QLatin1Char('/') + QLatin1String(part));
-    copyFolder(sample + QStringLiteral("/Ondara.app/Resources"),
-               medium() + QStringLiteral("/Ondara.app/Resources"));
+        TestSupport::copyFolder(sample + QLatin1Char('/') + QLatin1String(part),
+                                medium() + QLatin1Char('/') + QLatin1String(part));
+    TestSupport::copyFolder(sample + QStringLiteral("/Ondara.app/Resources"),
+                            medium() + QStringLiteral("/Ondara.app/Resources"));
     QFile::copy(sample + QStringLiteral("/Ondara.app/Info.plist"),
                 medium() + QStringLiteral("/Ondara.app/Info.plist"));
     ASSERT_TRUE(QFileInfo::exists(packagePath()));
@@ -133,7 +121,7 @@ bool WizardTest::launch()
 
 void WizardTest::installTamsin(int exitStatus)
 {
-    const QString app = medium() + QStringLiteral("/Tamsin.app");
+    const QString app = medium() + QStringLiteral("/Tools/Tamsin.app");
     TestSupport::writeFile(
         app + QStringLiteral("/Info.plist"),
         PropertyList::toData(
