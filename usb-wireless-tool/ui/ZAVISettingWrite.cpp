@@ -27,7 +27,10 @@ bool ZAVISettingWrite::takeResult(const QVariant &result)
     bool isNumber = false;
     const int code = result.toInt(&isNumber);
     const int value = isNumber ? code : kCommunicationFailure;
-    progress->closeWindow();
+    if (progress) {
+        progress->closeWindow();
+        progress->deleteLater();
+    }
     if (value == kApplied) {
         emit screen->finishRequested(1);
         return false;

@@ -1,7 +1,9 @@
 #pragma once
+#include "ZAVI9905Controller.h"
+
+#include <QPointer>
 #include <QVariant>
 
-class ZAVI9905Controller;
 class ZAVISubview;
 
 // The setting job of a confirmation screen: asks for it with the progress dialog over the window,
@@ -18,9 +20,10 @@ public:
     // failure screen.
     bool takeResult(const QVariant &result);
 
+    // The progress dialog while the job runs, else null.
     ZAVI9905Controller *dialogController() const { return progress; }
 
 private:
     ZAVISubview *screen;
-    ZAVI9905Controller *progress;
+    QPointer<ZAVI9905Controller> progress;
 };
