@@ -12,12 +12,12 @@ constexpr int kApplied = 0;
 constexpr int kCommunicationFailure = -1;
 }   // namespace
 
-ZAVISettingWrite::ZAVISettingWrite(ZAVISubview *screen)
-    : screen(screen), progress(new ZAVI9905Controller(screen->windowCode(), screen))
-{}
+ZAVISettingWrite::ZAVISettingWrite(ZAVISubview *screen) : screen(screen) {}
 
 void ZAVISettingWrite::start()
 {
+    // Made over the window the screen is shown in, and gone with the job.
+    progress = new ZAVI9905Controller(screen->windowCode(), screen);
     progress->showWindow();
     emit screen->settingJobRequested(screen);
 }
