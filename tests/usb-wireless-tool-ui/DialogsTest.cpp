@@ -111,6 +111,11 @@ struct ButtonCase
     int response;
 };
 
+void PrintTo(const ButtonCase &c, std::ostream *os)
+{
+    *os << c.what;
+}
+
 class DialogButtons : public ZaviTest, public ::testing::WithParamInterface<ButtonCase>
 {};
 
@@ -182,6 +187,11 @@ struct PlacementCase
     int dialogWidth;
     QPoint expected;   // relative to the screen's top left; x of -1 means the right edge
 };
+
+void PrintTo(const PlacementCase &c, std::ostream *os)
+{
+    *os << c.what;
+}
 
 class DialogPlacement : public ZaviTest, public ::testing::WithParamInterface<PlacementCase>
 {};

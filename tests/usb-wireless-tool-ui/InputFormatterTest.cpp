@@ -15,6 +15,11 @@ struct EditCase
     bool accepted;
 };
 
+void PrintTo(const EditCase &c, std::ostream *os)
+{
+    *os << c.what;
+}
+
 class FormatterEdit : public ::testing::TestWithParam<EditCase>
 {};
 

@@ -148,6 +148,94 @@
         <translation>Schließen Sie den Drucker stattdessen mit einem USB-Kabel oder an ein kabelgebundenes Netzwerk an.</translation>
     </message>
     <message>
+        <source>WS02010020</source>
+        <translation>Dieses Programm verbindet Ihren Drucker mit Ihrem WLAN. Es sendet die Einstellungen über das USB-Kabel; lassen Sie den Drucker daher angeschlossen und eingeschaltet.</translation>
+    </message>
+    <message>
+        <source>WS01000040</source>
+        <translation>1.0.0</translation>
+    </message>
+    <message>
+        <source>WS02010010</source>
+        <translation>Willkommen</translation>
+    </message>
+    <message>
+        <source>WS05040020</source>
+        <translation>Diese Netzwerke kann Ihr Drucker sehen. Wählen Sie das Netzwerk, mit dem er sich verbinden soll, und klicken Sie auf „Weiter“.</translation>
+    </message>
+    <message>
+        <source>WS99010070</source>
+        <translation>Aktualisieren</translation>
+    </message>
+    <message>
+        <source>WS99010100</source>
+        <translation>Erweitert …</translation>
+    </message>
+    <message>
+        <source>WS99010130</source>
+        <translation>Wie finde ich meinen Netzwerknamen?</translation>
+    </message>
+    <message>
+        <source>WS05040080</source>
+        <translation>Netzwerk mit Zugangspunkt (Router)</translation>
+    </message>
+    <message>
+        <source>WS05040090</source>
+        <translation>Direkte Verbindung zwischen Geräten (Ad-hoc)</translation>
+    </message>
+    <message>
+        <source>WS05040100</source>
+        <translation>Ihr Netzwerk ist nicht in der Liste? Klicken Sie auf „Erweitert“, um seinen Namen selbst einzugeben.</translation>
+    </message>
+    <message>
+        <source>WS05040010</source>
+        <translation>Drahtloses Netzwerk wählen</translation>
+    </message>
+    <message>
+        <source>WS05040030</source>
+        <translation>Art</translation>
+    </message>
+    <message>
+        <source>WS05040040</source>
+        <translation>Netzwerkname</translation>
+    </message>
+    <message>
+        <source>WS05040050</source>
+        <translation>Kanal</translation>
+    </message>
+    <message>
+        <source>WS05040200</source>
+        <translation>Frequenzband</translation>
+    </message>
+    <message>
+        <source>WS05040070</source>
+        <translation>Signal</translation>
+    </message>
+    <message>
+        <source>WS05040210</source>
+        <translation>2,4 GHz</translation>
+    </message>
+    <message>
+        <source>WS05040220</source>
+        <translation>5 GHz</translation>
+    </message>
+    <message>
+        <source>WS05040230</source>
+        <translation>2,4 GHz und 5 GHz</translation>
+    </message>
+    <message>
+        <source>WS99010050</source>
+        <translation>Weiter</translation>
+    </message>
+    <message>
+        <source>WS99010040</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>WS99010060</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
         <source>WS51000020</source>
         <translation>Das Netzwerk dieses Computers verwenden?</translation>
     </message>

@@ -148,6 +148,94 @@
         <translation>Connect the printer with a USB cable or to a wired network instead.</translation>
     </message>
     <message>
+        <source>WS02010020</source>
+        <translation>This tool connects your printer to your wireless network. It sends the settings over the USB cable, so keep the printer connected and switched on.</translation>
+    </message>
+    <message>
+        <source>WS01000040</source>
+        <translation>1.0.0</translation>
+    </message>
+    <message>
+        <source>WS02010010</source>
+        <translation>Welcome</translation>
+    </message>
+    <message>
+        <source>WS05040020</source>
+        <translation>These are the networks your printer can see. Select the one it should join, then click Next.</translation>
+    </message>
+    <message>
+        <source>WS99010070</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>WS99010100</source>
+        <translation>Advanced…</translation>
+    </message>
+    <message>
+        <source>WS99010130</source>
+        <translation>How do I find my network name?</translation>
+    </message>
+    <message>
+        <source>WS05040080</source>
+        <translation>Network with an access point (router)</translation>
+    </message>
+    <message>
+        <source>WS05040090</source>
+        <translation>Direct connection between devices (ad hoc)</translation>
+    </message>
+    <message>
+        <source>WS05040100</source>
+        <translation>Your network is not in the list? Click Advanced to enter its name yourself.</translation>
+    </message>
+    <message>
+        <source>WS05040010</source>
+        <translation>Choose a Wireless Network</translation>
+    </message>
+    <message>
+        <source>WS05040030</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>WS05040040</source>
+        <translation>Network Name</translation>
+    </message>
+    <message>
+        <source>WS05040050</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>WS05040200</source>
+        <translation>Band</translation>
+    </message>
+    <message>
+        <source>WS05040070</source>
+        <translation>Signal</translation>
+    </message>
+    <message>
+        <source>WS05040210</source>
+        <translation>2.4 GHz</translation>
+    </message>
+    <message>
+        <source>WS05040220</source>
+        <translation>5 GHz</translation>
+    </message>
+    <message>
+        <source>WS05040230</source>
+        <translation>2.4 GHz and 5 GHz</translation>
+    </message>
+    <message>
+        <source>WS99010050</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>WS99010040</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>WS99010060</source>
+        <translation>Help</translation>
+    </message>
+    <message>
         <source>WS51000020</source>
         <translation>Use the network this computer is on?</translation>
     </message>
