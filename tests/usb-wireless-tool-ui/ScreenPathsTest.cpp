@@ -100,6 +100,14 @@ protected:
             return exitCode.has_value() || window->nowCode() == "ZAVI403" || answeredDialogs.size() > dialogs;
         }));
     }
+    // From the list to the confirmation screen of the WPA2 network "Home" with this key typed.
+    void toConfirmation(const QString &key)
+    {
+        choose("Home");
+        next("ZAVI301", "ZAVI302");
+        QTest::keyClicks(screen<ZAVI302Subview>("ZAVI302")->mNetworkKeyInput->lineEdit(), key);
+        next("ZAVI302", "ZAVI401");
+    }
     QStringList applied() const { return device->reports().filter("wireless setting applied"); }
 
     std::shared_ptr<VirtualPrinter> device;
@@ -273,9 +281,7 @@ TEST_F(ScreenPaths, StaticAddressThroughTheAddressScreenKeepsOneConfirmationInTh
 {
     attachWireless({network("Home", 19, 4, "passphrase")});
     start();
-    next("ZAVI301", "ZAVI302");
-    QTest::keyClicks(screen<ZAVI302Subview>("ZAVI302")->mNetworkKeyInput->lineEdit(), "passphrase");
-    next("ZAVI302", "ZAVI401");
+    toConfirmation("passphrase");
     const QStringList before = window->winCodeHistory();
     screen<ZAVI401Subview>("ZAVI401")->mIPChangeButton->click();
     ASSERT_TRUE(waitFor([&] { return window->nowCode() == "ZAVI402"; }));
@@ -301,9 +307,7 @@ TEST_F(ScreenPaths, ConfirmationBackReturnsToTheScreenBeforeIt)
 {
     attachWireless({network("Home", 19, 4, "passphrase")});
     start();
-    next("ZAVI301", "ZAVI302");
-    QTest::keyClicks(screen<ZAVI302Subview>("ZAVI302")->mNetworkKeyInput->lineEdit(), "passphrase");
-    next("ZAVI302", "ZAVI401");
+    toConfirmation("passphrase");
     screen<ZAVI401Subview>("ZAVI401")->mIPChangeButton->click();
     ASSERT_TRUE(waitFor([&] { return window->nowCode() == "ZAVI402"; }));
     next("ZAVI402", "ZAVI401");
@@ -315,13 +319,6 @@ TEST_F(ScreenPaths, ConfirmationBackReturnsToTheScreenBeforeIt)
 class DeviceFailure : public ScreenPaths
 {
 protected:
-    void toConfirmation(const QString &key)
-    {
-        choose("Home");
-        next("ZAVI301", "ZAVI302");
-        QTest::keyClicks(screen<ZAVI302Subview>("ZAVI302")->mNetworkKeyInput->lineEdit(), key);
-        next("ZAVI302", "ZAVI401");
-    }
     // The same printer again, now answering as `wireless` says.
     void replaceDevice(const QJsonObject &wireless)
     {
