@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Runs Ondara on the sample medium against the virtual devices of media/sample/virtual-devices.json.
 #
-#   demo.sh BUILD_DIR
+#   demo.sh BUILD_DIR [zavi]
+#
+# With "zavi" it runs Zavi, the USB wireless setup tool, against the USB printer of zavi-demo.json
+# instead (run_zavi_demo below).
 #
 # With an avahi-daemon already running (a desktop) the devices are announced through it. Otherwise
 # the demo (as root) runs in network and mount namespaces of its own (only `lo`, tmpfs over
@@ -20,7 +23,8 @@ if [ "${1:-}" = --private ]; then
 else
     private=0
 fi
-BUILD_DIR="$(cd "${1:?usage: demo.sh BUILD_DIR}" && pwd)"
+BUILD_DIR="$(cd "${1:?usage: demo.sh BUILD_DIR [zavi]}" && pwd)"
+MODE="${2:-ondara}"
 APP="$BUILD_DIR/media/sample/Ondara.app/Ondara"
 DEVICE="$BUILD_DIR/virtual-device/qn-virtual-device"
 # The build lays media/sample/virtual-devices.json beside the firmware tool image it makes, signed
@@ -29,7 +33,7 @@ CONFIG="$BUILD_DIR/media/virtual-devices.json"
 DEMO_KEYRING="$BUILD_DIR/media/firmware-tool/demo-keyring.gpg"
 AVAHI_CONFIG="$HERE/../tests/support/avahi"
 
-if [ "$private" -eq 0 ] && ! avahi-daemon --check 2>/dev/null; then
+if [ "$MODE" != zavi ] && [ "$private" -eq 0 ] && ! avahi-daemon --check 2>/dev/null; then
     if [ "$(id -u)" -ne 0 ]; then
         echo "demo: no avahi-daemon runs; run ./run demo as root (it then starts a private one on" >&2
         echo "loopback) or in a desktop session with avahi-daemon running" >&2
@@ -222,6 +226,53 @@ run_ondara() {
     wait "${PIDS[-1]}" || true
 }
 
+# Zavi for the USB printer of zavi-demo.json, on the virtual bus only (no network is used). The
+# printer sees the networks of that file; it takes "Home" with the network key demo-passphrase and
+# refuses any other key with report code 4. Its progress lines show what it received.
+run_zavi_demo() {
+    local zavi="$BUILD_DIR/media/sample/Tamsin.app/Resources/Zavi.app/Zavi" status=0
+    "$DEVICE" --config "$HERE/zavi-demo.json" --usb-socket "$STATE/usb.sock" >"$STATE/device.log" 2>&1 </dev/null &
+    PIDS+=($!)
+    wait_for 100 test -S "$STATE/usb.sock" || { echo "demo: the virtual device did not start:" >&2; cat "$STATE/device.log" >&2; exit 1; }
+    tail -n +1 -F "$STATE/device.log" 2>/dev/null &
+    PIDS+=($!)
+    export QN_USB_VIRTUAL_BUS="$STATE/usb.sock"
+    echo "== Zavi for the NV-2450DW on USB: choose \"Home\" and type the network key demo-passphrase"
+    # As the wireless wizard starts it.
+    if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+        "$zavi" -modelNV-2450DW -rocket &
+        PIDS+=($!)
+    else
+        local shot="$BUILD_DIR/zavi-demo.png" vnc="$STATE/vnc.sock"
+        echo "No display: Zavi runs on a virtual X display; its first screen is saved to $shot."
+        command -v x11vnc >/dev/null && echo "To use it live, connect a VNC viewer to the socket $vnc."
+        # A process group of its own, ended as a whole with the demo.
+        TMPDIR="$STATE" setsid xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
+            shot="$1" vnc="$2"
+            shift 2
+            "$@" & pid=$!
+            viewer=
+            if command -v x11vnc >/dev/null; then
+                x11vnc -display "$DISPLAY" -unixsock "$vnc" -rfbport 0 -no6 -localhost -nopw \
+                    -forever -shared -quiet >/dev/null 2>&1 & viewer=$!
+            fi
+            sleep 3
+            import -window root "$shot" && echo "Saved $shot"
+            status=0
+            wait "$pid" || status=$?
+            [ -z "$viewer" ] || kill "$viewer"
+            exit "$status"' zavi "$shot" "$vnc" "$zavi" -modelNV-2450DW -rocket &
+        PIDS+=($!)
+        LEADERS+=($!)
+    fi
+    wait "${PIDS[-1]}" || status=$?
+    echo "== Zavi ended with result code $status (1: the printer took the network; 0 or 2: closed or cancelled)"
+}
+
+if [ "$MODE" = zavi ]; then
+    run_zavi_demo
+    exit 0
+fi
 [ "$private" -eq 1 ] && start_private_avahi
 start_analytics_recorder
 start_virtual_device
