@@ -43,3 +43,21 @@ function(qn_require_programs)
         find_program(${variable} ${program} REQUIRED)
     endforeach()
 endfunction()
+
+# qn_add_translations_current_test(NAME TABLES table... SOURCES source... OPTIONS option...)
+# A test that fails while a text table (relative to this folder) lags behind the sources, that is
+# while lupdate with these options would change it, or while an entry has no finished text.
+function(qn_add_translations_current_test name)
+    cmake_parse_arguments(ARG "" "" "TABLES;SOURCES;OPTIONS" ${ARGN})
+    set(sources_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_sources.txt)
+    file(GENERATE OUTPUT ${sources_file} CONTENT "${ARG_SOURCES}")
+    list(TRANSFORM ARG_TABLES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    add_test(NAME ${name}
+        COMMAND ${CMAKE_COMMAND}
+            -DLUPDATE=$<TARGET_FILE:Qt6::lupdate>
+            "-DOPTIONS=${ARG_OPTIONS}"
+            -DSOURCES_FILE=${sources_file}
+            "-DTABLES=${ARG_TABLES}"
+            -DWORK=${CMAKE_CURRENT_BINARY_DIR}/${name}-work
+            -P ${PROJECT_SOURCE_DIR}/tests/setup-assistant-ui/TranslationsCurrent.cmake)
+endfunction()

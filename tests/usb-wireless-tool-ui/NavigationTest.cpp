@@ -2,6 +2,7 @@
 // jumps, Cancel, and the help pages.
 #include "Bundle.h"
 #include "CurrentLocale.h"
+#include "Localization.h"
 #include "ZAVI301Subview.h"
 #include "ZAVIWindow.h"
 #include "ZAVIWindowController.h"
@@ -197,6 +198,25 @@ TEST_F(Navigation, ClosingTheWindowEndsWithZeroUnlessAJobRuns)
     window->setJobRunning(false);
     EXPECT_TRUE(window->close());
     EXPECT_EQ(results(), QList<int>{0});
+}
+
+TEST_F(Navigation, GermanTableGivesEveryTextOfTheWindowAndTheCancelDialog)
+{
+    ASSERT_TRUE(
+        Localization::load(Bundle::main().resourcePath(), QStringLiteral("Zavi"), QLocale(QLocale::German)));
+    ZAVIWindowController german(true);
+    ZAVIWindow &w = german.window();
+    w.settingInfo().setIsRefresh(false);
+    w.settingInfo().setIsCheckFile(false);
+    w.decorateWindowWithWinCode(QStringLiteral("ZAVI101"));
+    w.decorateNextWindow();
+    EXPECT_EQ(w.mMainWindowTitle->text(), QString::fromUtf8("Drahtloses Netzwerk w\xc3\xa4hlen"));
+    EXPECT_EQ(w.mMainWindowBackButton->text(), QString::fromUtf8("Zur\xc3\xbc"
+                                                                 "ck"));
+    saveScreen(&w, QStringLiteral("ZAVI301-de"));
+    clickInNextDialog("cancel-de", "Fortsetzen");
+    w.mMainWindowCancelButton->click();
+    EXPECT_EQ(answeredDialogs.size(), 1);
 }
 
 // Records the pages the desktop is asked to open.

@@ -3,7 +3,6 @@
 #include "VirtualBusFixture.h"
 #include "ZAVISubview.h"
 
-#include <QPointer>
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>

@@ -93,7 +93,7 @@ void ZAVIWindow::initMainWindow()
 void ZAVIWindow::initSubviews()
 {
     mWinCodeHistory.clear();
-    // Window-code order: 101, 202, 301, 302, 303, 304, 305, 306, 401, 402, 403.
+    // In window-code order: 101, 202, 301, 302, 303, 304, 305, 306, 401, 402, 403.
     registerSubview(new ZAVI101Subview);
     registerSubview(new ZAVI202Subview);
     registerSubview(new ZAVI301Subview);
