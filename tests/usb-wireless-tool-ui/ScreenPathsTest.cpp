@@ -139,6 +139,11 @@ struct PersonalCase
     const char *sent;   // what the device records of the key
 };
 
+void PrintTo(const PersonalCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class PersonalNetwork : public ScreenPaths, public ::testing::WithParamInterface<PersonalCase>
 {};
 
@@ -201,6 +206,11 @@ struct EnterpriseCase
     int innerItem;   // position in the inner list
     int inner;       // the inner method's code
 };
+
+void PrintTo(const EnterpriseCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class EnterpriseNetwork : public ScreenPaths, public ::testing::WithParamInterface<EnterpriseCase>
 {};

@@ -5,6 +5,7 @@
 #include "ZAVI303Subview.h"
 #include "ZAVI304Subview.h"
 #include "ZAVI305Subview.h"
+#include "ZAVI306Subview.h"
 #include "ZAVI402Subview.h"
 #include "ZAVI403Subview.h"
 #include "ZAVIDialog.h"
@@ -71,6 +72,11 @@ struct KeyScreenCase
     const char *key;
     const char *dialog;   // empty: accepted
 };
+
+void PrintTo(const KeyScreenCase &c, std::ostream *os)
+{
+    *os << "encryption " << c.encryption << " key " << c.key;
+}
 
 class NetworkKeyScreen : public ScreensTest, public ::testing::WithParamInterface<KeyScreenCase>
 {};
@@ -281,6 +287,11 @@ struct FailureCase
     const char *message;
 };
 
+void PrintTo(const FailureCase &c, std::ostream *os)
+{
+    *os << "report code " << c.errCode;
+}
+
 class FailureScreen : public ScreensTest, public ::testing::WithParamInterface<FailureCase>
 {};
 
@@ -302,6 +313,63 @@ INSTANTIATE_TEST_SUITE_P(Codes, FailureScreen, ::testing::Values(
     FailureCase{5, "The network did not let the printer sign in.\n\nCheck the user ID, password and certificate settings with your network administrator, then click Try Again."},
     FailureCase{6, "The printer could not get an IP address on this network.\n\nCheck the IP address settings, then click Try Again."},
     FailureCase{7, "The printer could not connect to the wireless network.\nCheck the network name and the security settings.\n\nIf your router admits only known devices, add the printer's address to its list:\n\tMAC address: 00:80:92:AB:CD:EF\n\nThen click Try Again.\n\n"}));
+// clang-format on
+
+struct FieldCase
+{
+    const char *name;
+    std::function<std::unique_ptr<ZAVISubview>()> make;
+    std::function<QLineEdit *(ZAVISubview *)> field;
+    int maxLength;
+    bool asciiOnly;
+};
+
+void PrintTo(const FieldCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+template <class Screen>
+FieldCase fieldCase(const char *name, QLineEdit *(*field)(Screen *), int maxLength, bool asciiOnly)
+{
+    return {name, [] { return std::make_unique<Screen>(); },
+            [field](ZAVISubview *screen) { return field(static_cast<Screen *>(screen)); }, maxLength,
+            asciiOnly};
+}
+
+class FieldLimit : public ScreensTest, public ::testing::WithParamInterface<FieldCase>
+{};
+
+TEST_P(FieldLimit, RefusesWhatTheFieldCannotHold)
+{
+    const FieldCase &c = GetParam();
+    std::unique_ptr<ZAVISubview> screen = c.make();
+    QLineEdit *field = c.field(screen.get());
+    field->insert(QString(c.maxLength, 'a'));
+    field->insert(QStringLiteral("a"));
+    EXPECT_EQ(field->text(), QString(c.maxLength, 'a'));
+    field->clear();
+    field->insert(QString::fromUtf8("Caf\xc3\xa9"));
+    EXPECT_EQ(field->text(), c.asciiOnly ? QString() : QString::fromUtf8("Caf\xc3\xa9"));
+    if (!c.asciiOnly) {
+        // Three bytes each: 21 fill 63 of the 64 bytes, a 22nd does not fit.
+        field->clear();
+        field->insert(QString(21, QChar(0x65E5)));
+        EXPECT_EQ(field->text().size(), 21);
+        field->insert(QString(QChar(0x65E5)));
+        EXPECT_EQ(field->text().size(), 21);
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Fields, FieldLimit, ::testing::Values(
+    fieldCase<ZAVI306Subview>("networkName", [](ZAVI306Subview *s) { return s->mSSIDName; }, 32, true),
+    fieldCase<ZAVI302Subview>("networkKey", [](ZAVI302Subview *s) { return s->mNetworkKeyInput->lineEdit(); }, 63, true),
+    fieldCase<ZAVI303Subview>("securityKey", [](ZAVI303Subview *s) { return s->mNetworkKey->lineEdit(); }, 63, true),
+    fieldCase<ZAVI304Subview>("serverID", [](ZAVI304Subview *s) { return s->mServerID; }, 64, false),
+    fieldCase<ZAVI305Subview>("userID", [](ZAVI305Subview *s) { return s->mUserID; }, 64, true),
+    fieldCase<ZAVI305Subview>("password", [](ZAVI305Subview *s) { return s->mPassword->lineEdit(); }, 32, true)),
+    [](const auto &info) { return std::string(info.param.name); });
 // clang-format on
 
 }   // namespace

@@ -23,6 +23,11 @@ struct OfferCase
     QStringList expected;
 };
 
+void PrintTo(const OfferCase &c, std::ostream *os)
+{
+    *os << c.mask << (c.certificates ? " with certificates" : "");
+}
+
 class AdvancedOffer : public ::testing::TestWithParam<OfferCase>
 {};
 
@@ -62,6 +67,11 @@ struct ListCase
     const char *next;
 };
 
+void PrintTo(const ListCase &c, std::ostream *os)
+{
+    *os << c.authentication;
+}
+
 class MethodLists : public ::testing::TestWithParam<ListCase>
 {};
 
@@ -99,6 +109,11 @@ struct KeyNeedCase
     bool required;
 };
 
+void PrintTo(const KeyNeedCase &c, std::ostream *os)
+{
+    *os << c.authentication << " " << c.encryption;
+}
+
 class KeyNeed : public ::testing::TestWithParam<KeyNeedCase>
 {};
 
@@ -129,6 +144,11 @@ struct KeyCase
     int wepSize;
     int wepType;
 };
+
+void PrintTo(const KeyCase &c, std::ostream *os)
+{
+    *os << '"' << c.key << '"';
+}
 
 class TypedKey : public ::testing::TestWithParam<KeyCase>
 {};
