@@ -1,7 +1,7 @@
 // The Zavi program itself, started as the wireless wizard starts it, against qn-virtual-device as a
 // child process, on an X display of its own, driven from outside with xdotool as a user would: it
-// ends with result code 1 and the printer holds the chosen network. Real time: the scan waits 10 s
-// and the setting one status poll of 15 s.
+// ends with result code 1 and the printer holds the chosen network. Real time: the scan takes 30 s
+// and the setting a status poll of 15 s.
 #include "TestSupport.h"
 #include "VirtualDeviceProcess.h"
 
@@ -119,16 +119,16 @@ TEST_F(ZaviProgram, SetsUpTheChosenNetworkWhenDrivenAsAUserWould)
 
     ASSERT_TRUE(waitUntil([] { return !toolWindows().isEmpty(); }, 20));
     const QString window = toolWindows().first();
-    ASSERT_TRUE(waitForJob(30)) << "the scan did not end";
+    ASSERT_TRUE(waitForJob(90)) << "the scan did not end";
     savePicture("network-list");
 
     clickNext(window);   // "Home", the first row, is chosen
-    QThread::msleep(500);
+    QThread::msleep(1500);
     savePicture("network-key");
     ASSERT_TRUE(xdotool({"windowfocus", "--sync", window}));
     ASSERT_TRUE(xdotool({"type", "--delay", "20", "home-passphrase"}));
     clickNext(window);
-    QThread::msleep(500);
+    QThread::msleep(1500);
     savePicture("confirmation");
     clickNext(window);
     ASSERT_TRUE(zavi.waitForFinished(60000)) << "the setting did not end";
