@@ -160,7 +160,8 @@ TEST_P(TypedKey, IsCheckedAsWepKeyAndAsPassphrase)
     EXPECT_EQ(ZAVIKeyRules::wepKeyProblem(key), c.wep) << c.key;
     EXPECT_EQ(ZAVIKeyRules::passphraseProblem(key), c.passphrase) << c.key;
     ZAVIUserSettings settings;
-    ZAVIKeyRules::setWepKeySizeAndType(settings, key);
+    settings.setNetworkKey(key);
+    settings.setWepKeySizeAndTypeFromKey();
     EXPECT_EQ(settings.wepKeySize(), c.wepSize) << c.key;
     EXPECT_EQ(settings.wepKeyType(), c.wepType) << c.key;
 }

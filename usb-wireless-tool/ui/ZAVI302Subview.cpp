@@ -75,7 +75,7 @@ void ZAVI302Subview::onShiftOut()
     ZAVIUserSettings &u = settingInfo().userSettings();
     u.setNetworkKey(mNetworkKeyInput->text());
     if (u.encryption() == kWep)
-        ZAVIKeyRules::setWepKeySizeAndType(u, u.networkKey());
+        u.setWepKeySizeAndTypeFromKey();
 }
 
 QString ZAVI302Subview::nextWinCode() const

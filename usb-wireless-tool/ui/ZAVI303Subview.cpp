@@ -137,7 +137,7 @@ void ZAVI303Subview::onShiftOut()
     else if (const auto code = ZAVISecurityChoices::encryptionCode(QString::fromLatin1(encryption)))
         u.setEncryption(*code);
     if (ZAVISecurityChoices::isWep(encryption.constData()))
-        ZAVIKeyRules::setWepKeySizeAndType(u, u.networkKey());
+        u.setWepKeySizeAndTypeFromKey();
     s.cleanUserSettingsWithFlag(ZAVISecurityChoices::unusedDataMask(u.authentication()));
 }
 

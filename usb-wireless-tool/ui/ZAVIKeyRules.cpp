@@ -1,7 +1,5 @@
 #include "ZAVIKeyRules.h"
 
-#include "ZAVIUserSettings.h"
-
 #include <algorithm>
 
 namespace {
@@ -36,13 +34,6 @@ std::optional<int> passphraseProblem(const QString &key)
     if (key.size() >= 8 && key.size() <= 63)
         return std::nullopt;
     return kWrongPassphraseLength;
-}
-
-void setWepKeySizeAndType(ZAVIUserSettings &settings, const QString &key)
-{
-    const qsizetype length = key.size();
-    settings.setWepKeySize(length == 5 || length == 10 ? 1 : (length == 13 || length == 26 ? 2 : 0));
-    settings.setWepKeyType(length == 10 || length == 26 ? 1 : (length == 5 || length == 13 ? 2 : 0));
 }
 
 }   // namespace ZAVIKeyRules

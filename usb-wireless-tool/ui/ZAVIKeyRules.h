@@ -2,8 +2,6 @@
 #include <QString>
 #include <optional>
 
-class ZAVIUserSettings;
-
 // The checks of a typed network key. A refused key names the invalid key dialog's code: 0 a WEP
 // key of the wrong length, 1 a WEP key of hexadecimal length with other characters, 2 a
 // pre-shared key of the wrong length.
@@ -15,8 +13,5 @@ inline constexpr int kWrongPassphraseLength = 2;
 
 std::optional<int> wepKeyProblem(const QString &key);
 std::optional<int> passphraseProblem(const QString &key);
-
-// Sets the WEP key's size and type in the settings from the key's length.
-void setWepKeySizeAndType(ZAVIUserSettings &settings, const QString &key);
 
 }   // namespace ZAVIKeyRules
