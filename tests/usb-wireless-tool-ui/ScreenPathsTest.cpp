@@ -1,6 +1,7 @@
 // Whole paths through the tool's real screens, from the network list to the device holding the
 // network (result code 1) or to a failure, against the virtual wireless device on the virtual bus.
 // The device records every object it received, so each path is checked by what the printer got.
+#include "LinkButton.h"
 #include "NetworkManagerStandIn.h"
 #include "SecretField.h"
 #include "ZAVI202Subview.h"
@@ -19,6 +20,8 @@
 #include "ZaviFixture.h"
 
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -475,4 +478,36 @@ TEST_F(ComputerNetwork, AnotherNetworkLeadsToTheListWithoutScanning)
     EXPECT_EQ(exitCode, 3);
 }
 
+// Records the pages the desktop is asked to open.
+class OpenedPages : public QObject
+{
+    Q_OBJECT
+public:
+    QStringList files;
+public slots:
+    void open(const QUrl &url) { files.append(url.toLocalFile()); }
+};
+
+TEST_F(ScreenPaths, EveryHelpPageTheScreensOpenIsInTheBundle)
+{
+    attachWireless({network("Home", 19, 4, "passphrase")});
+    start();
+    OpenedPages pages;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &pages, "open");
+    const char *withHelp[] = {"ZAVI302", "ZAVI303", "ZAVI304", "ZAVI305", "ZAVI306", "ZAVI401", "ZAVI402"};
+    for (const char *code : withHelp) {
+        window->setNowCode(QString::fromLatin1(code));
+        window->showHelp();
+    }
+    screen<ZAVI302Subview>("ZAVI302")->mHelpButton->click();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    ASSERT_EQ(pages.files.size(), std::size(withHelp) + 1);
+    for (const QString &file : pages.files)
+        EXPECT_GT(QFileInfo(file).size(), 200) << file.toStdString();
+    EXPECT_TRUE(pages.files.last().endsWith("/eng/help_howto_networkkey.html"))
+        << pages.files.last().toStdString();
+}
+
 }   // namespace
+
+#include "ScreenPathsTest.moc"
