@@ -1,5 +1,7 @@
 // The key, security, certificate, credential, address and result screens on their own, on a
 // setting model the test prepares, as users see them with the English table.
+#include "Bundle.h"
+#include "Localization.h"
 #include "SecretField.h"
 #include "ZAVI302Subview.h"
 #include "ZAVI303Subview.h"
@@ -11,12 +13,15 @@
 #include "ZAVIDialog.h"
 #include "ZAVISettingInfo.h"
 #include "ZAVITranslate.h"
+#include "ZAVIWindow.h"
+#include "ZAVIWindowController.h"
 #include "ZaviFixture.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
@@ -314,6 +319,30 @@ INSTANTIATE_TEST_SUITE_P(Codes, FailureScreen, ::testing::Values(
     FailureCase{6, "The printer could not get an IP address on this network.\n\nCheck the IP address settings, then click Try Again."},
     FailureCase{7, "The printer could not connect to the wireless network.\nCheck the network name and the security settings.\n\nIf your router admits only known devices, add the printer's address to its list:\n\tMAC address: 00:80:92:AB:CD:EF\n\nThen click Try Again.\n\n"}));
 // clang-format on
+
+TEST_F(ScreensTest, GermanTableGivesEveryTextOfTheScreens)
+{
+    ASSERT_TRUE(
+        Localization::load(Bundle::main().resourcePath(), QStringLiteral("Zavi"), QLocale(QLocale::German)));
+    ZAVIWindowController german(false);
+    ZAVIWindow &w = german.window();
+    ZAVISettingInfo &s = w.settingInfo();
+    s.userSettings().setSsid(QString::fromUtf8("B\xc3\xbcro"));
+    s.userSettings().setEncryption(4);
+    s.userSettings().setAuthentication(17);
+    s.deviceInfo().setCACerNum(1);
+    s.deviceInfo().setClientIndexs({"2"});
+    s.deviceInfo().setClientNames({ZAVITranslate::hexDash(QStringLiteral("Zertifikat"))});
+    s.deviceInfo().setMacAddress("00:80:92:AB:CD:EF");
+    s.setErrCode(7);
+    w.show();
+    for (const char *code : {"ZAVI306", "ZAVI302", "ZAVI303", "ZAVI304", "ZAVI305", "ZAVI401", "ZAVI402",
+                             "ZAVI202", "ZAVI403"}) {
+        w.decorateWindowWithWinCode(QString::fromLatin1(code));
+        saveScreen(&w, QStringLiteral("%1-de").arg(QLatin1String(code)));
+    }
+    EXPECT_EQ(w.mMainWindowNextButton->text(), QStringLiteral("Erneut versuchen"));
+}
 
 struct FieldCase
 {
