@@ -88,15 +88,6 @@ std::optional<QString> readSecret(const QString &path)
     return QString::fromUtf8(bytes);
 }
 
-// The WEP key's size and type follow from its length: 5 or 13 characters, 10 or 26 hexadecimal
-// digits.
-void setWepKeyForm(ZAVIUserSettings &user)
-{
-    const qsizetype length = user.networkKey().size();
-    user.setWepKeySize(length == 5 || length == 10 ? 1 : (length == 13 || length == 26 ? 2 : 0));
-    user.setWepKeyType(length == 10 || length == 26 ? 1 : (length == 5 || length == 13 ? 2 : 0));
-}
-
 QJsonObject jsonOf(const QVariant &entry)
 {
     return QJsonObject::fromVariantMap(entry.toMap());
@@ -209,7 +200,7 @@ QString fillUserSettings(const Options &options, ZAVIUserSettings &user)
         (user.*setter)(*secret);
     }
     if (user.encryption() == 2)
-        setWepKeyForm(user);
+        user.setWepKeySizeAndTypeFromKey();
     return QString();
 }
 

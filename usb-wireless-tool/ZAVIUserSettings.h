@@ -50,6 +50,15 @@ public:
     bool isEncMixedMode() const { return mIsEncMixedMode; }
     void setIsEncMixedMode(bool value) { mIsEncMixedMode = value; }
 
+    // The WEP key's size and type follow from the network key's length: 5 or 13 characters, 10 or
+    // 26 hexadecimal digits; 0 for any other length.
+    void setWepKeySizeAndTypeFromKey()
+    {
+        const qsizetype length = mNetworkKey.size();
+        mWepKeySize = length == 5 || length == 10 ? 1 : (length == 13 || length == 26 ? 2 : 0);
+        mWepKeyType = length == 10 || length == 26 ? 1 : (length == 5 || length == 13 ? 2 : 0);
+    }
+
 private:
     QString mSsid;
     QString mNetworkKey;

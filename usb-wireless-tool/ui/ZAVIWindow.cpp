@@ -4,7 +4,16 @@
 #include "CurrentLocale.h"
 #include "HelpOpener.h"
 #include "ZAVI101Subview.h"
+#include "ZAVI202Subview.h"
 #include "ZAVI301Subview.h"
+#include "ZAVI302Subview.h"
+#include "ZAVI303Subview.h"
+#include "ZAVI304Subview.h"
+#include "ZAVI305Subview.h"
+#include "ZAVI306Subview.h"
+#include "ZAVI401Subview.h"
+#include "ZAVI402Subview.h"
+#include "ZAVI403Subview.h"
 #include "ZAVI9901Controller.h"
 #include "ZAVIDialog.h"
 #include "ZAVISubview.h"
@@ -85,10 +94,17 @@ void ZAVIWindow::initSubviews()
 {
     mWinCodeHistory.clear();
     // In window-code order: 101, 202, 301, 302, 303, 304, 305, 306, 401, 402, 403.
-    // TO MERGE: ZAVI202Subview goes between the two lines below, ZAVI302Subview to ZAVI306Subview
-    // and ZAVI401Subview to ZAVI403Subview after them; until then Next to those codes stays put.
     registerSubview(new ZAVI101Subview);
+    registerSubview(new ZAVI202Subview);
     registerSubview(new ZAVI301Subview);
+    registerSubview(new ZAVI302Subview);
+    registerSubview(new ZAVI303Subview);
+    registerSubview(new ZAVI304Subview);
+    registerSubview(new ZAVI305Subview);
+    registerSubview(new ZAVI306Subview);
+    registerSubview(new ZAVI401Subview);
+    registerSubview(new ZAVI402Subview);
+    registerSubview(new ZAVI403Subview);
 }
 
 void ZAVIWindow::registerSubview(ZAVISubview *screen)

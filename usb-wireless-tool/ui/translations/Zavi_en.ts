@@ -235,5 +235,393 @@
         <source>WS99010060</source>
         <translation>Help</translation>
     </message>
+    <message>
+        <source>WS51000020</source>
+        <translation>Use the network this computer is on?</translation>
+    </message>
+    <message>
+        <source>WS51000030</source>
+        <translation>This computer is connected to a wireless network. The printer can join the same network with the same security settings.</translation>
+    </message>
+    <message>
+        <source>WS51000040</source>
+        <translation>Network name:</translation>
+    </message>
+    <message>
+        <source>WS51000050</source>
+        <translation>What would you like to do?</translation>
+    </message>
+    <message>
+        <source>WS51000060</source>
+        <translation>Set up the printer on this network</translation>
+    </message>
+    <message>
+        <source>WS51000070</source>
+        <translation>Choose another network</translation>
+    </message>
+    <message>
+        <source>WS51000010</source>
+        <translation>This Computer&apos;s Network</translation>
+    </message>
+    <message>
+        <source>WS43000010</source>
+        <translation>Enter the network key</translation>
+    </message>
+    <message>
+        <source>WS43000020</source>
+        <translation>Type the key (password) of the wireless network. Capital and small letters count as different.</translation>
+    </message>
+    <message>
+        <source>WS06000050</source>
+        <translation>Network key:</translation>
+    </message>
+    <message>
+        <source>WS43000000</source>
+        <translation>Network Key</translation>
+    </message>
+    <message>
+        <source>WS99010140</source>
+        <translation>Where do I find the network key?</translation>
+    </message>
+    <message>
+        <source>WS06000020</source>
+        <translation>Choose the security of the network</translation>
+    </message>
+    <message>
+        <source>WS06000070</source>
+        <translation>Network name:</translation>
+    </message>
+    <message>
+        <source>WS06000030</source>
+        <translation>Authentication:</translation>
+    </message>
+    <message>
+        <source>WS06000080</source>
+        <translation>Inner authentication:</translation>
+    </message>
+    <message>
+        <source>WS06000040</source>
+        <translation>Encryption:</translation>
+    </message>
+    <message>
+        <source>WS06000010</source>
+        <translation>Security</translation>
+    </message>
+    <message>
+        <source>WS44000020</source>
+        <translation>Choose how the printer proves itself and checks the network</translation>
+    </message>
+    <message>
+        <source>WS44000030</source>
+        <translation>Network name:</translation>
+    </message>
+    <message>
+        <source>WS44000040</source>
+        <translation>Client certificate:</translation>
+    </message>
+    <message>
+        <source>WS44000050</source>
+        <translation>Server certificate check:</translation>
+    </message>
+    <message>
+        <source>WS44000060</source>
+        <translation>Server ID:</translation>
+    </message>
+    <message>
+        <source>WS44000010</source>
+        <translation>Certificates</translation>
+    </message>
+    <message>
+        <source>WS44000051</source>
+        <translation>Do not check</translation>
+    </message>
+    <message>
+        <source>WS44000052</source>
+        <translation>Check with the CA certificate</translation>
+    </message>
+    <message>
+        <source>WS44000053</source>
+        <translation>Check with the CA certificate and the server ID</translation>
+    </message>
+    <message>
+        <source>WS21000020</source>
+        <translation>Enter the user ID and password</translation>
+    </message>
+    <message>
+        <source>WS21000030</source>
+        <translation>Network name:</translation>
+    </message>
+    <message>
+        <source>WS21000040</source>
+        <translation>The network signs the printer in with these details. Your network administrator can tell you what to enter.</translation>
+    </message>
+    <message>
+        <source>WS21000050</source>
+        <translation>User ID:</translation>
+    </message>
+    <message>
+        <source>WS21000060</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <source>WS21000010</source>
+        <translation>User ID and Password</translation>
+    </message>
+    <message>
+        <source>WS05020020</source>
+        <translation>Enter the name of the wireless network</translation>
+    </message>
+    <message>
+        <source>WS05020030</source>
+        <translation>Network name (SSID):</translation>
+    </message>
+    <message>
+        <source>WS05020010</source>
+        <translation>Network Name</translation>
+    </message>
+    <message>
+        <source>WS07000020</source>
+        <translation>Check the settings before they are sent to the printer</translation>
+    </message>
+    <message>
+        <source>WS07000090</source>
+        <translation>Network name:</translation>
+    </message>
+    <message>
+        <source>WS07000060</source>
+        <translation>Connection:</translation>
+    </message>
+    <message>
+        <source>WS07000230</source>
+        <translation>Authentication:</translation>
+    </message>
+    <message>
+        <source>WS07000280</source>
+        <translation>Inner authentication:</translation>
+    </message>
+    <message>
+        <source>WS07000240</source>
+        <translation>Encryption:</translation>
+    </message>
+    <message>
+        <source>WS07000270</source>
+        <translation>Change IP Address…</translation>
+    </message>
+    <message>
+        <source>WS07000010</source>
+        <translation>Confirm Settings</translation>
+    </message>
+    <message>
+        <source>WS07000190</source>
+        <translation>IP address:</translation>
+    </message>
+    <message>
+        <source>WS07000200</source>
+        <translation>Subnet mask:</translation>
+    </message>
+    <message>
+        <source>WS07000210</source>
+        <translation>Gateway:</translation>
+    </message>
+    <message>
+        <source>WS07000150</source>
+        <translation>Automatic (DHCP)</translation>
+    </message>
+    <message>
+        <source>WS07000080</source>
+        <translation>Ad hoc</translation>
+    </message>
+    <message>
+        <source>WS07000220</source>
+        <translation>channel</translation>
+    </message>
+    <message>
+        <source>WS07000070</source>
+        <translation>Through an access point</translation>
+    </message>
+    <message>
+        <source>WS04000020</source>
+        <translation>How should the printer get its IP address?</translation>
+    </message>
+    <message>
+        <source>WS04000030</source>
+        <translation>Automatically (DHCP)</translation>
+    </message>
+    <message>
+        <source>WS04000050</source>
+        <translation>Use this static IP address:</translation>
+    </message>
+    <message>
+        <source>WS04000060</source>
+        <translation>IP address:</translation>
+    </message>
+    <message>
+        <source>WS04000070</source>
+        <translation>Subnet mask:</translation>
+    </message>
+    <message>
+        <source>WS04000080</source>
+        <translation>Gateway:</translation>
+    </message>
+    <message>
+        <source>WS04000010</source>
+        <translation>IP Address</translation>
+    </message>
+    <message>
+        <source>WS46000330</source>
+        <translation>The printer could not find the network.</translation>
+    </message>
+    <message>
+        <source>WS46000340</source>
+        <translation>Check that your wireless router is switched on and within reach of the printer.</translation>
+    </message>
+    <message>
+        <source>WS46000350</source>
+        <translation>Then click Try Again and choose the network again.</translation>
+    </message>
+    <message>
+        <source>WS46000430</source>
+        <translation>The network did not accept the network key.</translation>
+    </message>
+    <message>
+        <source>WS46000440</source>
+        <translation>Check the network key and the security settings of your wireless router, then click Try Again.</translation>
+    </message>
+    <message>
+        <source>WS46000530</source>
+        <translation>The network did not let the printer sign in.</translation>
+    </message>
+    <message>
+        <source>WS46000540</source>
+        <translation>Check the user ID, password and certificate settings with your network administrator, then click Try Again.</translation>
+    </message>
+    <message>
+        <source>WS46000630</source>
+        <translation>The printer could not get an IP address on this network.</translation>
+    </message>
+    <message>
+        <source>WS46000640</source>
+        <translation>Check the IP address settings, then click Try Again.</translation>
+    </message>
+    <message>
+        <source>WS46000230</source>
+        <translation>The printer could not connect to the wireless network.</translation>
+    </message>
+    <message>
+        <source>WS46000240</source>
+        <translation>Check the network name and the security settings.</translation>
+    </message>
+    <message>
+        <source>WS46000250</source>
+        <translation>If your router admits only known devices, add the printer&apos;s address to its list:</translation>
+    </message>
+    <message>
+        <source>WS46000280</source>
+        <translation>MAC address: </translation>
+    </message>
+    <message>
+        <source>WS46000260</source>
+        <translation>Then click Try Again.</translation>
+    </message>
+    <message>
+        <source>WS46000020</source>
+        <translation>The printer could not join the network</translation>
+    </message>
+    <message>
+        <source>WS46000010</source>
+        <translation>Setup Failed</translation>
+    </message>
+    <message>
+        <source>WS99010150</source>
+        <translation>Try Again</translation>
+    </message>
+    <message>
+        <source>WS99020100</source>
+        <translation>Open system</translation>
+    </message>
+    <message>
+        <source>WS99020110</source>
+        <translation>Shared key</translation>
+    </message>
+    <message>
+        <source>WS99020120</source>
+        <translation>WPA Personal</translation>
+    </message>
+    <message>
+        <source>WS99020160</source>
+        <translation>LEAP</translation>
+    </message>
+    <message>
+        <source>WS99020170</source>
+        <translation>EAP-FAST</translation>
+    </message>
+    <message>
+        <source>WS99020180</source>
+        <translation>PEAP</translation>
+    </message>
+    <message>
+        <source>WS99020190</source>
+        <translation>EAP-TTLS</translation>
+    </message>
+    <message>
+        <source>WS99020500</source>
+        <translation>EAP-TLS</translation>
+    </message>
+    <message>
+        <source>WS99020600</source>
+        <translation>WPA2 Personal</translation>
+    </message>
+    <message>
+        <source>WS99020700</source>
+        <translation>WPA/WPA2 Personal</translation>
+    </message>
+    <message>
+        <source>WS99030100</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>WS99030130</source>
+        <translation>CHAP</translation>
+    </message>
+    <message>
+        <source>WS99030140</source>
+        <translation>MS-CHAP</translation>
+    </message>
+    <message>
+        <source>WS99030120</source>
+        <translation>MS-CHAPv2</translation>
+    </message>
+    <message>
+        <source>WS99030150</source>
+        <translation>PAP</translation>
+    </message>
+    <message>
+        <source>WS99030110</source>
+        <translation>GTC</translation>
+    </message>
+    <message>
+        <source>WS99020200</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>WS99020210</source>
+        <translation>WEP</translation>
+    </message>
+    <message>
+        <source>WS99020220</source>
+        <translation>TKIP</translation>
+    </message>
+    <message>
+        <source>WS99020230</source>
+        <translation>AES</translation>
+    </message>
+    <message>
+        <source>WS99020240</source>
+        <translation>Dynamic WEP</translation>
+    </message>
+    <message>
+        <source>WS99020250</source>
+        <translation>TKIP or AES (automatic)</translation>
+    </message>
 </context>
 </TS>
