@@ -1,0 +1,224 @@
+#include "WizardFixture.h"
+
+#include "AssistantState.h"
+#include "AvahiEnvironment.h"
+#include "ChooseDeviceView.h"
+#include "ConnectionTypeView.h"
+#include "NetworkManagerStandIn.h"
+#include "SetupCompleteView.h"
+#include "TamsinMedium.h"
+#include "VirtualDeviceProcess.h"
+#include "XDisplay.h"
+#include "ui_ChooseDeviceView.h"
+
+#include <QJsonDocument>
+#include <QThread>
+#include <thread>
+
+// Whole runs of the wireless path with the programs as child processes: the wireless wizard on an
+// X server of the test's own, driven from outside with xdotool as a user would; the computer's
+// Wi-Fi on the NetworkManager stand-in; the virtual device in set-up mode at the fixed set-up
+// address, announcing itself through a private avahi-daemon once it holds the home network. The
+// set-up address exists only in the network namespace this program moves into before any thread
+// starts. The wizard's own clock is real, so these runs take their true time.
+namespace {
+
+const QString ownNetworkFailure = TestSupport::enterOwnNetwork(QStringLiteral("192.168.118.1"));
+[[maybe_unused]] ::testing::Environment *const avahiEnvironment = AvahiEnvironment::install();
+
+const QString kWizardTitle = QStringLiteral("^Wireless LAN Setup$");
+// Points of the wizard's window: its bottom button row counted from the right edge, and the
+// choice rows of its pages.
+constexpr int kButtonRow = -24;
+constexpr int kNextButton = -51;
+constexpr int kBackButton = -137;
+constexpr int kCancelButton = -223;
+constexpr int kChoiceX = 27;
+constexpr int kFirstChoiceY = 103;    // SW_USB: has a USB cable
+constexpr int kSecondChoiceY = 169;   // WA300: set up another way
+
+// The computer on its home network, with the set-up networks a case puts in range.
+QJsonObject computer(const QByteArray &setupNetworks = "")
+{
+    return QJsonDocument::fromJson(
+               R"({"networks": [{"ssid": "Home", "security": "wpa2", "key": "home-key-1"})" + setupNetworks +
+               R"(], "connections": [{"ssid": "Home", "id": "Home network", "security": "wpa2",
+                   "secret": "home-key-1", "active": true}]})")
+        .object();
+}
+
+// The network a device in set-up mode opens when the computer's own connection does not reach it.
+const QByteArray kComputerOnlyNetwork =
+    R"(, {"ssid": "WQPBD-ABPHSDDXOU", "security": "wpa2", "key": "Tp9wQe4L"})";
+
+// A device of the medium's model in set-up mode on the set-up address; once set up it announces
+// itself with an agent the assistant can ask.
+QByteArray device(const QByteArray &setupExtra = "", const QByteArray &usb = "")
+{
+    return R"({"snmpPort": 16881, "devices": [{"name": "nv", "make": "Norvale", "model": "NV-2450DW",
+      "serial": "E7N880031",)" +
+           usb + R"( "setup": {"address": "192.168.118.1", "port": 443)" + setupExtra + R"(},
+      "network": {"address": "127.0.117.62", "activeIF": "wireless", "instanceName": "Norvale NV-2450DW Study",
+                  "communities": ["moorland"], "services": [{"type": "_pdl-datastream._tcp", "port": 9100}],
+                  "settings": {"productResearch": 1, "operationHistory": 1, "cloudService": 1}}}]})";
+}
+
+// The wizard's window on the display, and the user's hand on it.
+class WizardOnScreen
+{
+public:
+    QString start()
+    {
+        const QString failure = display.start();
+        if (!failure.isEmpty())
+            return failure;
+        screen = std::make_unique<TestSupport::ScopedEnv>("DISPLAY", display.name());
+        platform = std::make_unique<TestSupport::ScopedEnv>("QT_QPA_PLATFORM", QStringLiteral("xcb"));
+        runtime = std::make_unique<TestSupport::ScopedEnv>("XDG_RUNTIME_DIR", runtimeFolder.path());
+        return QString();
+    }
+
+    // The main window, once it is shown (up to 20 s).
+    QString window()
+    {
+        pollUntil([this] { return !display.windows(kWizardTitle).isEmpty(); }, 20000);
+        const QStringList shown = display.windows(kWizardTitle);
+        return shown.isEmpty() ? QString() : shown.first();
+    }
+    // Waits for a progress sheet over the window to open, and then for every sheet to close and
+    // stay closed for two seconds: the page after the search and the write is shown.
+    bool waitForSheetsToEnd(int seconds)
+    {
+        if (!pollUntil([this] { return display.windows(kWizardTitle).size() >= 2; }, 10000))
+            return false;
+        QElapsedTimer quiet;
+        quiet.start();
+        return pollUntil(
+            [&] {
+                if (display.windows(kWizardTitle).size() >= 2)
+                    quiet.restart();
+                return quiet.elapsed() >= 2000;
+            },
+            seconds * 1000);
+    }
+    bool press(int button) { return click(button, kButtonRow); }
+    bool choose(int row) { return click(kChoiceX, row); }
+    bool click(int x, int y)
+    {
+        const QString shown = window();
+        const bool done = !shown.isEmpty() && display.click(shown, x, y);
+        QThread::msleep(300);   // the page changes
+        return done;
+    }
+    // The exit-setup window over the main one: Escape continues the set-up, its second button exits.
+    bool answerExitSetup(bool exit)
+    {
+        if (!pollUntil([this] { return display.windows(kWizardTitle).size() >= 2; }, 5000))
+            return false;
+        const QString box = display.windows(kWizardTitle).last();
+        QThread::msleep(300);
+        return display.keys(box, exit ? QStringList{"Tab", "space"} : QStringList{"Escape"});
+    }
+    void savePicture(const QString &run, const QString &name)
+    {
+        display.savePicture(TestSupport::binaryPath(QStringLiteral("tests/e2e/screens/%1/%2-%3.png")
+                                                        .arg(run)
+                                                        .arg(++shot, 2, 10, QLatin1Char('0'))
+                                                        .arg(name)));
+    }
+
+    XDisplay display;
+
+private:
+    QTemporaryDir runtimeFolder;
+    std::unique_ptr<TestSupport::ScopedEnv> screen, platform, runtime;
+    int shot = 0;
+};
+
+QString skipReason()
+{
+    if (!ownNetworkFailure.isEmpty())
+        return QStringLiteral("no network namespace of its own: ") + ownNetworkFailure;
+    if (!AvahiEnvironment::failure().isEmpty())
+        return QStringLiteral("no private avahi-daemon: ") + AvahiEnvironment::failure();
+    return QString();
+}
+
+// The assistant in this process finds no device, starts the real wireless wizard from the medium,
+// and lists the device the wizard set up.
+class AssistantRun : public WizardTest
+{
+protected:
+    void SetUp() override
+    {
+        if (const QString reason = skipReason(); !reason.isEmpty())
+            GTEST_SKIP() << reason.toStdString();
+        WizardTest::SetUp();
+        screenFolder = QStringLiteral("tests/e2e/screens/");
+        TestSupport::copyFolder(TestSupport::binaryPath(QStringLiteral("media/sample/Tools/Tamsin.app")),
+                                medium() + QStringLiteral("/Tools/Tamsin.app"));
+        ASSERT_EQ(wizard.start(), QString());
+    }
+
+    WizardOnScreen wizard;
+    NetworkManagerStandIn standIn;
+};
+
+TEST_F(AssistantRun, StartsTheWizardWhichHandsTheComputersNetworkToTheDevice)
+{
+    ASSERT_EQ(standIn.start(computer(kComputerOnlyNetwork)), QString());
+    VirtualDeviceProcess nv;
+    ASSERT_EQ(nv.start(device(), "nv: setup https://192.168.118.1:443/", 1), QString());
+    TestSupport::ScopedEnv snmpPort("QN_SNMP_PORT", nv.snmpPort());
+
+    // The user's hand on the wizard, while the assistant waits for it to end: the computer's
+    // network is kept.
+    std::atomic<bool> kept = false;
+    std::jthread user([&] {
+        if (wizard.window().isEmpty())
+            return;
+        wizard.savePicture(QStringLiteral("AssistantRun"), QStringLiteral("WA300"));
+        kept = wizard.press(kNextButton);
+        if (wizard.waitForSheetsToEnd(50))
+            wizard.savePicture(QStringLiteral("AssistantRun"), QStringLiteral("after-the-write"));
+    });
+
+    ASSERT_NO_FATAL_FAILURE(toConnectionType(false));
+    auto *connection = screen<ConnectionTypeView>();
+    ASSERT_TRUE(connection);
+    connection->setChooseButton(0, 0);
+    clickNext();
+    ASSERT_EQ(gConnectionType, ConnectionWirelessLAN);
+    auto *devices = screen<ChooseDeviceView>();
+    ASSERT_TRUE(devices);
+    // Nothing on the network yet: the wizard is started and the assistant waits for it.
+    runSearchWait(15);
+    EXPECT_EQ(devices->deviceArrayControllerCnt(), 0);
+    ASSERT_TRUE(waitFor([&] { return !delegate->window()->isVisible(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return delegate->window()->isVisible(); }, 90000));
+    user.join();
+    EXPECT_TRUE(kept);
+    EXPECT_TRUE(nv.waitForOutput("nv: setup received ssid \"Home\" key length 10", 1))
+        << nv.output.constData();
+    EXPECT_TRUE(standIn.events().contains(QStringLiteral("activate Home network")))
+        << standIn.events().join('\n').toStdString();
+
+    // The wizard ended with 0: the assistant searches again and lists the device now announced.
+    devices = screen<ChooseDeviceView>();
+    ASSERT_TRUE(devices);
+    ASSERT_TRUE(waitFor([&] { return devices->deviceArrayControllerCnt() > 0; }, 20000))
+        << nv.output.constData();
+    runSearchWait(2);
+    ASSERT_EQ(devices->deviceArrayControllerCnt(), 1);
+    const QAbstractItemModel *rows = devices->controls().deviceListView->model();
+    EXPECT_EQ(rows->index(0, 0).data().toString(), QStringLiteral("Norvale NV-2450DW Study"));
+    EXPECT_EQ(rows->index(0, 2).data().toString(), QStringLiteral("127.0.117.62"));
+    ASSERT_NO_FATAL_FAILURE(chooseFirstDeviceAndPassAppStore());
+    ASSERT_TRUE(waitFor(
+        [&] { return screen<SetupCompleteView>() != nullptr && delegate->window()->isVisible(); }, 20000));
+    saveScreen(QStringLiteral("SetupCompleteView-wireless"));
+    clickNext();
+    EXPECT_EQ(terminated, QList<int>{0});
+}
+
+}   // namespace
