@@ -5,6 +5,7 @@
 #include "ChooseDeviceView.h"
 #include "ConnectionTypeView.h"
 #include "NetworkManagerStandIn.h"
+#include "NetworkManagerWiFi.h"
 #include "SetupCompleteView.h"
 #include "TamsinMedium.h"
 #include "VirtualDeviceProcess.h"
@@ -36,6 +37,10 @@ constexpr int kCancelButton = -223;
 constexpr int kChoiceX = 27;
 constexpr int kFirstChoiceY = 103;    // SW_USB: has a USB cable
 constexpr int kSecondChoiceY = 169;   // WA300: set up another way
+// The buttons of the exit-setup window, which opens over the middle of the main window.
+constexpr int kExitSetupX = 246;
+constexpr int kContinueSetupX = 358;
+constexpr int kExitSetupButtonY = 247;
 
 // The computer on its home network, with the set-up networks a case puts in range.
 QJsonObject computer(const QByteArray &setupNetworks = "")
@@ -110,14 +115,11 @@ public:
         QThread::msleep(300);   // the page changes
         return done;
     }
-    // The exit-setup window over the main one: Escape continues the set-up, its second button exits.
+    // The exit-setup window over the main one: its Continue or its Exit button.
     bool answerExitSetup(bool exit)
     {
-        if (!pollUntil([this] { return display.windows(kWizardTitle).size() >= 2; }, 5000))
-            return false;
-        const QString box = display.windows(kWizardTitle).last();
-        QThread::msleep(300);
-        return display.keys(box, exit ? QStringList{"Tab", "space"} : QStringList{"Escape"});
+        QThread::msleep(500);
+        return click(exit ? kExitSetupX : kContinueSetupX, kExitSetupButtonY);
     }
     void savePicture(const QString &run, const QString &name)
     {
@@ -219,6 +221,142 @@ TEST_F(AssistantRun, StartsTheWizardWhichHandsTheComputersNetworkToTheDevice)
     saveScreen(QStringLiteral("SetupCompleteView-wireless"));
     clickNext();
     EXPECT_EQ(terminated, QList<int>{0});
+}
+
+// The wizard alone, started as the assistant starts it, on a copy of the medium.
+class WizardRun : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (const QString reason = skipReason(); !reason.isEmpty())
+            GTEST_SKIP() << reason.toStdString();
+        ASSERT_TRUE(medium.isValid());
+        ASSERT_EQ(wizard.start(), QString());
+    }
+    void TearDown() override
+    {
+        if (tamsin.state() != QProcess::NotRunning) {
+            tamsin.terminate();
+            tamsin.waitForFinished(5000);
+        }
+    }
+
+    void startWizard(const QStringList &arguments)
+    {
+        tamsin.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        tamsin.start(medium.bundlePath() + QStringLiteral("/Tamsin"), arguments);
+        ASSERT_TRUE(tamsin.waitForStarted());
+        ASSERT_FALSE(wizard.window().isEmpty()) << "the wizard shows no window";
+    }
+    // The wizard's exit status once it ended within `seconds`; -1 while it runs.
+    int exitStatus(int seconds)
+    {
+        if (!tamsin.waitForFinished(seconds * 1000) || tamsin.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return tamsin.exitCode();
+    }
+    void picture(const QString &name)
+    {
+        wizard.savePicture(
+            QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()), name);
+    }
+    // Whatever happened, the computer is back on its own network.
+    void expectComputerAtHome()
+    {
+        const auto active = NetworkManagerWiFi().activeWiFi();
+        ASSERT_TRUE(active) << active.reason().toStdString();
+        EXPECT_EQ(active->connection.ssid, QStringLiteral("Home"))
+            << standIn.events().join('\n').toStdString();
+    }
+
+    TamsinMedium medium;
+    NetworkManagerStandIn standIn;
+    WizardOnScreen wizard;
+    QProcess tamsin;
+};
+
+// Cancel asks whether to leave the set-up: continuing keeps the page, exiting ends the wizard
+// with status 2 without the computer having left its network.
+TEST_F(WizardRun, CancelAsksAndContinuesOrExits)
+{
+    ASSERT_EQ(standIn.start(computer()), QString());
+    ASSERT_NO_FATAL_FAILURE(startWizard({"-installer"}));
+    picture(QStringLiteral("WA300"));
+    ASSERT_TRUE(wizard.press(kCancelButton));
+    picture(QStringLiteral("WA4001"));
+    ASSERT_TRUE(wizard.answerExitSetup(false));
+    EXPECT_EQ(exitStatus(2), -1) << "the wizard ended on Continue";
+    ASSERT_TRUE(pollUntil([&] { return wizard.display.windows(kWizardTitle).size() == 1; }, 5000));
+    picture(QStringLiteral("WA300-continued"));
+
+    ASSERT_TRUE(wizard.press(kCancelButton));
+    ASSERT_TRUE(wizard.answerExitSetup(true));
+    EXPECT_EQ(exitStatus(10), 2);
+    EXPECT_FALSE(standIn.events().join('\n').contains(QStringLiteral("join")))
+        << standIn.events().join('\n').toStdString();
+}
+
+// The device's set-up service refuses the network: the failure page, then the way over another
+// method; the computer is back on its own network.
+TEST_F(WizardRun, ShowsTheFailureWhenTheDeviceRefusesTheNetwork)
+{
+    ASSERT_EQ(standIn.start(computer(kComputerOnlyNetwork)), QString());
+    VirtualDeviceProcess nv;
+    ASSERT_EQ(
+        nv.start(device(R"(, "success": {"connect.ap": 0})"), "nv: setup https://192.168.118.1:443/", 1),
+        QString());
+    ASSERT_NO_FATAL_FAILURE(startWizard({"-installer"}));
+    ASSERT_TRUE(wizard.press(kNextButton));
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(wizard.waitForSheetsToEnd(100)) << nv.output.constData();
+    std::printf("the failure page %lld ms after Next\n", qint64(timer.elapsed()));
+    picture(QStringLiteral("WA5100"));
+    EXPECT_EQ(exitStatus(0), -1);
+    EXPECT_TRUE(nv.waitForOutput("nv: setup connect.ap", 1)) << nv.output.constData();
+    EXPECT_FALSE(nv.output.contains("nv: setup complete")) << nv.output.constData();
+    ASSERT_NO_FATAL_FAILURE(expectComputerAtHome());
+
+    // Next offers the USB cable instead; a USB cable chosen enables Next.
+    ASSERT_TRUE(wizard.press(kNextButton));
+    ASSERT_TRUE(wizard.choose(kFirstChoiceY));
+    picture(QStringLiteral("SW_USB"));
+    ASSERT_TRUE(wizard.press(kCancelButton));
+    ASSERT_TRUE(wizard.answerExitSetup(true));
+    EXPECT_EQ(exitStatus(10), 2);
+}
+
+// Over USB: the user chooses another way and the cable; the device plugged in on the virtual bus
+// moves the wizard on (the USB tool's part taken as done), and unplugged again ends it.
+TEST_F(WizardRun, GoesOnWhenTheDeviceIsPluggedInAndUnplugged)
+{
+    ASSERT_EQ(standIn.start(computer()), QString());
+    VirtualDeviceProcess nv;
+    VirtualDeviceProcess::Options options;
+    options.withUsb = true;
+    ASSERT_EQ(
+        nv.start(device("", R"( "usb": true, "attached": false, "vendorID": "0x0D2B", "productID": "0x0101",
+        "manufacturer": "Norvale", "product": "NV-2450DW",
+        "deviceID": "MFG:Norvale;MDL:NV-2450DW;CMD:PJL,PCL;SN:E7N880031;",)"),
+                 "nv: setup https://192.168.118.1:443/", 1, options),
+        QString());
+    TestSupport::ScopedEnv bus("QN_USB_VIRTUAL_BUS", nv.usbSocket());
+    ASSERT_NO_FATAL_FAILURE(startWizard({"-installer", "-debugNoZAVI"}));
+    ASSERT_TRUE(wizard.choose(kSecondChoiceY));
+    ASSERT_TRUE(wizard.press(kNextButton));
+    ASSERT_TRUE(wizard.choose(kFirstChoiceY));
+    ASSERT_TRUE(wizard.press(kNextButton));
+    picture(QStringLiteral("UC1"));
+    EXPECT_EQ(exitStatus(2), -1);
+
+    ASSERT_TRUE(nv.control("attach nv"));
+    QThread::msleep(2000);
+    picture(QStringLiteral("UC2"));
+    EXPECT_EQ(exitStatus(0), -1);
+    ASSERT_TRUE(nv.control("detach nv"));
+    EXPECT_EQ(exitStatus(10), 0);
+    EXPECT_TRUE(standIn.events().isEmpty() || !standIn.events().join('\n').contains(QStringLiteral("join")));
 }
 
 }   // namespace
