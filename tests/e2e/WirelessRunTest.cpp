@@ -270,10 +270,21 @@ protected:
             << standIn.events().join('\n').toStdString();
     }
 
+    // The device announcing itself on the set-up network, as a device in set-up mode may: the
+    // wizard then writes as soon as it has seen it rather than after its whole wait for it.
+    void announceInSetupMode()
+    {
+        setupAnnouncement = AvahiEnvironment::fixture().publish(
+            QStringLiteral("Norvale NV-2450DW Setup"), QStringLiteral("_pdl-datastream._tcp"), 9100,
+            {QStringLiteral("usb_MFG=Norvale"), QStringLiteral("usb_MDL=NV-2450DW")});
+        ASSERT_TRUE(setupAnnouncement);
+    }
+
     TamsinMedium medium;
     NetworkManagerStandIn standIn;
     WizardOnScreen wizard;
     QProcess tamsin;
+    Publisher setupAnnouncement;
 };
 
 // Cancel asks whether to leave the set-up: continuing keeps the page, exiting ends the wizard
@@ -325,6 +336,40 @@ TEST_F(WizardRun, ShowsTheFailureWhenTheDeviceRefusesTheNetwork)
     ASSERT_TRUE(wizard.press(kCancelButton));
     ASSERT_TRUE(wizard.answerExitSetup(true));
     EXPECT_EQ(exitStatus(10), 2);
+}
+
+// Panel mode: the computer's own connection does not reach the device; its set-up network opens
+// only once the user has enabled the set-up mode on its panel, as the page asks. The device gets
+// the home network and the wizard ends with 0.
+TEST_F(WizardRun, ReachesTheDeviceOnceTheSetupModeIsEnabledOnItsPanel)
+{
+    ASSERT_EQ(
+        standIn.start(computer(R"(, {"ssid": "SETUP-ab_x1WA1234", "security": "open", "visible": false})")),
+        QString());
+    VirtualDeviceProcess nv;
+    ASSERT_EQ(nv.start(device(), "nv: setup https://192.168.118.1:443/", 1), QString());
+    ASSERT_NO_FATAL_FAILURE(announceInSetupMode());
+    ASSERT_NO_FATAL_FAILURE(startWizard({"-installer"}));
+    ASSERT_TRUE(wizard.press(kNextButton));
+    QElapsedTimer timer;
+    timer.start();
+    // The search on the computer's connection finds nothing: the page of the panel's set-up mode.
+    ASSERT_TRUE(wizard.waitForSheetsToEnd(60));
+    std::printf("the set-up mode page %lld ms after Next\n", qint64(timer.elapsed()));
+    picture(QStringLiteral("WA410"));
+    EXPECT_EQ(exitStatus(0), -1);
+    EXPECT_FALSE(nv.output.contains("connect.ap")) << nv.output.constData();
+
+    ASSERT_TRUE(standIn.showNetwork(QStringLiteral("SETUP-ab_x1WA1234")));
+    ASSERT_TRUE(nv.waitForOutput("nv: setup received ssid \"Home\" key length 10", 1))
+        << nv.output.constData();
+    // Set up, the device leaves its set-up network and announces itself on the home network.
+    AvahiFixture::withdraw(setupAnnouncement);
+    EXPECT_EQ(exitStatus(40), 0);
+    std::printf("the wizard's end %lld ms after Next\n", qint64(timer.elapsed()));
+    EXPECT_TRUE(standIn.events().contains(QStringLiteral("join SETUP-ab_x1WA1234 key-length 0")))
+        << standIn.events().join('\n').toStdString();
+    ASSERT_NO_FATAL_FAILURE(expectComputerAtHome());
 }
 
 // Over USB: the user chooses another way and the cable; the device plugged in on the virtual bus
