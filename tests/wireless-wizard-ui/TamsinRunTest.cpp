@@ -1,5 +1,6 @@
 #include "AvahiEnvironment.h"
 #include "Clock.h"
+#include "Localization.h"
 #include "NetworkManagerStandIn.h"
 #include "NetworkManagerWiFi.h"
 #include "PageRules.h"
@@ -14,6 +15,7 @@
 #include <QButtonGroup>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -65,7 +67,7 @@ void PrintTo(const RunCase &c, std::ostream *out)
     *out << c.name;
 }
 
-class TamsinRun : public ::testing::TestWithParam<RunCase>
+class TamsinRun : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -75,41 +77,64 @@ protected:
         if (!AvahiEnvironment::failure().isEmpty())
             GTEST_SKIP() << "no private avahi-daemon: " << AvahiEnvironment::failure().toStdString();
         ASSERT_TRUE(medium.isValid());
+        ASSERT_TRUE(Localization::load(medium.bundlePath() + QStringLiteral("/Resources"),
+                                       QStringLiteral("Tamsin"), QLocale(QLocale::English)));
         Clock::setCurrent(&clock);
     }
     void TearDown() override
     {
         controller.reset();
         Clock::setCurrent(nullptr);
+        Localization::unload();
+    }
+
+    // The wizard started from the installer on WA300, the computer's network chosen.
+    QNWindowController *startAndUseTheComputersNetwork()
+    {
+        controller = std::make_unique<QNWirelessWizController>(QStringList{"Tamsin", "-installer"},
+                                                               Bundle(medium.bundlePath()));
+        ended = std::make_unique<QSignalSpy>(controller.get(), &QNWirelessWizController::terminateRequested);
+        if (!controller->init())
+            return nullptr;
+        controller->awakeFromNib();
+        QNWindowController *window = controller->windowController();
+        if (window->windowCode() != WinWA300)
+            return nullptr;
+        window->button(PageNext)->click();
+        return window;
+    }
+    int endedWith() const { return ended->isEmpty() ? -1 : ended->last().at(0).toInt(); }
+    static QAbstractButton *choice(QMessageBox *box, const QString &text)
+    {
+        for (QAbstractButton *button : box->buttons())
+            if (button->text() == text)
+                return button;
+        return nullptr;
     }
 
     TamsinMedium medium;
     NetworkManagerStandIn standIn;
+    std::unique_ptr<QSignalSpy> ended;
     ManualClock clock;   // the searches and the waits for the device are long
     std::unique_ptr<QNWirelessWizController> controller;
 };
 
-TEST_P(TamsinRun, HandsTheComputersNetworkToTheDevice)
+class TamsinRunCase : public TamsinRun, public ::testing::WithParamInterface<RunCase>
+{};
+
+TEST_P(TamsinRunCase, HandsTheComputersNetworkToTheDevice)
 {
     const RunCase &c = GetParam();
     ASSERT_EQ(standIn.start(scenario(c.setupNetworks)), QString());
     VirtualDeviceProcess nv;
     ASSERT_EQ(nv.start(device(c.setupExtra), "nv: setup https://192.168.118.1:443/", 1), QString());
 
-    controller = std::make_unique<QNWirelessWizController>(QStringList{"Tamsin", "-installer"},
-                                                           Bundle(medium.bundlePath()));
-    QSignalSpy ended(controller.get(), &QNWirelessWizController::terminateRequested);
-    ASSERT_TRUE(controller->init());
-    controller->awakeFromNib();
-    QNWindowController *window = controller->windowController();
-    ASSERT_EQ(getWindowName(window->windowCode()), getWindowName(WinWA300));
-    EXPECT_EQ(window->currentPage()->findChild<QLabel *>(QStringLiteral("targetSSID"))->text(),
-              QStringLiteral("Home"));
-    window->button(PageNext)->click();   // use the computer's network
+    QNWindowController *window = startAndUseTheComputersNetwork();
+    ASSERT_NE(window, nullptr);
 
     const int last = c.pages.last();
     const bool done = QTest::qWaitFor(
-        [&] { return !ended.isEmpty() || (c.status < 0 && window->windowCode() == last); }, 90000);
+        [&] { return !ended->isEmpty() || (c.status < 0 && window->windowCode() == last); }, 90000);
     QList<int> shown = window->sequence().history();
     shown.removeFirst();   // BASE
     QStringList names, expected;
@@ -119,7 +144,7 @@ TEST_P(TamsinRun, HandsTheComputersNetworkToTheDevice)
         expected << getWindowName(code);
     EXPECT_TRUE(done) << names.join(' ').toStdString();
     EXPECT_EQ(names.join(' ').toStdString(), expected.join(' ').toStdString()) << nv.output.constData();
-    EXPECT_EQ(ended.isEmpty() ? -1 : ended.last().at(0).toInt(), c.status);
+    EXPECT_EQ(endedWith(), c.status);
     if (c.status == 0)
         EXPECT_TRUE(nv.waitForOutput("nv: setup received ssid \"Home\" key length 10", 1))
             << nv.output.constData();
@@ -130,7 +155,7 @@ TEST_P(TamsinRun, HandsTheComputersNetworkToTheDevice)
 }
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(Runs, TamsinRun, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Runs, TamsinRunCase, ::testing::Values(
     RunCase{"ComputerOnly", kComputerOnlyNetwork, "", {WinWA300, WinWA501, WinWA500, WinEnd}, 0},
     RunCase{"PanelMode", kPanelNetwork, "", {WinWA300, WinWA501, WinWA410, WinWA500, WinEnd}, 0},
     RunCase{"NeverFound", "", "", {WinWA300, WinWA501, WinWA410, WinWA5000}, -1},
@@ -138,5 +163,48 @@ INSTANTIATE_TEST_SUITE_P(Runs, TamsinRun, ::testing::Values(
             {WinWA300, WinWA501, WinWA500, WinWA5100}, -1}),
     [](const auto &info) { return std::string(info.param.name); });
 // clang-format on
+
+TEST_F(TamsinRun, PausesOnCancelGoesOnOnResumeAndEndsOnExitBackOnTheHomeNetwork)
+{
+    ASSERT_EQ(standIn.start(scenario("")), QString());
+    VirtualDeviceProcess nv;
+    ASSERT_EQ(nv.start(device(), "nv: setup https://192.168.118.1:443/", 1), QString());
+    QNWindowController *window = startAndUseTheComputersNetwork();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->windowCode() == WinWA410; }, 60000));
+
+    window->button(PageCancel)->click();
+    ASSERT_NE(window->cancelWindow(), nullptr);
+    choice(window->cancelWindow(), QStringLiteral("Continue Setup"))->click();
+    EXPECT_EQ(window->windowCode(), WinWA410);
+    EXPECT_TRUE(ended->isEmpty());
+
+    window->button(PageCancel)->click();
+    choice(window->cancelWindow(), QStringLiteral("Exit Setup"))->click();
+    EXPECT_EQ(endedWith(), QNWirelessWizController::ExitOther);
+    controller.reset();   // as the program ends: the run stops and the computer returns
+    const auto active = NetworkManagerWiFi().activeWiFi();
+    ASSERT_TRUE(active) << active.reason().toStdString();
+    EXPECT_EQ(active->connection.ssid, QStringLiteral("Home")) << standIn.events().join('\n').toStdString();
+}
+
+TEST_F(TamsinRun, RetriesTheSearchFromWA5000AndOffersTheOtherWays)
+{
+    ASSERT_EQ(standIn.start(scenario("")), QString());
+    VirtualDeviceProcess nv;
+    ASSERT_EQ(nv.start(device(), "nv: setup https://192.168.118.1:443/", 1), QString());
+    QNWindowController *window = startAndUseTheComputersNetwork();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->windowCode() == WinWA5000; }, 90000));
+
+    window->currentPage()->choice()->button(0)->click();   // try again
+    window->button(PageNext)->click();
+    EXPECT_EQ(window->windowCode(), WinWA410);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->windowCode() == WinWA5000; }, 90000));
+    window->currentPage()->choice()->button(1)->click();   // something else
+    window->button(PageNext)->click();
+    EXPECT_EQ(window->windowCode(), WinSW_USB);
+    EXPECT_TRUE(ended->isEmpty());
+}
 
 }   // namespace

@@ -81,6 +81,19 @@ TEST_F(TamsinWindow, ShowsEveryPageWithItsTextsButtonsAndPictures)
     }
 }
 
+TEST_F(TamsinWindow, ShowsEveryPageInGermanToo)
+{
+    ASSERT_TRUE(
+        Localization::load(TestSupport::binaryPath(QStringLiteral("media/sample/Tools/Tamsin.app/Resources")),
+                           QStringLiteral("Tamsin"), QLocale(QLocale::German)));
+    auto window = make("Cusor", true);
+    for (int code = WinSW_USB; code <= WinWA5100; ++code) {
+        show(*window, code);
+        check(window->window(), getWindowName(code) + QStringLiteral("-de"));
+    }
+    EXPECT_EQ(window->button(PageNext)->text(), QStringLiteral("Weiter"));
+}
+
 TEST_F(TamsinWindow, ShowsTheSheetsAndWindowsBesideThePagesInEnglish)
 {
     auto window = make("TP", true);

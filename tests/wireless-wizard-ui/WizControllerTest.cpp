@@ -14,6 +14,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QJsonObject>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -259,6 +260,18 @@ TEST_F(TamsinController, StepsThroughEveryWindowCodeInTheMessageBrowser)
     browser->debugBackButton();
     EXPECT_EQ(window->windowCode(), WinWA5000);
     EXPECT_EQ(window->currentPage()->windowCode(), WinWA5000);
+}
+
+TEST_F(TamsinController, ProgramEndsWithStatus2WhenItCannotStart)
+{
+    // The program itself, on the medium copy without its model information: no window, status 2.
+    QFile::remove(medium.path(QStringLiteral("Setup/ModelInfo.plist")));
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(bundlePath() + QStringLiteral("/Tamsin"), {QStringLiteral("-installer")});
+    ASSERT_TRUE(program.waitForFinished(20000)) << "it waits for nobody";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), QNWirelessWizController::ExitOther);
 }
 
 TEST_F(TamsinController, FailsToStartWithoutTheMediumsModels)

@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <initializer_list>
 
 namespace {
 
@@ -38,6 +40,176 @@ QLabel *plainLabel(const QString &text, QWidget *parent, bool wrap = true)
 const char *const kSsidKey = "SSID";
 const char *const kKeyMaterialKey = "KeyMaterial";
 
+// One element of a page: a text, a step with its way on the next line, a text shown only when
+// started from the installer, a choice row with an optional note, the confirm box, a picture (the
+// USB ones with the model's suffix), the computer's network to type in on the device, or the
+// computer's network name with its label.
+struct Item
+{
+    enum Kind
+    {
+        Text,
+        Step,
+        InstallerText,
+        Row,
+        Confirm,
+        Picture,
+        UsbPicture,
+        NetInfo,
+        SsidLine,
+    };
+    Kind kind;
+    const char *key;
+    const char *second;   // the step's way, the row's note
+};
+
+struct PageLayout
+{
+    int code;
+    const char *title;
+    int preselectedRow;   // -1: no row is chosen at first
+    std::initializer_list<Item> items;
+};
+
+// clang-format off
+// What each page shows, top to bottom; consecutive rows form the page's one choice.
+const PageLayout kPages[] = {
+    {WinSW_USB, QT_TRANSLATE_NOOP("QN", "SSW_USB_Title"), -1, {
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "SSW_USB_MainMessage"), nullptr},
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "SSW_USB_Question"), nullptr},
+        {Item::Row, QT_TRANSLATE_NOOP("QN", "SSW_USB_HaveUSB_YES"), QT_TRANSLATE_NOOP("QN", "SSW_USB_HaveUSB_YES_Note")},
+        {Item::Row, QT_TRANSLATE_NOOP("QN", "SSW_USB_HaveUSB_NO"), QT_TRANSLATE_NOOP("QN", "SSW_USB_HaveUSB_NO_Note")},
+    }},
+    {WinSW_USBCPAS, QT_TRANSLATE_NOOP("QN", "SSW_USBCPAS_Title"), 0, {
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "SSW_USBCPAS_MainMessage"), nullptr},
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "SSW_USBCPAS_SelectMethod"), nullptr},
+        {Item::Row, QT_TRANSLATE_NOOP("QN", "SSW_USBCPAS_SelectMethod_USB"), nullptr},
+        {Item::Row, QT_TRANSLATE_NOOP("QN", "SSW_USBCPAS_SelectMethod_CP"), nullptr},
+        {Item::Row, QT_TRANSLATE_NOOP("QN", "SSW_USBCPAS_SelectMethod_AS"), nullptr},
+    }},
+    {WinSW_CPAS, QT_TRANSLATE_NOOP("QN", "SSW_CPAS_Title"), 0, {
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "SSW_CPAS_MainMessage"), nullptr},
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "SSW_CPAS_SelectMethod"), nullptr},
+        {Item::Row, QT_TRANSLATE_NOOP("QN", "SSW_CPAS_SelectMethod_CP"), nullptr},
+        {Item::Row, QT_TRANSLATE_NOOP("QN", "SSW_CPAS_SelectMethod_AS"), nullptr},
+    }},
+    {WinIN1_LCD, QT_TRANSLATE_NOOP("QN", "IN1_LCD_Title"), -1, {
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "IN1_LCD_Step1_Desc"), nullptr},
+        {Item::Confirm, QT_TRANSLATE_NOOP("QN", "IN1_LCD_Confirm"), nullptr},
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "IN1_LCD_Note"), nullptr},
+    }},
+    {WinIN1_LED, QT_TRANSLATE_NOOP("QN", "IN1_LED_Title"), -1, {
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "IN1_LED_Step1_Desc"), nullptr},
+        {Item::Confirm, QT_TRANSLATE_NOOP("QN", "IN1_LED_Confirm"), nullptr},
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "IN1_LED_Note"), nullptr},
+    }},
+    {WinIN2, QT_TRANSLATE_NOOP("QN", "IN2_Title"), -1, {
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "IN2_Desc"), nullptr},
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "IN2_SSID"), nullptr},
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "IN2_Note"), nullptr},
+        {Item::Confirm, QT_TRANSLATE_NOOP("QN", "IN2_Confirm"), nullptr},
+    }},
+    {WinIN3, QT_TRANSLATE_NOOP("QN", "SIN3_TIN1"), -1, {
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "SIN3_GCS1"), nullptr},
+        {Item::InstallerText, QT_TRANSLATE_NOOP("QN", "SIN3_SCS1"), nullptr},
+    }},
+    {WinCP_LCD_OneLine_NetInfo, QT_TRANSLATE_NOOP("QN", "CP_LCD_OneLine_NetInfo_Title"), -1, {
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "CP_LCD_OneLine_NetInfo_Desc"), nullptr},
+        {Item::Step, QT_TRANSLATE_NOOP("QN", "CP_LCD_OneLine_NetInfo_Step1_Desc"), QT_TRANSLATE_NOOP("QN", "CP_LCD_OneLine_NetInfo_Step1_Way")},
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "CP_LCD_OneLine_NetInfo_Step2_Desc"), nullptr},
+        {Item::NetInfo, nullptr, nullptr},
+    }},
+    {WinCP_LCD_NetInfo, QT_TRANSLATE_NOOP("QN", "CP_LCD_NetInfo_Title"), -1, {
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "CP_LCD_NetInfo_Desc"), nullptr},
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "CP_LCD_NetInfo_Step1_Desc"), nullptr},
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "CP_LCD_NetInfo_Step2_Desc"), nullptr},
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "CP_LCD_NetInfo_Step3_Desc"), nullptr},
+        {Item::NetInfo, nullptr, nullptr},
+    }},
+    {WinCP_LCD_TP_NetInfo, QT_TRANSLATE_NOOP("QN", "CP_LCD_TP_NetInfo_Title"), -1, {
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "CP_LCD_TP_NetInfo_Desc"), nullptr},
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "CP_LCD_TP_NetInfo_Step1_Desc"), nullptr},
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "CP_LCD_TP_NetInfo_Step2_Desc"), nullptr},
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "CP_LCD_TP_NetInfo_Step3_Desc"), nullptr},
+        {Item::NetInfo, nullptr, nullptr},
+    }},
+    {WinUC1, QT_TRANSLATE_NOOP("QN", "SUC1_TCU1"), -1, {
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "SUC1_GCU1"), nullptr},
+        {Item::UsbPicture, "USBConnect_", nullptr},
+    }},
+    {WinUC2, QT_TRANSLATE_NOOP("QN", "SUC2_TDU1"), -1, {
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "SUC2_GDU1"), nullptr},
+        {Item::UsbPicture, "USBDisconnect_", nullptr},
+    }},
+    {WinAS1_LCD_OneLine, QT_TRANSLATE_NOOP("QN", "AS1_LCD_OneLine_Title"), -1, {
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "AS1_LCD_OneLine_Desc"), nullptr},
+        {Item::Step, QT_TRANSLATE_NOOP("QN", "AS1_LCD_OneLine_Step1_Desc"), QT_TRANSLATE_NOOP("QN", "AS1_LCD_OneLine_Step1_Way")},
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "AS1_LCD_OneLine_Step2_Desc"), nullptr},
+        {Item::Picture, "PushButton", nullptr},
+    }},
+    {WinAS1_LCD, QT_TRANSLATE_NOOP("QN", "AS1_LCD_Title"), -1, {
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "AS1_LCD_Desc"), nullptr},
+        {Item::Step, QT_TRANSLATE_NOOP("QN", "AS1_LCD_Step1_Desc"), QT_TRANSLATE_NOOP("QN", "AS1_LCD_Step1_Way")},
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "AS1_LCD_Step2_Desc"), nullptr},
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "AS1_LCD_Step3_Desc"), nullptr},
+        {Item::Picture, "PushButton", nullptr},
+    }},
+    {WinAS1_LCD_TP, QT_TRANSLATE_NOOP("QN", "AS1_LCD_TP_Title"), -1, {
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "AS1_LCD_TP_Desc"), nullptr},
+        {Item::Step, QT_TRANSLATE_NOOP("QN", "AS1_LCD_TP_Step1_Desc"), QT_TRANSLATE_NOOP("QN", "AS1_LCD_TP_Step1_Way")},
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "AS1_LCD_TP_Step2_Desc"), nullptr},
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "AS1_LCD_TP_Step3_Desc"), nullptr},
+        {Item::Picture, "PushButton", nullptr},
+    }},
+    {WinAS1_LED, QT_TRANSLATE_NOOP("QN", "AS1_LED_Title"), -1, {
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "AS1_LED_Desc"), nullptr},
+        {Item::Step, QT_TRANSLATE_NOOP("QN", "AS1_LED_Step1_Desc"), QT_TRANSLATE_NOOP("QN", "AS1_LED_Step1_Way")},
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "AS1_LED_Step2_Desc"), nullptr},
+        {Item::Picture, "PushButton", nullptr},
+    }},
+    {WinWA300, QT_TRANSLATE_NOOP("QN", "WA300_Detecting_WLAN_Settings_Window"), 0, {
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "WA300_Detecting_WLAN_Settings_Text"), nullptr},
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "WA300_Detecting_WLAN_Settings_SSID_Text"), nullptr},
+        {Item::SsidLine, QT_TRANSLATE_NOOP("QN", "WA300_Detecting_WLAN_Settings_SSID"), nullptr},
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "WA300_Detecting_WLAN_Settings_Connect_Text"), nullptr},
+        {Item::Row, QT_TRANSLATE_NOOP("QN", "WA300_Detecting_WLAN_Settings_YES"), nullptr},
+        {Item::Row, QT_TRANSLATE_NOOP("QN", "WA300_Detecting_WLAN_Settings_NO"), nullptr},
+    }},
+    {WinWA410, QT_TRANSLATE_NOOP("QN", "WA410_Enable_Wireless_Window"), -1, {
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "WA410_Enable_Wireless_Desc"), nullptr},
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "WA410_Enable_Wireless_Step1"), nullptr},
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "WA410_Enable_Wireless_Note"), nullptr},
+        {Item::Picture, "SetupMode", nullptr},
+    }},
+    {WinWA420, QT_TRANSLATE_NOOP("QN", "WA420_Enable_Wireless_Window"), -1, {
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "WA420_Enable_Wireless_Desc"), nullptr},
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "WA420_Enable_Wireless_Step1"), nullptr},
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "WA420_Enable_Wireless_Note"), nullptr},
+        {Item::Picture, "SetupMode", nullptr},
+    }},
+    {WinWA430, QT_TRANSLATE_NOOP("QN", "WA430_Enable_Wireless_Window"), -1, {
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "WA430_Enable_Wireless_Desc"), nullptr},
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "WA430_Enable_Wireless_Step1"), nullptr},
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "WA430_Enable_Wireless_Note"), nullptr},
+        {Item::Picture, "SetupMode", nullptr},
+    }},
+    {WinWA440, QT_TRANSLATE_NOOP("QN", "WA440_Enable_Wireless_Window"), -1, {
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "WA440_Enable_Wireless_Desc"), nullptr},
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "WA440_Enable_Wireless_Step1"), nullptr},
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "WA440_Enable_Wireless_Note"), nullptr},
+        {Item::Picture, "SetupMode", nullptr},
+    }},
+    {WinWA5000, QT_TRANSLATE_NOOP("QN", "WA5000_Failed_To_Find_The_Device_Window"), 0, {
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "WA5000_Failed_To_Find_The_Device_Text"), nullptr},
+        {Item::Row, QT_TRANSLATE_NOOP("QN", "WA5000_Failed_To_Find_The_Device_Retry"), nullptr},
+        {Item::Row, QT_TRANSLATE_NOOP("QN", "WA5000_Failed_To_Find_The_Device_Someting_Else"), nullptr},
+    }},
+    {WinWA5100, QT_TRANSLATE_NOOP("QN", "WA5100_Failed_To_Connect_Window"), -1, {
+        {Item::Text, QT_TRANSLATE_NOOP("QN", "WA5100_Failed_To_Connect_Text"), nullptr},
+    }},
+};
+// clang-format on
+
 }   // namespace
 
 TamsinPage::TamsinPage(int windowCode, const Facts &facts, QWidget *parent)
@@ -50,179 +222,54 @@ TamsinPage::TamsinPage(int windowCode, const Facts &facts, QWidget *parent)
 
 void TamsinPage::build(const Facts &facts)
 {
-    switch (code) {
-    case WinSW_USB:
-        title = QT_TRANSLATE_NOOP("QN", "SSW_USB_Title");
-        addText(text(QT_TRANSLATE_NOOP("QN", "SSW_USB_MainMessage")));
-        addText(text(QT_TRANSLATE_NOOP("QN", "SSW_USB_Question")));
-        addChoice(
-            {QT_TRANSLATE_NOOP("QN", "SSW_USB_HaveUSB_YES"), QT_TRANSLATE_NOOP("QN", "SSW_USB_HaveUSB_NO")},
-            {QT_TRANSLATE_NOOP("QN", "SSW_USB_HaveUSB_YES_Note"),
-             QT_TRANSLATE_NOOP("QN", "SSW_USB_HaveUSB_NO_Note")},
-            -1);
-        break;
-    case WinSW_USBCPAS:
-        title = QT_TRANSLATE_NOOP("QN", "SSW_USBCPAS_Title");
-        addText(text(QT_TRANSLATE_NOOP("QN", "SSW_USBCPAS_MainMessage")));
-        addText(text(QT_TRANSLATE_NOOP("QN", "SSW_USBCPAS_SelectMethod")));
-        addChoice({QT_TRANSLATE_NOOP("QN", "SSW_USBCPAS_SelectMethod_USB"),
-                   QT_TRANSLATE_NOOP("QN", "SSW_USBCPAS_SelectMethod_CP"),
-                   QT_TRANSLATE_NOOP("QN", "SSW_USBCPAS_SelectMethod_AS")},
-                  {}, 0);
-        break;
-    case WinSW_CPAS:
-        title = QT_TRANSLATE_NOOP("QN", "SSW_CPAS_Title");
-        addText(text(QT_TRANSLATE_NOOP("QN", "SSW_CPAS_MainMessage")));
-        addText(text(QT_TRANSLATE_NOOP("QN", "SSW_CPAS_SelectMethod")));
-        addChoice({QT_TRANSLATE_NOOP("QN", "SSW_CPAS_SelectMethod_CP"),
-                   QT_TRANSLATE_NOOP("QN", "SSW_CPAS_SelectMethod_AS")},
-                  {}, 0);
-        break;
-    case WinIN1_LCD:
-        title = QT_TRANSLATE_NOOP("QN", "IN1_LCD_Title");
-        addText(text(QT_TRANSLATE_NOOP("QN", "IN1_LCD_Step1_Desc")));
-        addConfirm(QT_TRANSLATE_NOOP("QN", "IN1_LCD_Confirm"));
-        addText(text(QT_TRANSLATE_NOOP("QN", "IN1_LCD_Note")));
-        break;
-    case WinIN1_LED:
-        title = QT_TRANSLATE_NOOP("QN", "IN1_LED_Title");
-        addText(text(QT_TRANSLATE_NOOP("QN", "IN1_LED_Step1_Desc")));
-        addConfirm(QT_TRANSLATE_NOOP("QN", "IN1_LED_Confirm"));
-        addText(text(QT_TRANSLATE_NOOP("QN", "IN1_LED_Note")));
-        break;
-    case WinIN2:
-        title = QT_TRANSLATE_NOOP("QN", "IN2_Title");
-        addText(text(QT_TRANSLATE_NOOP("QN", "IN2_Desc")));
-        addText(text(QT_TRANSLATE_NOOP("QN", "IN2_SSID")));
-        addText(text(QT_TRANSLATE_NOOP("QN", "IN2_Note")));
-        addConfirm(QT_TRANSLATE_NOOP("QN", "IN2_Confirm"));
-        break;
-    case WinIN3:
-        title = QT_TRANSLATE_NOOP("QN", "SIN3_TIN1");
-        addText(text(QT_TRANSLATE_NOOP("QN", "SIN3_GCS1")));
-        if (facts.startFromInstaller)
-            addText(text(QT_TRANSLATE_NOOP("QN", "SIN3_SCS1")));
-        break;
-    case WinCP_LCD_OneLine_NetInfo:
-        title = QT_TRANSLATE_NOOP("QN", "CP_LCD_OneLine_NetInfo_Title");
-        addText(text(QT_TRANSLATE_NOOP("QN", "CP_LCD_OneLine_NetInfo_Desc")));
-        addText(step(QT_TRANSLATE_NOOP("QN", "CP_LCD_OneLine_NetInfo_Step1_Desc"),
-                     QT_TRANSLATE_NOOP("QN", "CP_LCD_OneLine_NetInfo_Step1_Way")));
-        addText(text(QT_TRANSLATE_NOOP("QN", "CP_LCD_OneLine_NetInfo_Step2_Desc")));
-        addNetworkInfo();
-        break;
-    case WinCP_LCD_NetInfo:
-        title = QT_TRANSLATE_NOOP("QN", "CP_LCD_NetInfo_Title");
-        addText(text(QT_TRANSLATE_NOOP("QN", "CP_LCD_NetInfo_Desc")));
-        addText(text(QT_TRANSLATE_NOOP("QN", "CP_LCD_NetInfo_Step1_Desc")));
-        addText(text(QT_TRANSLATE_NOOP("QN", "CP_LCD_NetInfo_Step2_Desc")));
-        addText(text(QT_TRANSLATE_NOOP("QN", "CP_LCD_NetInfo_Step3_Desc")));
-        addNetworkInfo();
-        break;
-    case WinCP_LCD_TP_NetInfo:
-        title = QT_TRANSLATE_NOOP("QN", "CP_LCD_TP_NetInfo_Title");
-        addText(text(QT_TRANSLATE_NOOP("QN", "CP_LCD_TP_NetInfo_Desc")));
-        addText(text(QT_TRANSLATE_NOOP("QN", "CP_LCD_TP_NetInfo_Step1_Desc")));
-        addText(text(QT_TRANSLATE_NOOP("QN", "CP_LCD_TP_NetInfo_Step2_Desc")));
-        addText(text(QT_TRANSLATE_NOOP("QN", "CP_LCD_TP_NetInfo_Step3_Desc")));
-        addNetworkInfo();
-        break;
-    case WinUC1:
-        title = QT_TRANSLATE_NOOP("QN", "SUC1_TCU1");
-        addText(text(QT_TRANSLATE_NOOP("QN", "SUC1_GCU1")));
-        addPicture(QStringLiteral("USBConnect_") + modelSuffix(facts.modelType));
-        break;
-    case WinUC2:
-        title = QT_TRANSLATE_NOOP("QN", "SUC2_TDU1");
-        addText(text(QT_TRANSLATE_NOOP("QN", "SUC2_GDU1")));
-        addPicture(QStringLiteral("USBDisconnect_") + modelSuffix(facts.modelType));
-        break;
-    case WinAS1_LCD_OneLine:
-        title = QT_TRANSLATE_NOOP("QN", "AS1_LCD_OneLine_Title");
-        addText(text(QT_TRANSLATE_NOOP("QN", "AS1_LCD_OneLine_Desc")));
-        addText(step(QT_TRANSLATE_NOOP("QN", "AS1_LCD_OneLine_Step1_Desc"),
-                     QT_TRANSLATE_NOOP("QN", "AS1_LCD_OneLine_Step1_Way")));
-        addText(text(QT_TRANSLATE_NOOP("QN", "AS1_LCD_OneLine_Step2_Desc")));
-        addPicture(QStringLiteral("PushButton"));
-        break;
-    case WinAS1_LCD:
-        title = QT_TRANSLATE_NOOP("QN", "AS1_LCD_Title");
-        addText(text(QT_TRANSLATE_NOOP("QN", "AS1_LCD_Desc")));
-        addText(step(QT_TRANSLATE_NOOP("QN", "AS1_LCD_Step1_Desc"),
-                     QT_TRANSLATE_NOOP("QN", "AS1_LCD_Step1_Way")));
-        addText(text(QT_TRANSLATE_NOOP("QN", "AS1_LCD_Step2_Desc")));
-        addText(text(QT_TRANSLATE_NOOP("QN", "AS1_LCD_Step3_Desc")));
-        addPicture(QStringLiteral("PushButton"));
-        break;
-    case WinAS1_LCD_TP:
-        title = QT_TRANSLATE_NOOP("QN", "AS1_LCD_TP_Title");
-        addText(text(QT_TRANSLATE_NOOP("QN", "AS1_LCD_TP_Desc")));
-        addText(step(QT_TRANSLATE_NOOP("QN", "AS1_LCD_TP_Step1_Desc"),
-                     QT_TRANSLATE_NOOP("QN", "AS1_LCD_TP_Step1_Way")));
-        addText(text(QT_TRANSLATE_NOOP("QN", "AS1_LCD_TP_Step2_Desc")));
-        addText(text(QT_TRANSLATE_NOOP("QN", "AS1_LCD_TP_Step3_Desc")));
-        addPicture(QStringLiteral("PushButton"));
-        break;
-    case WinAS1_LED:
-        title = QT_TRANSLATE_NOOP("QN", "AS1_LED_Title");
-        addText(text(QT_TRANSLATE_NOOP("QN", "AS1_LED_Desc")));
-        addText(step(QT_TRANSLATE_NOOP("QN", "AS1_LED_Step1_Desc"),
-                     QT_TRANSLATE_NOOP("QN", "AS1_LED_Step1_Way")));
-        addText(text(QT_TRANSLATE_NOOP("QN", "AS1_LED_Step2_Desc")));
-        addPicture(QStringLiteral("PushButton"));
-        break;
-    case WinWA300:
-        title = QT_TRANSLATE_NOOP("QN", "WA300_Detecting_WLAN_Settings_Window");
-        addText(text(QT_TRANSLATE_NOOP("QN", "WA300_Detecting_WLAN_Settings_Text")));
-        addText(text(QT_TRANSLATE_NOOP("QN", "WA300_Detecting_WLAN_Settings_SSID_Text")));
-        addSsidLine(QT_TRANSLATE_NOOP("QN", "WA300_Detecting_WLAN_Settings_SSID"));
-        addText(text(QT_TRANSLATE_NOOP("QN", "WA300_Detecting_WLAN_Settings_Connect_Text")));
-        addChoice({QT_TRANSLATE_NOOP("QN", "WA300_Detecting_WLAN_Settings_YES"),
-                   QT_TRANSLATE_NOOP("QN", "WA300_Detecting_WLAN_Settings_NO")},
-                  {}, 0);
-        break;
-    case WinWA410:
-        title = QT_TRANSLATE_NOOP("QN", "WA410_Enable_Wireless_Window");
-        addText(text(QT_TRANSLATE_NOOP("QN", "WA410_Enable_Wireless_Desc")));
-        addText(text(QT_TRANSLATE_NOOP("QN", "WA410_Enable_Wireless_Step1")));
-        addText(text(QT_TRANSLATE_NOOP("QN", "WA410_Enable_Wireless_Note")));
-        addPicture(QStringLiteral("SetupMode"));
-        break;
-    case WinWA420:
-        title = QT_TRANSLATE_NOOP("QN", "WA420_Enable_Wireless_Window");
-        addText(text(QT_TRANSLATE_NOOP("QN", "WA420_Enable_Wireless_Desc")));
-        addText(text(QT_TRANSLATE_NOOP("QN", "WA420_Enable_Wireless_Step1")));
-        addText(text(QT_TRANSLATE_NOOP("QN", "WA420_Enable_Wireless_Note")));
-        addPicture(QStringLiteral("SetupMode"));
-        break;
-    case WinWA430:
-        title = QT_TRANSLATE_NOOP("QN", "WA430_Enable_Wireless_Window");
-        addText(text(QT_TRANSLATE_NOOP("QN", "WA430_Enable_Wireless_Desc")));
-        addText(text(QT_TRANSLATE_NOOP("QN", "WA430_Enable_Wireless_Step1")));
-        addText(text(QT_TRANSLATE_NOOP("QN", "WA430_Enable_Wireless_Note")));
-        addPicture(QStringLiteral("SetupMode"));
-        break;
-    case WinWA440:
-        title = QT_TRANSLATE_NOOP("QN", "WA440_Enable_Wireless_Window");
-        addText(text(QT_TRANSLATE_NOOP("QN", "WA440_Enable_Wireless_Desc")));
-        addText(text(QT_TRANSLATE_NOOP("QN", "WA440_Enable_Wireless_Step1")));
-        addText(text(QT_TRANSLATE_NOOP("QN", "WA440_Enable_Wireless_Note")));
-        addPicture(QStringLiteral("SetupMode"));
-        break;
-    case WinWA5000:
-        title = QT_TRANSLATE_NOOP("QN", "WA5000_Failed_To_Find_The_Device_Window");
-        addText(text(QT_TRANSLATE_NOOP("QN", "WA5000_Failed_To_Find_The_Device_Text")));
-        addChoice({QT_TRANSLATE_NOOP("QN", "WA5000_Failed_To_Find_The_Device_Retry"),
-                   QT_TRANSLATE_NOOP("QN", "WA5000_Failed_To_Find_The_Device_Someting_Else")},
-                  {}, 0);
-        break;
-    case WinWA5100:
-        title = QT_TRANSLATE_NOOP("QN", "WA5100_Failed_To_Connect_Window");
-        addText(text(QT_TRANSLATE_NOOP("QN", "WA5100_Failed_To_Connect_Text")));
-        break;
-    default:
-        break;
+    const auto layoutOf = std::find_if(std::begin(kPages), std::end(kPages),
+                                       [this](const PageLayout &p) { return p.code == code; });
+    if (layoutOf == std::end(kPages))
+        return;
+    title = QLatin1String(layoutOf->title);
+    QList<const char *> rowKeys, noteKeys;
+    const auto endChoice = [&] {
+        if (!rowKeys.isEmpty())
+            addChoice(rowKeys, noteKeys, layoutOf->preselectedRow);
+        rowKeys.clear();
+        noteKeys.clear();
+    };
+    for (const Item &item : layoutOf->items) {
+        if (item.kind != Item::Row)
+            endChoice();
+        switch (item.kind) {
+        case Item::Text:
+            addText(text(item.key));
+            break;
+        case Item::Step:
+            addText(step(item.key, item.second));
+            break;
+        case Item::InstallerText:
+            if (facts.startFromInstaller)
+                addText(text(item.key));
+            break;
+        case Item::Row:
+            rowKeys.append(item.key);
+            noteKeys.append(item.second);
+            break;
+        case Item::Confirm:
+            addConfirm(item.key);
+            break;
+        case Item::Picture:
+            addPicture(QLatin1String(item.key));
+            break;
+        case Item::UsbPicture:
+            addPicture(QLatin1String(item.key) + modelSuffix(facts.modelType));
+            break;
+        case Item::NetInfo:
+            addNetworkInfo();
+            break;
+        case Item::SsidLine:
+            addSsidLine(item.key);
+            break;
+        }
     }
+    endChoice();
 }
 
 void TamsinPage::addText(const QString &text)
@@ -240,7 +287,7 @@ void TamsinPage::addChoice(const QList<const char *> &rowKeys, const QList<const
         button->setObjectName(QStringLiteral("row%1").arg(row));
         rows->addButton(button, row);
         layout->addWidget(button);
-        if (row < noteKeys.size()) {
+        if (row < noteKeys.size() && noteKeys[row]) {
             QLabel *note = plainLabel(text(noteKeys[row]), this);
             note->setContentsMargins(24, 0, 0, 6);
             layout->addWidget(note);

@@ -51,6 +51,7 @@ signals:
 
 private:
     void addText(const QString &text);
+    // One radio button per row, each with its note below when it has one (null: none).
     void addChoice(const QList<const char *> &rowKeys, const QList<const char *> &noteKeys, int preselected);
     void addConfirm(const char *key);
     void addPicture(const QString &name);
