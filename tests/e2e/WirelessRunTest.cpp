@@ -181,8 +181,6 @@ TEST_F(AssistantRun, StartsTheWizardWhichHandsTheComputersNetworkToTheDevice)
             return;
         wizard.savePicture(QStringLiteral("AssistantRun"), QStringLiteral("WA300"));
         kept = wizard.press(kNextButton);
-        if (wizard.waitForSheetsToEnd(50))
-            wizard.savePicture(QStringLiteral("AssistantRun"), QStringLiteral("after-the-write"));
     });
 
     ASSERT_NO_FATAL_FAILURE(toConnectionType(false));
