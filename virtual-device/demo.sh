@@ -272,14 +272,33 @@ JSON
     if [ -n "${DISPLAY:-}" ] && [[ "$DISPLAY" == :* || "$DISPLAY" == unix:* ]]; then
         "$tamsin" -installer || status=$?
     else
-        local shot="$BUILD_DIR/tamsin-demo.png" delay="${QN_DEMO_SCREENSHOT_DELAY:-8}"
-        echo "No display: Tamsin runs on a virtual X display; a picture after ${delay}s goes to $shot."
+        local shot="$BUILD_DIR/tamsin-demo.png" sent="$BUILD_DIR/tamsin-demo-sending.png"
+        local delay="${QN_DEMO_SCREENSHOT_DELAY:-8}"
+        echo "No display: Tamsin runs on a virtual X display; a picture after ${delay}s goes to $shot,"
+        echo "then the demo presses Next as the user would and a picture of the progress goes to $sent."
         # A process group of its own, so that stopping the demo ends Tamsin and the X server too.
         TMPDIR="$STATE" setsid xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
             "$1" -installer & pid=$!
             sleep "$2"
             import -window root "$3" && echo "Saved $3"
-            wait "$pid"' demo "$tamsin" "$delay" "$shot" &
+            # Keep "Yes, use this network" and press Next, the rightmost button of the bottom row.
+            win=$(xdotool search --onlyvisible --name "^Wireless LAN Setup\$" | head -n 1)
+            if [ -n "$win" ]; then
+                eval "$(xdotool getwindowgeometry --shell "$win")"
+                xdotool mousemove --window "$win" $((WIDTH - 51)) $((HEIGHT - 24)) click 1
+                echo "Pressed Next: the device is searched for and set up (about a minute)"
+                # The progress sheet is a second window with the same title. This X server has no
+                # window manager to keep it above the main window, so it is raised here.
+                for i in $(seq 50); do
+                    sheet=$(xdotool search --onlyvisible --name "^Wireless LAN Setup\$" | grep -vx "$win" | head -n 1)
+                    [ -n "$sheet" ] && break
+                    sleep 0.2
+                done
+                [ -n "$sheet" ] && xdotool windowraise "$sheet"
+                sleep 1
+                import -window root "$4" && echo "Saved $4"
+            fi
+            wait "$pid"' demo "$tamsin" "$delay" "$shot" "$sent" &
         PIDS+=($!)
         LEADERS+=($!)
         wait "${PIDS[-1]}" || status=$?
