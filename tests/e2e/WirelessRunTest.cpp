@@ -83,12 +83,14 @@ public:
         return QString();
     }
 
-    // The main window, once it is shown (up to 20 s).
+    // The main window, once it is shown (up to 20 s); it is the first window with the title, and
+    // stays the one the points below are taken from when a sheet or a message opens over it.
     QString window()
     {
-        pollUntil([this] { return !display.windows(kWizardTitle).isEmpty(); }, 20000);
-        const QStringList shown = display.windows(kWizardTitle);
-        return shown.isEmpty() ? QString() : shown.first();
+        if (mainWindow.isEmpty() &&
+            pollUntil([this] { return !display.windows(kWizardTitle).isEmpty(); }, 20000))
+            mainWindow = display.windows(kWizardTitle).value(0);
+        return mainWindow;
     }
     // Waits for a progress sheet over the window to open, and then for every sheet to close and
     // stay closed for two seconds: the page after the search and the write is shown.
@@ -134,6 +136,7 @@ public:
 private:
     QTemporaryDir runtimeFolder;
     std::unique_ptr<TestSupport::ScopedEnv> screen, platform, runtime;
+    QString mainWindow;
     int shot = 0;
 };
 
@@ -399,7 +402,9 @@ TEST_F(WizardRun, GoesOnWhenTheDeviceIsPluggedInAndUnplugged)
     EXPECT_EQ(exitStatus(0), -1);
     ASSERT_TRUE(nv.control("detach nv"));
     EXPECT_EQ(exitStatus(10), 0);
-    EXPECT_TRUE(standIn.events().isEmpty() || !standIn.events().join('\n').contains(QStringLiteral("join")));
+    // The USB way leaves the computer's Wi-Fi alone.
+    EXPECT_FALSE(standIn.events().join('\n').contains(QStringLiteral("join")))
+        << standIn.events().join('\n').toStdString();
 }
 
 }   // namespace
