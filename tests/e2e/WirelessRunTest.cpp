@@ -83,12 +83,13 @@ public:
         return QString();
     }
 
-    // The main window, once it is shown (up to 20 s); it is the first window with the title, and
-    // stays the one the points below are taken from when a sheet or a message opens over it.
-    QString window()
+    // The main window, once it is shown (up to `milliseconds`); it is the first window with the
+    // title, and stays the one the points below are taken from when a sheet or a message opens
+    // over it.
+    QString window(int milliseconds = 20000)
     {
         if (mainWindow.isEmpty() &&
-            pollUntil([this] { return !display.windows(kWizardTitle).isEmpty(); }, 20000))
+            pollUntil([this] { return !display.windows(kWizardTitle).isEmpty(); }, milliseconds))
             mainWindow = display.windows(kWizardTitle).value(0);
         return mainWindow;
     }
@@ -180,7 +181,8 @@ TEST_F(AssistantRun, StartsTheWizardWhichHandsTheComputersNetworkToTheDevice)
     // network is kept.
     std::atomic<bool> kept = false;
     std::jthread user([&] {
-        if (wizard.window().isEmpty())
+        // The assistant first searches the network and then starts the wizard.
+        if (wizard.window(60000).isEmpty())
             return;
         wizard.savePicture(QStringLiteral("AssistantRun"), QStringLiteral("WA300"));
         kept = wizard.press(kNextButton);
