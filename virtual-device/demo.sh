@@ -549,7 +549,7 @@ mode_wireless() {
               {"ssid": "WQPBD-ABPHSDDXOU", "security": "wpa2", "key": "Tp9wQe4L"}],
  "connections": [{"ssid": "Home", "id": "Home", "security": "wpa2", "secret": "home-key-1", "active": true}]}
 JSON
-    DBUS_SYSTEM_BUS_ADDRESS="unix:path=$nm" python3 "$HERE/../tests/support/network-manager/network-manager-stand-in.py" \
+    DBUS_SYSTEM_BUS_ADDRESS="unix:path=$nm" /usr/bin/python3 "$HERE/../tests/support/network-manager/network-manager-stand-in.py" \
         --scenario "$STATE/wifi.json" --ready "$STATE/wifi.ready" >"$STATE/wifi.log" 2>&1 &
     PIDS+=($!)
     wait_for 150 test -e "$STATE/wifi.ready" ||
