@@ -4,19 +4,16 @@
 #include "QNDevice.h"
 #include "QNWiFiInfoOfMac.h"
 #include "QNWiFiSetterController.h"
+#include "TestSupport.h"
 #include "VirtualDeviceProcess.h"
 #include "deviceObserverOfWLANWizard.h"
 
 #include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QTest>
-#include <cstdlib>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <ostream>
-#include <sched.h>
-#include <unistd.h>
 
 // One whole run of the Wi-Fi hand-over: the computer leaves its home network for the device's
 // set-up network, hands the device the home network, and returns; the device then announces
@@ -24,35 +21,9 @@
 // namespace of its own whose loopback carries that address.
 namespace {
 
-bool writeProcFile(const char *path, const std::string &text)
-{
-    std::ofstream file(path);
-    file << text;
-    return bool(file.flush());
-}
-
-// Moves the program into a new network namespace before any thread exists (a namespace is per
-// thread, and threads inherit it); without root, inside a user namespace mapping this user to root.
-// Empty when done, else why not: then no test may reach for the set-up address.
-QString enterOwnNetwork()
-{
-    if (geteuid() != 0) {
-        const std::string uid = std::to_string(geteuid()), gid = std::to_string(getegid());
-        if (unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0)
-            return QStringLiteral("cannot make a user and network namespace");
-        if (!writeProcFile("/proc/self/setgroups", "deny") ||
-            !writeProcFile("/proc/self/uid_map", "0 " + uid + " 1") ||
-            !writeProcFile("/proc/self/gid_map", "0 " + gid + " 1"))
-            return QStringLiteral("cannot map this user in the new namespace");
-    } else if (unshare(CLONE_NEWNET) != 0) {
-        return QStringLiteral("cannot make a network namespace");
-    }
-    if (std::system("ip link set lo up && ip addr add 192.168.118.1/32 dev lo") != 0)
-        return QStringLiteral("cannot put the set-up address on the namespace's loopback");
-    return QString();
-}
-
-const QString ownNetworkFailure = enterOwnNetwork();
+// Moves the program into a network namespace of its own before any thread exists, with the set-up
+// address on its loopback. Empty when done, else why not: then no test may reach for that address.
+const QString ownNetworkFailure = TestSupport::enterOwnNetwork(QStringLiteral("192.168.118.1"));
 
 // The device observer browses: only ever the private avahi-daemon (started after the move above).
 [[maybe_unused]] ::testing::Environment *const avahiEnvironment = AvahiEnvironment::install();
