@@ -69,14 +69,6 @@ bool isValidWlanSetting(const ZAVISettingInfo &setting)
     return true;
 }
 
-void setWepKeySizeAndType(ZAVISettingInfo &setting)
-{
-    ZAVIUserSettings &u = setting.userSettings();
-    const qsizetype length = u.networkKey().size();
-    u.setWepKeySize(length == 5 || length == 10 ? 1 : (length == 13 || length == 26 ? 2 : 0));
-    u.setWepKeyType(length == 10 || length == 26 ? 1 : (length == 5 || length == 13 ? 2 : 0));
-}
-
 bool readWiFiSetting(const std::optional<QVariantMap> &wifi, ZAVISettingInfo &setting)
 {
     if (!wifi)
@@ -110,7 +102,7 @@ bool readWiFiSetting(const std::optional<QVariantMap> &wifi, ZAVISettingInfo &se
     if (!isValidWlanSetting(setting))
         return false;
     if (u.encryption() == 2)
-        setWepKeySizeAndType(setting);
+        u.setWepKeySizeAndTypeFromKey();
     return true;
 }
 

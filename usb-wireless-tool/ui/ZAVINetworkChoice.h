@@ -26,9 +26,6 @@ bool isValidSSID(const QString &ssid);
 bool isValidWepKey(const QString &key);
 bool isValidPassphrase(const QString &key);
 bool isValidWlanSetting(const ZAVISettingInfo &setting);
-// Key size and type of a WEP key by its length: 5/10 give size 1, 13/26 size 2; 10 and 26 are
-// hexadecimal digits (type 1), 5 and 13 characters (type 2); other lengths give 0.
-void setWepKeySizeAndType(ZAVISettingInfo &setting);
 
 // Takes the computer's network (the four-entry dictionary) into the user settings; false, with
 // the values set so far kept, when there is none or it is not one a device can be given.
