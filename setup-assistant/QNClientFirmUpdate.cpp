@@ -125,6 +125,8 @@ void QNClientFirmUpdate::startDownload(const QUrl &url)
     // not followed but ends the request as failed.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     mDownload = manager.post(request, mSendData);
+    // The network thread reads no further ahead than the answer may be long.
+    mDownload->setReadBufferSize(kMaxAnswerBytes);
     connect(mDownload, &QNetworkReply::readyRead, this, &QNClientFirmUpdate::downloadDidReceive);
     connect(mDownload, &QNetworkReply::finished, this, &QNClientFirmUpdate::downloadDidFinish);
 }

@@ -14,6 +14,9 @@ namespace {
 
 constexpr int kTimeoutMs = 60 * 1000;
 constexpr qint64 kDefaultMaxBytes = qint64(256) * 1024 * 1024;
+// How much the network thread reads ahead of us; without a bound it keeps reading while the
+// announced length is still being checked, and holds all of it in memory.
+constexpr qint64 kReadAheadBytes = qint64(1) * 1024 * 1024;
 // A tool server needs a redirection or two, never from https to http.
 constexpr int kMaxRedirects = 5;
 
@@ -107,6 +110,7 @@ void QNURLDownload::startDownloadWithuserState(const QVariant &)
     request.setMaximumRedirectsAllowed(kMaxRedirects);
     request.setTransferTimeout(kTimeoutMs);
     myConnection = manager.get(request);
+    myConnection->setReadBufferSize(kReadAheadBytes);
     connect(myConnection, &QNetworkReply::metaDataChanged, this, &QNURLDownload::didReceiveResponse);
     connect(myConnection, &QNetworkReply::readyRead, this, &QNURLDownload::didReceiveData);
     connect(myConnection, &QNetworkReply::finished, this, &QNURLDownload::didFinish);

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
@@ -181,10 +182,17 @@ TEST_F(ToolServer, ABodyLongerThanTheLimitFails)
     }
 }
 
+// The refusal must hold even when the window is busy as the headers arrive: the network
+// thread may not read on meanwhile.
 TEST_F(ToolServer, AnAnnouncedLengthAboveTheDefaultLimitIsNotDownloaded)
 {
     endlessBytesServed = 0;
-    const Recorder recorder = download(server->url("/tool/endless.zip"));
+    Recorder recorder;
+    QNURLDownload downloader(server->url("/tool/endless.zip"));
+    downloader.setDelegate(&recorder);
+    downloader.startDownloadWithuserState();
+    QThread::msleep(500);
+    ASSERT_TRUE(recorder.wait());
     EXPECT_TRUE(recorder.failed);
     EXPECT_LT(endlessBytesServed, qint64(64) << 20);
 }
