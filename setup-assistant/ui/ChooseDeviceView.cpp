@@ -124,9 +124,19 @@ ChooseDeviceView::ChooseDeviceView(QWidget *parent)
     ui->deviceListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ui->deviceListView->horizontalHeader()->setSectionsMovable(false);
     ui->deviceListView->horizontalHeader()->setSectionsClickable(false);
-    // The name takes the room the other columns leave.
-    ui->deviceListView->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The name takes the room the other columns leave; these are as wide as their texts on one
+    // line, taken again whenever the rows change (the header alone measures only itself).
+    ui->deviceListView->setWordWrap(false);
+    ui->deviceListView->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     ui->deviceListView->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    const auto fitColumns = [this] {
+        for (int column = 1; column < deviceArrayController.columnCount(); ++column)
+            ui->deviceListView->resizeColumnToContents(column);
+    };
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(&deviceArrayController, signal, this, fitColumns);
+    connect(&deviceArrayController, &QAbstractItemModel::dataChanged, this, fitColumns);
+    connect(&deviceArrayController, &QAbstractItemModel::modelReset, this, fitColumns);
     ui->deviceListView->verticalHeader()->hide();
     // A USB device has no address, and its record's location is this computer's name.
     ui->deviceListView->setColumnHidden(2, connectionType == ConnectionUSB);

@@ -206,6 +206,12 @@ TEST_F(NetworkWizard, RunsToCompletionWithANetworkDeviceAndSwitchesTheProgrammeO
     EXPECT_EQ(rows->index(0, 0).data().toString(), QStringLiteral("Norvale NV-2450DW Hall"));
     EXPECT_EQ(rows->index(0, 1).data().toString(), QStringLiteral("Wireless network"));
     EXPECT_EQ(rows->index(0, 2).data().toString(), QStringLiteral("127.0.0.1"));
+    // Beside the name, each column shows its texts whole.
+    const QTableView *table = devices->controls().deviceListView;
+    for (int column = 1; column < rows->columnCount(); ++column)
+        EXPECT_GT(table->columnWidth(column),
+                  table->fontMetrics().horizontalAdvance(rows->index(0, column).data().toString()))
+            << column;
     devices->controls().deviceListView->selectRow(0);
     saveScreen(QStringLiteral("ChooseDeviceView"));
 
