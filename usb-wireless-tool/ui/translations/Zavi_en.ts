@@ -125,7 +125,7 @@
     </message>
     <message>
         <source>WS98100020</source>
-        <translation>A WPA network key has 8 to 63 characters, or exactly 64 hexadecimal digits. Please check the key and enter it again.</translation>
+        <translation>A WPA network key has 8 to 63 characters. Please check the key and enter it again.</translation>
     </message>
     <message>
         <source>WS05030010</source>
