@@ -623,5 +623,9 @@
         <source>WS99020250</source>
         <translation>TKIP oder AES (automatisch)</translation>
     </message>
+    <message>
+        <source>WS01000050</source>
+        <translation>Der Drucker am USB-Kabel wird gesucht …</translation>
+    </message>
 </context>
 </TS>

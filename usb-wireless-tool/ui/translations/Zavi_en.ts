@@ -623,5 +623,9 @@
         <source>WS99020250</source>
         <translation>TKIP or AES (automatic)</translation>
     </message>
+    <message>
+        <source>WS01000050</source>
+        <translation>Looking for the printer on the USB cable…</translation>
+    </message>
 </context>
 </TS>
