@@ -58,7 +58,7 @@ const std::vector<DialogCase> &dialogCases()
          "You find the key in your wireless router's settings.\nPlease enter it again."},
         {"ZAVI9904-psk", [](QWidget *w) { return std::make_unique<ZAVI9904Controller>(2, w); },
          "The network key has the wrong length",
-         "A WPA network key has 8 to 63 characters, or exactly 64 hexadecimal digits. Please check the key "
+         "A WPA network key has 8 to 63 characters. Please check the key "
          "and enter it again."},
         {"ZAVI9906-option", [](QWidget *w) { return std::make_unique<ZAVI9906Controller>(w); }, "",
          "This printer's wireless LAN is not available.\n\n\n"

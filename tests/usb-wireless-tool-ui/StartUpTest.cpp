@@ -5,15 +5,63 @@
 #include "ZAVIWindowController.h"
 #include "ZaviFixture.h"
 
+#include "ProgressSheet.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
+using namespace std::chrono_literals;
+
 const QString kModel = QStringLiteral("Fabrikam WL-100");
+
+// Manual time that holds every thread but the main one when it first asks for the time, until the
+// test releases it: a device exchange of the start-up lookup stays unfinished meanwhile.
+class HeldClock : public ManualClock
+{
+public:
+    std::chrono::steady_clock::time_point now() const override
+    {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+            std::unique_lock lock(mutex);
+            // Bounded, so a test that never releases fails instead of hanging.
+            freed.wait_for(lock, 10s, [this] { return released; });
+        }
+        return ManualClock::now();
+    }
+    void release()
+    {
+        {
+            std::lock_guard lock(mutex);
+            released = true;
+        }
+        freed.notify_all();
+    }
+
+private:
+    mutable std::mutex mutex;
+    mutable std::condition_variable freed;
+    bool released = false;
+};
+
+ProgressSheet *visibleStartUpProgress()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QLatin1String("ZAVIStartUp") && widget->isVisible())
+            return qobject_cast<ProgressSheet *>(widget);
+    return nullptr;
+}
 
 class StartUp : public ZaviTest
 {
@@ -45,7 +93,10 @@ TEST_F(StartUp, WithoutAModelArgumentAlertsAndEndsWithZero)
 TEST_F(StartUp, DeviceWithoutWirelessOptionShowsItsDialogAndEndsWithZero)
 {
     attachWireless({{"option", "0"}});
-    clickInNextDialog("wireless-option", "OK");
+    answerNextDialog("wireless-option", [](QWidget *dialog) {
+        EXPECT_FALSE(visibleStartUpProgress()) << "the lookup's progress window is still open";
+        dialog->findChild<QPushButton *>()->click();
+    });
     ZAVIMainController controller(args({QStringLiteral("-model%1").arg(kModel).toUtf8().constData()}));
     EXPECT_EQ(controller.init(), 0);
     ASSERT_EQ(answeredDialogs.size(), 1);
@@ -58,6 +109,56 @@ TEST_F(StartUp, AbsentDeviceStillStartsTheWizard)
     ZAVIMainController controller(args({"-modelNobody 1"}));
     EXPECT_EQ(controller.init(), std::nullopt);
     EXPECT_EQ(controller.targetModelName(), QStringLiteral("Nobody 1"));
+}
+
+TEST_F(StartUp, ShowsWhatItDoesWhileTheLookupRunsAndThenTheWizard)
+{
+    attachWireless({});
+    HeldClock held;
+    Clock::setCurrent(&held);
+    ZAVIMainController controller(
+        args({QStringLiteral("-model%1").arg(kModel).toUtf8().constData(), "-title"}));
+
+    QElapsedTimer sinceStart;
+    qint64 shownAfter = -1;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        ProgressSheet *progress = visibleStartUpProgress();
+        if (!progress) {
+            if (sinceStart.elapsed() > 2000) {
+                poll.stop();
+                held.release();
+            }
+            return;
+        }
+        poll.stop();
+        shownAfter = sinceStart.elapsed();
+        EXPECT_EQ(progress->windowTitle(), QStringLiteral("Wireless Setup over USB"));
+        EXPECT_EQ(progress->text(), QStringLiteral("Looking for the printer on the USB cable…"));
+        saveScreen(progress, QStringLiteral("start-up"));
+        ZAVIWindow &window = controller.windowController()->window();
+        EXPECT_FALSE(window.isVisible());
+        // Neither the close button nor Esc ends it while the lookup runs.
+        progress->close();
+        QTest::keyClick(progress, Qt::Key_Escape);
+        EXPECT_TRUE(progress->isVisible());
+        // A second start meanwhile brings this window forward, not a wizard window without a screen.
+        ZAVIMainController second(args({"-modelXY"}));
+        EXPECT_EQ(second.init(), 0);
+        pumpEvents(300);
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_TRUE(progress->isVisible());
+        held.release();
+    });
+    sinceStart.start();
+    poll.start();
+    EXPECT_EQ(controller.init(), std::nullopt);
+    EXPECT_GE(shownAfter, 0) << "no progress window while the lookup ran";
+    EXPECT_LT(shownAfter, 1000);
+    EXPECT_FALSE(visibleStartUpProgress());
+    controller.applicationDidFinishLaunching();
+    EXPECT_EQ(controller.windowController()->window().nowCode(), QStringLiteral("ZAVI101"));
 }
 
 struct ArgumentCase

@@ -117,9 +117,11 @@ TEST_F(ZaviProgram, SetsUpTheChosenNetworkWhenDrivenAsAUserWould)
     zavi.start(QStringLiteral(QN_ZAVI_PROGRAM), {"-modelWL-100 Series", "-rocket"});
     ASSERT_TRUE(zavi.waitForStarted());
 
+    // The start-up lookup's progress window comes first; the wizard window is the one left when
+    // the scan has ended.
     ASSERT_TRUE(waitUntil([] { return !toolWindows().isEmpty(); }, 20));
-    const QString window = toolWindows().first();
     ASSERT_TRUE(waitForJob(90)) << "the scan did not end";
+    const QString window = toolWindows().first();
     savePicture("network-list");
 
     clickNext(window);   // "Home", the first row, is chosen

@@ -3,9 +3,11 @@
 #include "Bundle.h"
 #include "Clock.h"
 #include "MessageSheet.h"
+#include "ProgressSheet.h"
 #include "ZAVI9906Controller.h"
 #include "ZAVISetupMachineController.h"
 #include "ZAVISubview.h"
+#include "ZAVIText.h"
 #include "ZAVIWindow.h"
 #include "ZAVIWindowController.h"
 
@@ -58,13 +60,22 @@ std::optional<int> ZAVIMainController::init()
     _ZAVIWindowController =
         std::make_unique<ZAVIWindowController>(checkAppArgument(QStringLiteral("-title")));
     // The device lookup and the option query run on the device thread like every exchange; the
-    // main thread goes on handling events meanwhile.
+    // main thread goes on handling events meanwhile. A printer that is slow to answer takes
+    // seconds here, so a progress window shows at once what the tool is doing; the wizard window
+    // waits for the answer.
     deviceThread.start();
+    ProgressSheet lookup(nullptr, ZAVIText(QT_TRANSLATE_NOOP("QN", "WS01000050")));
+    lookup.setObjectName(QStringLiteral("ZAVIStartUp"));
+    lookup.setWindowTitle(ZAVIText(QT_TRANSLATE_NOOP("QN", "WS01000010")));
+    startUpProgress = &lookup;
+    lookup.start();
     const QVariant option = waitOnDeviceThread([this]() -> QVariant {
         _ZAVISetupMachineController = std::make_shared<ZAVISetupMachineController>(mTargetModelName);
         const std::optional<QString> answer = _ZAVISetupMachineController->wifiOptionAvailable();
         return answer ? QVariant(*answer) : QVariant();
     });
+    startUpProgress = nullptr;
+    lookup.finish();
     if (option.isValid() && option.toString() == QStringLiteral("0")) {
         ZAVI9906Controller().runModal();
         return 0;
@@ -191,6 +202,12 @@ QVariant ZAVIMainController::waitOnDeviceThread(const std::function<QVariant()> 
 
 void ZAVIMainController::activateWindow()
 {
+    // During the start-up lookup the progress window is what there is to show.
+    if (startUpProgress) {
+        startUpProgress->raise();
+        startUpProgress->activateWindow();
+        return;
+    }
     if (!_ZAVIWindowController)
         return;
     ZAVIWindow &window = _ZAVIWindowController->window();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+class ProgressSheet;
 class ZAVISetupMachineController;
 class ZAVISubview;
 class ZAVIWindowController;
@@ -61,6 +62,8 @@ private:
     std::unique_ptr<ZAVIWindowController> _ZAVIWindowController;
     std::shared_ptr<ZAVISetupMachineController> _ZAVISetupMachineController;
     QString mTargetModelName;
+    // The progress window while the start-up lookup runs, else null.
+    ProgressSheet *startUpProgress = nullptr;
     QThread deviceThread;
     std::unique_ptr<QObject> deviceWorker;
     int runningJobs = 0;

@@ -125,7 +125,7 @@
     </message>
     <message>
         <source>WS98100020</source>
-        <translation>Ein WPA-Netzwerkschlüssel hat 8 bis 63 Zeichen oder genau 64 Hexadezimalziffern. Bitte prüfen Sie den Schlüssel und geben Sie ihn erneut ein.</translation>
+        <translation>Ein WPA-Netzwerkschlüssel hat 8 bis 63 Zeichen. Bitte prüfen Sie den Schlüssel und geben Sie ihn erneut ein.</translation>
     </message>
     <message>
         <source>WS05030010</source>
@@ -622,6 +622,10 @@
     <message>
         <source>WS99020250</source>
         <translation>TKIP oder AES (automatisch)</translation>
+    </message>
+    <message>
+        <source>WS01000050</source>
+        <translation>Der Drucker am USB-Kabel wird gesucht …</translation>
     </message>
 </context>
 </TS>

@@ -125,7 +125,7 @@
     </message>
     <message>
         <source>WS98100020</source>
-        <translation>A WPA network key has 8 to 63 characters, or exactly 64 hexadecimal digits. Please check the key and enter it again.</translation>
+        <translation>A WPA network key has 8 to 63 characters. Please check the key and enter it again.</translation>
     </message>
     <message>
         <source>WS05030010</source>
@@ -622,6 +622,10 @@
     <message>
         <source>WS99020250</source>
         <translation>TKIP or AES (automatic)</translation>
+    </message>
+    <message>
+        <source>WS01000050</source>
+        <translation>Looking for the printer on the USB cable…</translation>
     </message>
 </context>
 </TS>
