@@ -14,6 +14,7 @@
 
 #include <QJsonDocument>
 #include <QThread>
+#include <algorithm>
 #include <thread>
 
 // Whole runs of the wireless path with the programs as child processes: the wireless wizard on an
@@ -92,6 +93,15 @@ public:
             pollUntil([this] { return !display.windows(kWizardTitle).isEmpty(); }, milliseconds))
             mainWindow = display.windows(kWizardTitle).value(0);
         return mainWindow;
+    }
+    // Whether a sheet of the wizard is open and the display shows it, not the main window, at its
+    // middle.
+    bool sheetShownOverWindow()
+    {
+        const QStringList shown = display.windows(kWizardTitle);
+        return std::any_of(shown.begin(), shown.end(), [this](const QString &sheet) {
+            return sheet != window() && display.isOnTop(sheet);
+        });
     }
     // Waits for a progress sheet over the window to open, and then for every sheet to close and
     // stay closed for two seconds: the page after the search and the write is shown.
@@ -324,6 +334,11 @@ TEST_F(WizardRun, ShowsTheFailureWhenTheDeviceRefusesTheNetwork)
     ASSERT_TRUE(wizard.press(kNextButton));
     QElapsedTimer timer;
     timer.start();
+    // The search's progress sheet opens over the window, with no window manager to keep it there.
+    ASSERT_TRUE(pollUntil([&] { return wizard.display.windows(kWizardTitle).size() >= 2; }, 10000));
+    QThread::msleep(500);
+    EXPECT_TRUE(wizard.sheetShownOverWindow());
+    picture(QStringLiteral("WA501"));
     ASSERT_TRUE(wizard.waitForSheetsToEnd(100)) << nv.output.constData();
     std::printf("the failure page %lld ms after Next\n", qint64(timer.elapsed()));
     picture(QStringLiteral("WA5100"));
