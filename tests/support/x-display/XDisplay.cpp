@@ -111,6 +111,16 @@ bool XDisplay::savePicture(const QString &path) const
     return QProcess::execute(QStringLiteral("import"), {"-display", display, "-window", "root", path}) == 0;
 }
 
+QImage XDisplay::picture(const QString &window) const
+{
+    QProcess import;
+    import.start(QStringLiteral("import"), {"-display", display, "-window", window, "png:-"});
+    if (!import.waitForFinished(10000) || import.exitStatus() != QProcess::NormalExit ||
+        import.exitCode() != 0)
+        return QImage();
+    return QImage::fromData(import.readAllStandardOutput(), "PNG");
+}
+
 bool pollUntil(const std::function<bool()> &condition, int milliseconds)
 {
     QElapsedTimer timer;

@@ -1,4 +1,5 @@
 #pragma once
+#include <QImage>
 #include <QProcess>
 #include <QSize>
 #include <QString>
@@ -32,6 +33,8 @@ public:
     bool keys(const QString &window, const QStringList &keys) const;
     // Saves a picture of the whole screen.
     bool savePicture(const QString &path) const;
+    // What the server shows of `window`; a null image when it cannot be read.
+    QImage picture(const QString &window) const;
 
     // One xdotool command against this server: its output, or nullopt when it failed.
     std::optional<QString> xdotool(const QStringList &arguments) const;
