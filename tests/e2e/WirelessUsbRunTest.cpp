@@ -65,9 +65,14 @@ protected:
         ASSERT_TRUE(wizard.press(kNextButton));
         picture(QStringLiteral("UC1"));
     }
-    // The USB way leaves the computer's Wi-Fi alone.
-    void expectNoJoin()
+    // On the page that asks to unplug the cable: the wizard waits for that and then ends with 0. The
+    // USB way leaves the computer's Wi-Fi alone.
+    void unplugAndExpectTheEnd()
     {
+        picture(QStringLiteral("UC2"));
+        EXPECT_EQ(exitStatus(0), -1);
+        ASSERT_TRUE(nv.control("detach nv"));
+        EXPECT_EQ(exitStatus(10), 0);
         EXPECT_FALSE(standIn.events().join('\n').contains(QStringLiteral("join")))
             << standIn.events().join('\n').toStdString();
     }
@@ -106,11 +111,7 @@ TEST_F(WizardUsbRun, GoesOnWhenTheDeviceIsPluggedInAndUnplugged)
 
     ASSERT_TRUE(nv.control("attach nv"));
     QThread::msleep(2000);
-    picture(QStringLiteral("UC2"));
-    EXPECT_EQ(exitStatus(0), -1);
-    ASSERT_TRUE(nv.control("detach nv"));
-    EXPECT_EQ(exitStatus(10), 0);
-    expectNoJoin();
+    ASSERT_NO_FATAL_FAILURE(unplugAndExpectTheEnd());
 }
 
 // The device plugged in starts the real USB tool from the medium, with the wizard's window hidden
@@ -152,11 +153,7 @@ TEST_F(WizardUsbRun, HandsTheComputersNetworkToTheDeviceThroughTheUsbTool)
     ASSERT_TRUE(pollUntil([&] { return !wizard.display.windows(kWizardTitle).isEmpty(); }, 10000))
         << "the wizard did not come back";
     QThread::msleep(500);
-    picture(QStringLiteral("UC2"));
-    EXPECT_EQ(exitStatus(0), -1);
-    ASSERT_TRUE(nv.control("detach nv"));
-    EXPECT_EQ(exitStatus(10), 0);
-    expectNoJoin();
+    ASSERT_NO_FATAL_FAILURE(unplugAndExpectTheEnd());
 }
 
 }   // namespace
