@@ -10,6 +10,7 @@
 #include "MobileSetupView.h"
 #include "QNDeviceSetting.h"
 #include "QNTestControllerClient.h"
+#include "WindowStacking.h"
 #include "WizardCompletion.h"
 
 #include <QAbstractButton>
@@ -231,25 +232,7 @@ void OndaraWindow::showCentred()
 
 void OndaraWindow::moveAppToFront()
 {
-    mWindow->show();
-    mWindow->raise();
-    // Without a window manager a raised window covers every other, its own sheets included: they
-    // go back above it, and the modal one keeps the input.
-    QWidget *modal = QApplication::activeModalWidget();
-    for (QWidget *top : QApplication::topLevelWidgets())
-        if (top->isVisible() && top != modal && isSheetOfWindow(top))
-            top->raise();
-    if (modal && isSheetOfWindow(modal)) {
-        modal->raise();
-        modal->activateWindow();
-    } else {
-        mWindow->activateWindow();
-    }
-}
-
-bool OndaraWindow::isSheetOfWindow(const QWidget *top) const
-{
-    return top->parentWidget() && top->parentWidget()->window() == mWindow.get();
+    bringToFrontWithSheets(mWindow.get());
 }
 
 void OndaraWindow::validatePrinterMenu()

@@ -63,8 +63,6 @@ protected:
 
 private:
     void setUpMenus(bool labelPrinterMedium);
-    // A window shown over the main window: a sheet, an alert or a progress sheet.
-    bool isSheetOfWindow(const QWidget *top) const;
     void showAbout();
     // The product research item is enabled once the chosen device takes part in the programme.
     void validatePrinterMenu();

@@ -5,6 +5,7 @@
 #include "PageRules.h"
 #include "ProgressSheet.h"
 #include "TamsinPage.h"
+#include "WindowStacking.h"
 #include "WizardPage.h"
 
 #include <QApplication>
@@ -345,9 +346,7 @@ void QNWindowController::closeWindow()
 
 void QNWindowController::showWindow()
 {
-    mainWindow->show();
-    mainWindow->raise();
-    mainWindow->activateWindow();
+    bringToFrontWithSheets(mainWindow.get());
 }
 
 void QNWindowController::orderOutWindow()

@@ -70,6 +70,7 @@ public:
     int firstWindowCode() const { return mSequence.firstWindowCode(); }
     bool checkEndWindow() const { return mSequence.checkEndWindow(); }
     void closeWindow();
+    // Shows the main window in front, with its open sheets above it.
     void showWindow();
     void orderOutWindow();
 

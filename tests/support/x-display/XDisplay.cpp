@@ -64,24 +64,40 @@ QStringList XDisplay::windows(const QString &pattern) const
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-bool XDisplay::click(const QString &window, int x, int y) const
+std::optional<QSize> XDisplay::size(const QString &window) const
 {
     const std::optional<QString> geometry = xdotool({"getwindowgeometry", "--shell", window});
     if (!geometry)
-        return false;
-    int width = 0;
-    int height = 0;
+        return std::nullopt;
+    QSize size;
     for (const QString &line : geometry->split(QLatin1Char('\n'))) {
         if (line.startsWith(QLatin1String("WIDTH=")))
-            width = line.mid(6).toInt();
+            size.setWidth(line.mid(6).toInt());
         if (line.startsWith(QLatin1String("HEIGHT=")))
-            height = line.mid(7).toInt();
+            size.setHeight(line.mid(7).toInt());
     }
-    if (width <= 0 || height <= 0)
+    if (size.isEmpty())
+        return std::nullopt;
+    return size;
+}
+
+bool XDisplay::click(const QString &window, int x, int y) const
+{
+    const std::optional<QSize> shown = size(window);
+    return shown && xdotool({"mousemove", "--window", window, QString::number(x < 0 ? shown->width() + x : x),
+                             QString::number(y < 0 ? shown->height() + y : y), "click", "1"})
+                        .has_value();
+}
+
+bool XDisplay::isOnTop(const QString &window) const
+{
+    const std::optional<QSize> shown = size(window);
+    if (!shown)
         return false;
-    return xdotool({"mousemove", "--window", window, QString::number(x < 0 ? width + x : x),
-                    QString::number(y < 0 ? height + y : y), "click", "1"})
-        .has_value();
+    const std::optional<QString> location =
+        xdotool({"mousemove", "--window", window, QString::number(shown->width() / 2),
+                 QString::number(shown->height() / 2), "getmouselocation", "--shell"});
+    return location && location->split(QLatin1Char('\n')).contains(QStringLiteral("WINDOW=") + window);
 }
 
 bool XDisplay::keys(const QString &window, const QStringList &keys) const
@@ -93,6 +109,16 @@ bool XDisplay::savePicture(const QString &path) const
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     return QProcess::execute(QStringLiteral("import"), {"-display", display, "-window", "root", path}) == 0;
+}
+
+QImage XDisplay::picture(const QString &window) const
+{
+    QProcess import;
+    import.start(QStringLiteral("import"), {"-display", display, "-window", window, "png:-"});
+    if (!import.waitForFinished(10000) || import.exitStatus() != QProcess::NormalExit ||
+        import.exitCode() != 0)
+        return QImage();
+    return QImage::fromData(import.readAllStandardOutput(), "PNG");
 }
 
 bool pollUntil(const std::function<bool()> &condition, int milliseconds)

@@ -1,5 +1,7 @@
 #pragma once
+#include <QImage>
 #include <QProcess>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -24,15 +26,22 @@ public:
     QStringList windows(const QString &pattern) const;
     // Clicks at a point of `window`; a negative coordinate counts from its right or bottom edge.
     bool click(const QString &window, int x, int y) const;
+    // Whether the server shows `window` itself at its middle, no other window over it there; the
+    // pointer is moved there.
+    bool isOnTop(const QString &window) const;
     // Presses keys ("Tab", "space", "Escape") with the window focused.
     bool keys(const QString &window, const QStringList &keys) const;
     // Saves a picture of the whole screen.
     bool savePicture(const QString &path) const;
+    // What the server shows of `window`; a null image when it cannot be read.
+    QImage picture(const QString &window) const;
 
     // One xdotool command against this server: its output, or nullopt when it failed.
     std::optional<QString> xdotool(const QStringList &arguments) const;
 
 private:
+    std::optional<QSize> size(const QString &window) const;
+
     QProcess server;
     QString display;
 };
