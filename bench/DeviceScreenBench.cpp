@@ -6,7 +6,9 @@
 // offscreen, on the real clock, as the program drives it. After each run avahi-browse resolves the
 // same devices, for the ratio of the two.
 //
-// QN_BENCH_DEVICE_COUNTS: the device counts to run, comma-separated (default 1,100,250,1000).
+// QN_BENCH_DEVICE_COUNTS: the device counts to run, comma-separated (default 1,100,250,1000). The
+// console shows the aggregates; --benchmark_out=FILE also keeps every repetition, the first run
+// after the devices started among them.
 #include "AssistantState.h"
 #include "AvahiBrowse.h"
 #include "AvahiFixture.h"
@@ -257,7 +259,7 @@ void registerDeviceCounts()
             ->Repetitions(count >= 1000  ? 2
                           : count >= 250 ? 3
                                          : 5)
-            ->ReportAggregatesOnly(true);
+            ->DisplayAggregatesOnly(true);
     }
 }
 

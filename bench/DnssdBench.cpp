@@ -109,11 +109,12 @@ void BM_ReportAfterRegistration(benchmark::State &state)
         runUntil([] { return false; }, 300);   // both browsers settled before the announcement
 
         const QString name = QStringLiteral("Latency-%1").arg(++round);
+        // Declared before the publisher: its end still delivers output to the handler below.
+        qint64 registered = -1;
+        QByteArray output;
         // The registration is noticed inside the event loop, so the search is never held up by the wait.
         Publisher publisher = avahi->startPublisher(
             name, benchType, 631, {QStringLiteral("usb_MFG=Acme"), QStringLiteral("usb_MDL=L1")});
-        qint64 registered = -1;
-        QByteArray output;
         QObject::connect(publisher.get(), &QProcess::readyReadStandardOutput, publisher.get(), [&] {
             output += publisher->readAll();
             if (registered < 0 && output.contains("Established under name"))

@@ -1,9 +1,11 @@
 #include "DnssdBrowser.h"
 
+#include "DnssdBusLookups.h"
 #include "DnssdClient.h"
 #include "Log.h"
 
 #include <avahi-client/lookup.h>
+#include <avahi-common/domain.h>
 #include <avahi-common/error.h>
 
 struct DnssdBrowserEvents
@@ -13,18 +15,12 @@ struct DnssdBrowserEvents
                       void *userdata)
     {
         auto *browser = static_cast<DnssdBrowser *>(userdata);
-        if (event != AVAHI_BROWSER_NEW && event != AVAHI_BROWSER_REMOVE) {
-            if (event == AVAHI_BROWSER_FAILURE)
-                qnLog(QStringLiteral("! Browsing %1 failed").arg(browser->type));
-            return;
-        }
-        auto service = std::make_shared<DnssdService>(QString::fromUtf8(name ? name : ""),
-                                                      QString::fromUtf8(type ? type : ""),
-                                                      QString::fromUtf8(domain ? domain : ""), interface);
-        // A copy: the handler may stop and destroy this browser.
-        const DnssdBrowser::Handler handler = browser->handler;
-        handler(event == AVAHI_BROWSER_NEW ? DnssdBrowser::Event::Added : DnssdBrowser::Event::Removed,
-                service);
+        if (event == AVAHI_BROWSER_NEW || event == AVAHI_BROWSER_REMOVE)
+            browser->report(event == AVAHI_BROWSER_NEW, QString::fromUtf8(name ? name : ""),
+                            QString::fromUtf8(type ? type : ""), QString::fromUtf8(domain ? domain : ""),
+                            interface);
+        else if (event == AVAHI_BROWSER_FAILURE)
+            qnLog(QStringLiteral("! Browsing %1 failed").arg(browser->type));
     }
 };
 
@@ -40,6 +36,43 @@ DnssdBrowser::~DnssdBrowser()
 bool DnssdBrowser::start()
 {
     stop();
+    const QByteArray typeBytes = dnssdWithoutFinalDot(type).toUtf8();
+    if (!avahi_is_valid_service_type_generic(typeBytes.constData())) {
+        qnLog(QStringLiteral("! Cannot browse %1: not a service type").arg(type));
+        return false;
+    }
+    if (DnssdBusLookups::instance().available()) {
+        startOverBus();
+        return true;
+    }
+    return startWithClient();
+}
+
+void DnssdBrowser::startOverBus()
+{
+    DnssdBusLookups::Handler events;
+    events.signal = [this](const QString &member, const QVariantList &arguments) {
+        const bool added = member == QLatin1String("ItemNew");
+        if (added || member == QLatin1String("ItemRemove"))
+            report(added, arguments.value(2).toString(), arguments.value(3).toString(),
+                   arguments.value(4).toString(), arguments.value(0).toInt());
+        else if (member == QLatin1String("Failure"))
+            qnLog(QStringLiteral("! Browsing %1 failed: %2").arg(type, arguments.value(0).toString()));
+    };
+    events.failed = [this](bool unsupported) {
+        busBrowser = 0;
+        if (!unsupported || !startWithClient())
+            qnLog(QStringLiteral("! Cannot browse %1").arg(type));
+    };
+    busBrowser = DnssdBusLookups::instance().open(DnssdBusLookups::Kind::ServiceBrowser,
+                                                  {qint32(AVAHI_IF_UNSPEC), qint32(AVAHI_PROTO_UNSPEC),
+                                                   dnssdWithoutFinalDot(type), dnssdWithoutFinalDot(domain),
+                                                   QVariant::fromValue(quint32(0))},
+                                                  std::move(events));
+}
+
+bool DnssdBrowser::startWithClient()
+{
     AvahiClient *client = DnssdClient::instance().client();
     if (!client)
         return false;
@@ -56,8 +89,21 @@ bool DnssdBrowser::start()
     return browser != nullptr;
 }
 
+void DnssdBrowser::report(bool added, const QString &name, const QString &serviceType,
+                          const QString &serviceDomain, int interface)
+{
+    auto service = std::make_shared<DnssdService>(name, serviceType, serviceDomain, interface);
+    // A copy: the handler may stop and destroy this browser.
+    const Handler told = handler;
+    told(added ? Event::Added : Event::Removed, service);
+}
+
 void DnssdBrowser::stop()
 {
+    if (busBrowser) {
+        DnssdBusLookups::instance().close(busBrowser);
+        busBrowser = 0;
+    }
     if (browser) {
         avahi_service_browser_free(browser);
         browser = nullptr;

@@ -22,15 +22,22 @@ public:
     DnssdBrowser(const DnssdBrowser &) = delete;
     DnssdBrowser &operator=(const DnssdBrowser &) = delete;
 
-    // false when the browser cannot be created (no daemon, malformed type).
+    // False for a malformed type, or when the daemon cannot be reached (no system bus). The
+    // browser is made in the background: a daemon that refuses it later says so in the log.
     bool start();
     void stop();
 
 private:
     friend struct DnssdBrowserEvents;
+    // Over the daemon's D-Bus interface, or through avahi-client where the daemon lacks it.
+    void startOverBus();
+    bool startWithClient();
+    void report(bool added, const QString &name, const QString &serviceType, const QString &serviceDomain,
+                int interface);
 
     QString type;
     QString domain;
     Handler handler;
+    quint64 busBrowser = 0;   // the D-Bus lookup, 0 for none
     AvahiServiceBrowser *browser = nullptr;
 };

@@ -8,10 +8,11 @@
 #include <functional>
 #include <map>
 
-// The process's one connection to the avahi daemon, made on first use on the main thread and
-// driven by its event loop. While the daemon is absent the connection waits for it; browsers and
-// resolvers asked for meanwhile cannot be created. A connection that failed (the daemon or the bus
-// went away) is replaced on the next request once none of its browsers and resolvers is left.
+// The process's one avahi-client connection, made on first use on the main thread and driven by
+// its event loop: for publishing, and for browsers and resolvers where the daemon lacks the D-Bus
+// interface DnssdBusLookups uses. While the daemon is absent the connection waits for it; browsers
+// and resolvers asked for meanwhile cannot be created. A connection that failed (the daemon or the
+// bus went away) is replaced on the next request once none of its objects is left.
 class DnssdClient
 {
 public:
@@ -36,9 +37,9 @@ public:
     // at exit go with it.
     void freeLater(std::function<void()> free);
 
-    // Makes an avahi object later, a few per turn of the event loop, in the order asked: each
-    // creation is a blocking round trip to the daemon, and a browser reporting hundreds of
-    // services in one go would otherwise stall the event loop for as many round trips.
+    // Makes an avahi object later, a few per turn of the event loop, in the order asked: an
+    // avahi-client creation is a blocking round trip to the daemon, and a browser reporting
+    // hundreds of services in one go would otherwise stall the event loop for as many round trips.
     void createLater(std::function<void()> create);
 
     // Told of every state change of the connection (also of one replaced later), with the client

@@ -32,11 +32,14 @@ public:
     bool isCollecting() const { return bool(onDone); }
 
 private:
-    friend class DnssdRecordBrowsers;
     friend struct DnssdAddressEvents;
     void addressFound(uint16_t type, const void *rdata, size_t size);
     // One browser has given what the cache holds (or failed); the last one ends the collection.
     void browserDone();
+    void openBusBrowser(uint16_t type);
+    // Forgets a D-Bus browser that has ended; the others when the collection ends.
+    void busBrowserEnded(quint64 ticket);
+    void closeBusBrowsers();
     // Where the daemon's D-Bus browsers cannot be had: avahi-client's. False if none could be made.
     bool startAvahiBrowser(uint16_t type);
     void finish();
@@ -62,4 +65,5 @@ private:
         std::shared_ptr<AvahiContext> context;
     };
     std::vector<AvahiOpen> avahiOpen;
+    std::vector<quint64> busBrowsers;   // the D-Bus lookups
 };

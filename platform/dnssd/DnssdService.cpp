@@ -1,8 +1,10 @@
 #include "DnssdService.h"
 
+#include "DnssdBusLookups.h"
 #include "DnssdClient.h"
 #include "Log.h"
 
+#include <QDBusArgument>
 #include <arpa/inet.h>
 #include <avahi-client/lookup.h>
 #include <avahi-common/defs.h>
@@ -53,7 +55,8 @@ struct DnssdResolverEvents
         if (!service || resolver != service->resolver)
             return;
         if (event == AVAHI_RESOLVER_FOUND)
-            service->found(hostName, port, txt, numericAddress(address));
+            service->found(QString::fromUtf8(hostName ? hostName : ""), port,
+                           DnssdTxtRecord::fromStringList(txt), numericAddress(address));
         else
             service->failed();
     }
@@ -115,7 +118,7 @@ void DnssdService::startResolve(std::function<void(DnssdService &)> done)
     const std::weak_ptr<int> alive = lifetime;
     const quint64 run = runs;
     DnssdClient::instance().createLater([this, alive, run] {
-        if (!alive.expired() && run == runs && resolving && !resolver)
+        if (!alive.expired() && run == runs && resolving && !resolver && !busResolver)
             attempt();
     });
 }
@@ -133,6 +136,10 @@ void DnssdService::cancelResolve()
 
 void DnssdService::freeResolver()
 {
+    if (busResolver) {
+        DnssdBusLookups::instance().close(busResolver);
+        busResolver = 0;
+    }
     if (!resolver)
         return;
     resolverContext->service = nullptr;
@@ -145,11 +152,50 @@ void DnssdService::freeResolver()
 void DnssdService::attempt()
 {
     ++attempts;
+    if (DnssdBusLookups::instance().available())
+        attemptOverBus();
+    else
+        attemptWithClient();
+}
+
+void DnssdService::attemptOverBus()
+{
+    DnssdBusLookups::Handler handler;
+    // The lookup is closed with the resolution, so nothing reaches a service that is gone.
+    handler.signal = [this](const QString &member, const QVariantList &arguments) {
+        if (member == QLatin1String("Found")) {
+            QByteArrayList txtEntries;
+            arguments.value(9).value<QDBusArgument>() >> txtEntries;
+            // The daemon sends the entries last first.
+            std::reverse(txtEntries.begin(), txtEntries.end());
+            found(arguments.value(5).toString(), quint16(arguments.value(8).toUInt()),
+                  DnssdTxtRecord::fromEntries(txtEntries), arguments.value(7).toString());
+        } else if (member == QLatin1String("Failure")) {
+            failed();
+        }
+    };
+    handler.failed = [this](bool unsupported) {
+        busResolver = 0;
+        if (unsupported)
+            attemptWithClient();
+        else
+            failed();
+    };
+    // Any interface: a service still announced elsewhere resolves after one of its announcements went.
+    busResolver = DnssdBusLookups::instance().open(
+        DnssdBusLookups::Kind::ServiceResolver,
+        {qint32(AVAHI_IF_UNSPEC), qint32(AVAHI_PROTO_UNSPEC), serviceName, dnssdWithoutFinalDot(serviceType),
+         dnssdWithoutFinalDot(serviceDomain), qint32(addressFamily(attempts)),
+         QVariant::fromValue(quint32(0))},
+        std::move(handler));
+}
+
+void DnssdService::attemptWithClient()
+{
     AvahiClient *client = DnssdClient::instance().client();
     const QByteArray nameBytes = serviceName.toUtf8();
     const QByteArray typeBytes = dnssdWithoutFinalDot(serviceType).toUtf8();
     const QByteArray domainBytes = dnssdWithoutFinalDot(serviceDomain).toUtf8();
-    // Any interface: a service still announced elsewhere resolves after one of its announcements went.
     const AvahiProtocol family = addressFamily(attempts);
     auto context = std::make_shared<ResolverContext>(ResolverContext{this});
     if (client)
@@ -165,10 +211,11 @@ void DnssdService::attempt()
     }
 }
 
-void DnssdService::found(const char *hostName, quint16 port, AvahiStringList *txtList, const QString &address)
+void DnssdService::found(const QString &hostName, quint16 port, const DnssdTxtRecord &txtRecord,
+                         const QString &address)
 {
     freeResolver();
-    pending = {QString::fromUtf8(hostName ? hostName : ""), port, DnssdTxtRecord::fromStringList(txtList)};
+    pending = {hostName, port, txtRecord};
     hostAddresses = std::make_unique<DnssdHostAddresses>(pending.host, address,
                                                          addressFamily(attempts) == AVAHI_PROTO_UNSPEC);
     const std::weak_ptr<int> alive = lifetime;

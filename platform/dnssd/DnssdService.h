@@ -70,11 +70,16 @@ private:
     friend struct DnssdResolverEvents;
     struct ResolverContext;
     void attempt();
-    void found(const char *hostName, quint16 port, AvahiStringList *txtList, const QString &address);
+    // Over the daemon's D-Bus interface, or through avahi-client where the daemon lacks it.
+    void attemptOverBus();
+    void attemptWithClient();
+    void found(const QString &hostName, quint16 port, const DnssdTxtRecord &txtRecord,
+               const QString &address);
     void collected(const QStringList &addresses);
     void report(const QStringList &addresses);
     void failed();
-    // Hands the resolver to the client to be freed later; its late events reach nobody.
+    // Closes the resolver (an avahi-client one is handed to the client to be freed later); its late
+    // events reach nobody.
     void freeResolver();
 
     QString serviceName;
@@ -87,6 +92,7 @@ private:
     DnssdTxtRecord txt;
     QStringList addressList;
 
+    quint64 busResolver = 0;   // the D-Bus lookup, 0 for none
     AvahiServiceResolver *resolver = nullptr;
     std::shared_ptr<ResolverContext> resolverContext;
     std::function<void(DnssdService &)> onResolved;

@@ -1,6 +1,5 @@
 #include "DnssdTxtRecord.h"
 
-#include <avahi-common/malloc.h>
 #include <avahi-common/strlst.h>
 
 namespace {
@@ -15,22 +14,25 @@ bool sameKey(const QByteArray &a, const QByteArray &b)
 
 DnssdTxtRecord DnssdTxtRecord::fromStringList(AvahiStringList *list)
 {
+    QList<QByteArray> entries;
+    for (AvahiStringList *item = list; item; item = avahi_string_list_get_next(item))
+        entries.append(QByteArray(reinterpret_cast<const char *>(avahi_string_list_get_text(item)),
+                                  qsizetype(avahi_string_list_get_size(item))));
+    return fromEntries(entries);
+}
+
+DnssdTxtRecord DnssdTxtRecord::fromEntries(const QList<QByteArray> &entries)
+{
     DnssdTxtRecord record;
-    for (AvahiStringList *item = list; item; item = avahi_string_list_get_next(item)) {
-        char *key = nullptr;
-        char *value = nullptr;
-        size_t size = 0;
-        if (avahi_string_list_get_pair(item, &key, &value, &size) != 0)
+    for (const QByteArray &entry : entries) {
+        const qsizetype equals = entry.indexOf('=');
+        const QByteArray key = equals < 0 ? entry : entry.left(equals);
+        if (key.isEmpty() || record.contains(key))
             continue;
-        const QByteArray keyBytes(key);
-        if (!keyBytes.isEmpty() && !record.contains(keyBytes)) {
-            Entry entry{keyBytes, std::nullopt};
-            if (value)
-                entry.value = QByteArray(value, static_cast<qsizetype>(size));
-            record.items.append(entry);
-        }
-        avahi_free(key);
-        avahi_free(value);
+        Entry item{key, std::nullopt};
+        if (equals >= 0)
+            item.value = entry.mid(equals + 1);
+        record.items.append(item);
     }
     return record;
 }

@@ -20,6 +20,8 @@ public:
     // Reads the entries of an avahi string list from its head on; a resolver hands them over in
     // record order.
     static DnssdTxtRecord fromStringList(AvahiStringList *list);
+    // Reads the entries ("key=value" or "key") in the order given.
+    static DnssdTxtRecord fromEntries(const QList<QByteArray> &entries);
     // Reads TXT wire data (length-prefixed strings); nullopt when it is malformed.
     static std::optional<DnssdTxtRecord> fromWireData(const QByteArray &data);
 

@@ -58,6 +58,18 @@ bool resolve(DnssdService &service)
     return QTest::qWaitFor([&] { return done; }, 10000);
 }
 
+// `count` resolutions of one _ipp._tcp service started at once; each report counts in `reports`.
+std::vector<std::unique_ptr<DnssdService>> startResolutions(const QString &name, int count, int &reports)
+{
+    std::vector<std::unique_ptr<DnssdService>> services;
+    for (int i = 0; i < count; ++i) {
+        services.push_back(
+            std::make_unique<DnssdService>(name, QStringLiteral("_ipp._tcp."), QStringLiteral("local.")));
+        services.back()->startResolve([&reports](DnssdService &) { ++reports; });
+    }
+    return services;
+}
+
 TEST_F(Dnssd, BrowsesResolvesAndSeesWithdrawal)
 {
     Seen seen;
@@ -340,17 +352,68 @@ TEST_F(Dnssd, AServiceThatNeverResolvesIsTriedAgainButNeverReported)
     service->cancelResolve();
 }
 
-// Runs last: it replaces the program's daemon.
+// Services let go of while their resolution is under way, some before the daemon has made their
+// resolver and some after: none is reported, and every resolver is freed (the daemon gives a client
+// 1,024 objects, fewer than these rounds make), so later resolutions still work.
+TEST_F(Dnssd, ResolutionsDroppedWhilePendingReportNothingAndFreeTheirResolvers)
+{
+    int reports = 0;
+    for (int round = 0; round < 3; ++round) {
+        // Never announced: the resolvers wait for an answer until they are freed.
+        auto services = startResolutions(QStringLiteral("Absent"), 400, reports);
+        QTest::qWait(round == 0 ? 0 : 500);
+        for (size_t i = 0; i < services.size(); ++i) {
+            if (i % 2)
+                services[i]->cancelResolve();
+            else
+                services[i].reset();
+        }
+    }
+    auto publisher =
+        AvahiEnvironment::fixture().publish(QStringLiteral("After Drops"), QStringLiteral("_ipp._tcp"), 631);
+    ASSERT_TRUE(publisher);
+    int resolved = 0;
+    const auto later = startResolutions(QStringLiteral("After Drops"), 300, resolved);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return resolved >= 300; }, 30000)) << resolved;
+    EXPECT_EQ(reports, 0);
+}
+
+// The two tests below replace the program's daemon, so they run last.
+
+// Resolutions under way when the daemon goes are tried again, and resolve once the new daemon
+// has the service; a browser started on the new daemon sees it.
+TEST_F(Dnssd, ResolutionsPendingWhenTheDaemonGoesResolveOnTheNewOne)
+{
+    DnssdService::setRetryPolicy({30, std::chrono::milliseconds(50), std::chrono::milliseconds(300)});
+    int resolved = 0;
+    const auto services = startResolutions(QStringLiteral("Comes Back"), 200, resolved);
+    QTest::qWait(300);
+    ASSERT_EQ(AvahiEnvironment::fixture().restartDaemon(), QString());
+
+    Seen seen;
+    DnssdBrowser browser(QStringLiteral("_ipp._tcp."), QString(), seen.handler());
+    ASSERT_TRUE(browser.start());
+    auto publisher =
+        AvahiEnvironment::fixture().publish(QStringLiteral("Comes Back"), QStringLiteral("_ipp._tcp"), 631);
+    ASSERT_TRUE(publisher);
+    EXPECT_TRUE(waitForAdd(seen, QStringLiteral("Comes Back")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return resolved == 200; }, 20000)) << resolved;
+    for (const auto &service : services)
+        EXPECT_EQ(service->addresses(), QStringList{QStringLiteral("127.0.0.1")});
+}
+
 TEST_F(Dnssd, ANewDaemonIsUsedOnceTheOldConnectionFailed)
 {
     ASSERT_TRUE(DnssdClient::instance().client());
     ASSERT_EQ(AvahiEnvironment::fixture().restartDaemon(), QString());
     ASSERT_TRUE(QTest::qWaitFor([] { return DnssdClient::instance().hasFailed(); }, 10000));
+    // The connection publishers use is replaced on their next request.
+    ASSERT_TRUE(DnssdClient::instance().client());
+    EXPECT_FALSE(DnssdClient::instance().hasFailed());
 
     Seen seen;
     DnssdBrowser browser(QStringLiteral("_ipp._tcp."), QString(), seen.handler());
     ASSERT_TRUE(browser.start());
-    EXPECT_FALSE(DnssdClient::instance().hasFailed());
     auto publisher = AvahiEnvironment::fixture().publish(QStringLiteral("After Restart"),
                                                          QStringLiteral("_ipp._tcp"), 631);
     ASSERT_TRUE(publisher);
