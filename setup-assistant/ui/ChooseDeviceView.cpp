@@ -125,18 +125,24 @@ ChooseDeviceView::ChooseDeviceView(QWidget *parent)
     ui->deviceListView->horizontalHeader()->setSectionsMovable(false);
     ui->deviceListView->horizontalHeader()->setSectionsClickable(false);
     // The name takes the room the other columns leave; these are as wide as their texts on one
-    // line, taken again whenever the rows change (the header alone measures only itself).
+    // line, taken again after the rows change (the header alone measures only itself).
     ui->deviceListView->setWordWrap(false);
     ui->deviceListView->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     ui->deviceListView->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    const auto fitColumns = [this] {
+    columnFit.setSingleShot(true);
+    columnFit.setInterval(100);
+    connect(&columnFit, &QTimer::timeout, this, [this] {
         for (int column = 1; column < deviceArrayController.columnCount(); ++column)
             ui->deviceListView->resizeColumnToContents(column);
+    });
+    const auto fitColumnsSoon = [this] {
+        if (!columnFit.isActive())
+            columnFit.start();
     };
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-        connect(&deviceArrayController, signal, this, fitColumns);
-    connect(&deviceArrayController, &QAbstractItemModel::dataChanged, this, fitColumns);
-    connect(&deviceArrayController, &QAbstractItemModel::modelReset, this, fitColumns);
+        connect(&deviceArrayController, signal, this, fitColumnsSoon);
+    connect(&deviceArrayController, &QAbstractItemModel::dataChanged, this, fitColumnsSoon);
+    connect(&deviceArrayController, &QAbstractItemModel::modelReset, this, fitColumnsSoon);
     ui->deviceListView->verticalHeader()->hide();
     // A USB device has no address, and its record's location is this computer's name.
     ui->deviceListView->setColumnHidden(2, connectionType == ConnectionUSB);

@@ -10,6 +10,7 @@
 #include "WizardPage.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <memory>
 
 class QLabel;
@@ -89,6 +90,9 @@ private:
     bool askingByAddress = false;
     bool searchWaitEnded = false;   // a wait has ended and no other runs
     QLabel *emptyListLabel = nullptr;
+    // Fits the columns to their texts a moment after the rows change, once for a whole stream of
+    // changes rather than once per row.
+    QTimer columnFit;
     QPointer<AddDeviceDialog> addDialog;
     MessageSheet mSheet;
     QList<NotificationCenter::Token> usbObservers;
