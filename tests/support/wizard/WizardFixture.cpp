@@ -218,8 +218,9 @@ void WizardTest::saveScreen(const QString &screenName)
 void WizardTest::expectReadableTexts(const QString &screenName)
 {
     EXPECT_EQ(rawScreenTexts(delegate->window()), QStringList()) << screenName.toStdString();
-    if (QMessageBox *box = delegate->alert(); box && box->isVisible())
+    if (QMessageBox *box = delegate->alert(); box && box->isVisible()) {
         EXPECT_EQ(rawScreenTexts(box), QStringList()) << screenName.toStdString() << " alert";
+    }
 }
 
 void WizardTest::runSearchWait(int seconds)
