@@ -4,7 +4,6 @@
 #include <QMutex>
 #include <QThreadPool>
 #include <algorithm>
-#include <optional>
 
 namespace {
 
@@ -24,8 +23,8 @@ QMutex selfLock;
 
 }   // namespace
 
-DeviceCheckQueue::DeviceCheckQueue(Check check_, int maxInFlight_, Clock::Duration deadline_, QObject *parent)
-    : QObject(parent), check(std::move(check_)), maxInFlight(std::max(1, maxInFlight_)), deadline(deadline_),
+DeviceCheckQueue::DeviceCheckQueue(Check check_, int maxInFlight_, QObject *parent)
+    : QObject(parent), check(std::move(check_)), maxInFlight(std::max(1, maxInFlight_)),
       self(std::make_shared<DeviceCheckQueue *>(this))
 {
     overdueTimer.setInterval(100);
@@ -53,25 +52,20 @@ void DeviceCheckQueue::clear()
 void DeviceCheckQueue::startWhatCan()
 {
     int running = int(std::ranges::count_if(jobs, &Entry::running));
-    std::optional<int> group;
     QStringList busyKeys;
-    for (const Entry &entry : std::as_const(jobs)) {
-        if (entry.running) {
-            group = entry.job.group;
+    for (const Entry &entry : std::as_const(jobs))
+        if (entry.running)
             busyKeys.append(entry.job.key);
-        }
-    }
     for (Entry &entry : jobs) {
         if (running >= maxInFlight)
             break;
         const bool keyBusy = busyKeys.contains(entry.job.key);
         if (!entry.running)
             busyKeys.append(entry.job.key);
-        if (entry.running || keyBusy || (group && *group != entry.job.group))
+        if (entry.running || keyBusy)
             continue;
-        group = entry.job.group;
         entry.running = true;
-        entry.deadline = Clock::current().now() + deadline;
+        entry.deadline = Clock::current().now() + entry.job.timeLimit;
         ++running;
         checkPool().start([check = check, job = entry.job, id = entry.id, owner = self] {
             const bool accepted = check(job);

@@ -12,8 +12,8 @@
 // Runs the checks of found devices on worker threads, a bounded number at a time, and hands each
 // verdict back on the thread that owns the queue. The events of one device are checked one after
 // another and their verdicts come in the order the events came; different devices never wait for
-// each other, so a silent one holds up only itself. A check still running at the deadline counts
-// as refused, and its late verdict is dropped.
+// each other, so a silent one holds up only itself. A check still running at the end of its job's
+// time limit counts as refused, and its late verdict is dropped.
 class DeviceCheckQueue : public QObject
 {
     Q_OBJECT
@@ -27,13 +27,13 @@ public:
     {
         Event event;
         QVariantMap record;
-        QString key;   // the device: jobs of one key run in order, one at a time
-        int group;     // jobs of different groups never run at the same time
+        QString key;                // the device: jobs of one key run in order, one at a time
+        Clock::Duration timeLimit;  // from the start of its check
     };
     // Runs on a worker thread; true when the device passes. It gets a copy of the job.
     using Check = std::function<bool(const Job &job)>;
 
-    DeviceCheckQueue(Check check, int maxInFlight, Clock::Duration deadline, QObject *parent = nullptr);
+    DeviceCheckQueue(Check check, int maxInFlight, QObject *parent = nullptr);
     ~DeviceCheckQueue() override;
 
     void enqueue(Job job);
@@ -60,7 +60,6 @@ private:
 
     Check check;
     int maxInFlight;
-    Clock::Duration deadline;
     QList<Entry> jobs;
     quint64 nextId = 1;
     QTimer overdueTimer;

@@ -15,12 +15,27 @@ namespace {
 
 const QString kActiveIFOID = QStringLiteral("1.3.6.1.4.1.9417.2.4.4.1240.1.2.0");
 const QString kActiveIF = QStringLiteral("ActiveIF");
+constexpr int kActiveIFAttempts = 3;
+constexpr Clock::Duration kAttemptPause = std::chrono::milliseconds(20);
+// snmpGetTableRetry: two exchanges, each waiting up to 2 s for its answer.
+constexpr Clock::Duration kLongestAttempt = std::chrono::seconds(2 * 2);
+constexpr Clock::Duration kCheckSlack = std::chrono::seconds(1);
 
 const QString kRowDevice = QStringLiteral("device");
 const QString kRowInterface = QStringLiteral("interface");
 const QString kRowLocation = QStringLiteral("location");
 const QString kRowNote = QStringLiteral("note");
 const QString kRowQNDevice = QStringLiteral("qndevice");
+
+// The record's addresses as text, in their order.
+QStringList recordAddresses(const QVariantMap &record)
+{
+    QStringList addresses;
+    for (const QVariant &address : Dict::list(record, QNDeviceKey::ipAddressList).value_or(QVariantList()))
+        if (Dict::isString(address))
+            addresses.append(address.toString());
+    return addresses;
+}
 
 }   // namespace
 
@@ -37,11 +52,6 @@ QByteArray communityForDevice(const QVariantMap &record, const QString &brandCom
 {
     return Dict::stringOr(record, QNDeviceKey::usbMFG) == brandCompany ? snmpCommunityForQNAsIs()
                                                                        : snmpCommunityForOem();
-}
-
-int communityGroup(const QVariantMap &record, const QString &brandCompany)
-{
-    return Dict::stringOr(record, QNDeviceKey::usbMFG) == brandCompany ? 1 : 0;
 }
 
 qint64 readActiveIF(const QString &address, const QByteArray &community, bool *connectionFailure)
@@ -68,9 +78,9 @@ qint64 activeIFValue(const QStringList &addresses, const QByteArray &community, 
 {
     qint64 value = 0;
     for (const QString &address : addresses) {
-        for (int attempt = 0; attempt < 3; ++attempt) {
+        for (int attempt = 0; attempt < kActiveIFAttempts; ++attempt) {
             if (attempt > 0)
-                Clock::current().sleepFor(std::chrono::milliseconds(20));
+                Clock::current().sleepFor(kAttemptPause);
             bool failure = false;
             value = read(address, community, &failure);
             if (!failure)
@@ -78,6 +88,13 @@ qint64 activeIFValue(const QStringList &addresses, const QByteArray &community, 
         }
     }
     return 0;
+}
+
+Clock::Duration checkTimeLimit(const QVariantMap &record)
+{
+    const auto addresses = std::max<qsizetype>(1, recordAddresses(record).size());
+    return addresses * (kActiveIFAttempts * kLongestAttempt + (kActiveIFAttempts - 1) * kAttemptPause) +
+           kCheckSlack;
 }
 
 bool activeIFAccepts(int connectionType, qint64 activeIF)
@@ -90,12 +107,8 @@ bool activeIFAccepts(int connectionType, qint64 activeIF)
 bool checkDeviceIF(const QVariantMap &record, int connectionType, const QString &brandCompany,
                    const ActiveIFReader &read)
 {
-    QStringList addresses;
-    for (const QVariant &address : Dict::list(record, QNDeviceKey::ipAddressList).value_or(QVariantList()))
-        if (Dict::isString(address))
-            addresses.append(address.toString());
-    return activeIFAccepts(connectionType,
-                           activeIFValue(addresses, communityForDevice(record, brandCompany), read));
+    return activeIFAccepts(connectionType, activeIFValue(recordAddresses(record),
+                                                         communityForDevice(record, brandCompany), read));
 }
 
 QVariantMap deviceRow(const QVariantMap &record, int connectionType)

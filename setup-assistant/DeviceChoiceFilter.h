@@ -1,4 +1,6 @@
 #pragma once
+#include "Clock.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -16,8 +18,6 @@ bool doesMatchedModel(const QVariantMap &record, const QStringList &searchModelL
 // The SNMP community of the record's brand: the own-brand community when its "USB_MFG" is the
 // brand exactly, else the other brands' one. Each exchange with a device carries it.
 QByteArray communityForDevice(const QVariantMap &record, const QString &brandCompany);
-// Which community the record is asked with: 1 for the own brand's, 0 for the other brands'.
-int communityGroup(const QVariantMap &record, const QString &brandCompany);
 
 // One attempt to read "ActiveIF" at an address with a community: the value (0 when the reply
 // lacks it), and the failure flag raised when no valid reply came.
@@ -29,6 +29,10 @@ qint64 readActiveIF(const QString &address, const QByteArray &community, bool *c
 // Asks the addresses in order, each up to 3 times 20 ms apart; the first attempt that gets a
 // reply gives the value. 0 when there is no address or none answered.
 qint64 activeIFValue(const QStringList &addresses, const QByteArray &community, const ActiveIFReader &read);
+
+// The longest the interface filter may take for the record: every address its three attempts of
+// two 2-second exchanges and the pauses between them, and a second to spare for a busy machine.
+Clock::Duration checkTimeLimit(const QVariantMap &record);
 
 // Wireless connection types accept ActiveIF 2 and 3, the others 1.
 bool activeIFAccepts(int connectionType, qint64 activeIF);

@@ -24,9 +24,8 @@ const QString kBrandCompany = QStringLiteral("QNBrandCompany");
 const QString kRowQNDevice = QStringLiteral("qndevice");
 
 // A silent device takes 3 attempts of 2 exchanges of 2 s at each address; checks run side by side
-// so that it holds up nobody else, and one is given up once it has had the time of one address.
+// so that it holds up nobody else, and one is given up once each of its addresses had that time.
 constexpr int kChecksInFlight = 8;
-constexpr Clock::Duration kCheckDeadline = std::chrono::seconds(12);
 
 // The USB search reports through one pair of callbacks per process; each accepted record becomes
 // a notification on the main thread.
@@ -86,7 +85,7 @@ ChooseDeviceView::ChooseDeviceView(QWidget *parent)
           [type = connectionType, brand = brandCompany](const DeviceCheckQueue::Job &job) {
               return DeviceChoiceFilter::checkDeviceIF(job.record, type, brand);
           },
-          kChecksInFlight, kCheckDeadline)
+          kChecksInFlight)
 {
     ui->setupUi(this);
     connect(&deviceChecks, &DeviceCheckQueue::checked, this, &ChooseDeviceView::deviceChecked);
@@ -264,7 +263,7 @@ void ChooseDeviceView::removeQNDevice(const QVariantMap &device)
 void ChooseDeviceView::checkNetworkDevice(DeviceCheckQueue::Event event, const QVariantMap &device)
 {
     deviceChecks.enqueue({event, device, Dict::stringOr(device, QNDeviceKey::displayName),
-                          DeviceChoiceFilter::communityGroup(device, brandCompany)});
+                          DeviceChoiceFilter::checkTimeLimit(device)});
 }
 
 void ChooseDeviceView::deviceChecked(DeviceCheckQueue::Event event, const QVariantMap &device, bool accepted)

@@ -25,22 +25,16 @@ struct GatedChecks
     QStringList started;
     std::atomic<int> running{0};
     std::atomic<int> mostRunning{0};
-    std::atomic<int> groupsTogether{0};
-    std::atomic<int> runningGroup{-1};
 
     bool run(const DeviceCheckQueue::Job &job)
     {
         const int now = ++running;
         mostRunning = std::max(mostRunning.load(), now);
-        int expected = -1;
-        if (!runningGroup.compare_exchange_strong(expected, job.group) && expected != job.group)
-            ++groupsTogether;
         QMutexLocker locker(&lock);
         started.append(job.key);
         while (!open.contains(job.key))
             opened.wait(&lock);
-        if (--running == 0)
-            runningGroup = -1;
+        --running;
         return job.event == Event::Added;
     }
     void openGate(const QString &key)
@@ -83,18 +77,18 @@ protected:
         Clock::setCurrent(nullptr);
     }
 
-    void makeQueue(int inFlight, Clock::Duration deadline = std::chrono::seconds(60))
+    void makeQueue(int inFlight)
     {
         queue = std::make_unique<DeviceCheckQueue>(
-            [c = checks](const DeviceCheckQueue::Job &job) { return c->run(job); }, inFlight, deadline);
+            [c = checks](const DeviceCheckQueue::Job &job) { return c->run(job); }, inFlight);
         QObject::connect(queue.get(), &DeviceCheckQueue::checked,
                          [this](Event e, const QVariantMap &r, bool a) {
                              verdicts.append({e, r.value(QStringLiteral("key")).toString(), a});
                          });
     }
-    void add(Event event, const char *key, int group = 0)
+    void add(Event event, const char *key, Clock::Duration timeLimit = std::chrono::seconds(60))
     {
-        queue->enqueue({event, {{QStringLiteral("key"), QLatin1String(key)}}, QLatin1String(key), group});
+        queue->enqueue({event, {{QStringLiteral("key"), QLatin1String(key)}}, QLatin1String(key), timeLimit});
     }
     bool waitFor(const std::function<bool()> &condition)
     {
@@ -153,42 +147,28 @@ TEST_F(CheckQueue, RunsNoMoreThanItsBoundAtOnce)
     EXPECT_EQ(checks->mostRunning, 2);
 }
 
-// The checks set a process-wide SNMP community: devices asked with another one wait their turn.
-TEST_F(CheckQueue, NeverRunsTwoGroupsTogether)
-{
-    makeQueue(8);
-    add(Event::Added, "a", 0);
-    add(Event::Added, "b", 1);
-    add(Event::Added, "c", 0);
-    ASSERT_TRUE(waitFor([&] { return checks->startedKeys().size() == 2; }));
-    QCoreApplication::processEvents();
-    QStringList started = checks->startedKeys();
-    started.sort();
-    EXPECT_EQ(started, (QStringList{"a", "c"}));
-    for (const char *key : {"a", "b", "c"})
-        checks->openGate(QLatin1String(key));
-    ASSERT_TRUE(waitFor([&] { return verdicts.size() == 3; }));
-    EXPECT_EQ(checks->groupsTogether, 0);
-    EXPECT_EQ(verdicts.last(), (Verdict{Event::Added, "b", true}));
-}
-
-TEST_F(CheckQueue, RefusesACheckPastItsDeadlineAndDropsItsLateVerdict)
+TEST_F(CheckQueue, RefusesACheckPastItsTimeLimitAndDropsItsLateVerdict)
 {
     ManualClock clock;
     Clock::setCurrent(&clock);
-    makeQueue(4, std::chrono::seconds(12));
-    add(Event::Added, "silent");
-    ASSERT_TRUE(waitFor([&] { return checks->running == 1; }));
+    makeQueue(4);
+    add(Event::Added, "silent", std::chrono::seconds(12));
+    add(Event::Added, "x", std::chrono::seconds(26));
+    ASSERT_TRUE(waitFor([&] { return checks->running == 2; }));
     clock.advance(std::chrono::seconds(11));
     QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
     EXPECT_TRUE(verdicts.isEmpty());
     clock.advance(std::chrono::seconds(1));
     ASSERT_TRUE(waitFor([&] { return verdicts.size() == 1; }));
     EXPECT_EQ(verdicts.first(), (Verdict{Event::Added, "silent", false}));
+    // The other check keeps the time its own limit gives it.
+    checks->openGate(QStringLiteral("x"));
+    ASSERT_TRUE(waitFor([&] { return verdicts.size() == 2; }));
+    EXPECT_EQ(verdicts.last(), (Verdict{Event::Added, "x", true}));
     checks->openGate(QStringLiteral("silent"));
     ASSERT_TRUE(waitFor([&] { return checks->running == 0; }));
     QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
-    EXPECT_EQ(verdicts.size(), 1);
+    EXPECT_EQ(verdicts.size(), 2);
     EXPECT_EQ(queue->outstanding(), 0);
 }
 

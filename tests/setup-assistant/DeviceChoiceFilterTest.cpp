@@ -94,6 +94,26 @@ TEST_F(ActiveIF, ListsADeviceWhoseSecondAddressAnswersWithItsFirstAddress)
     EXPECT_EQ(reader.communities, (QByteArrayList{"moorland", "moorland", "moorland", "moorland"}));
 }
 
+// A silent address costs each attempt its two 2-second exchanges: the check of a device must have
+// that time for all of its addresses, or a device whose first address is silent is never asked
+// at its second.
+TEST_F(ActiveIF, TheTimeLimitCoversEveryAddressOfASilentDevice)
+{
+    const QStringList all{"10.0.0.1", "10.0.0.2", "10.0.0.3"};
+    for (qsizetype count = 0; count <= all.size(); ++count) {
+        const QStringList addresses = all.first(count);
+        const auto start = clock.now();
+        DeviceChoiceFilter::activeIFValue(addresses, "moorland", [this](const QString &, const QByteArray &, bool *f) {
+            clock.advance(std::chrono::seconds(4));
+            *f = true;
+            return qint64(0);
+        });
+        const auto spent = clock.now() - start;
+        EXPECT_LT(spent, DeviceChoiceFilter::checkTimeLimit(record("Acme", "X1", "Acme X1", addresses)))
+            << count << " addresses";
+    }
+}
+
 TEST(DeviceChoiceFilter, ActiveIFMustMatchTheChosenKindOfNetwork)
 {
     struct Case
