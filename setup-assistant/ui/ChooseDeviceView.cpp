@@ -114,7 +114,9 @@ ChooseDeviceView::ChooseDeviceView(QWidget *parent)
         wizardName = Dict::stringOr(tamsin.infoDictionary(), QStringLiteral("CFBundleDisplayName"));
     }
     ui->setupWizardButton->setVisible(!wizardName.isEmpty());
-    ui->setupWizardButton->setText(QStringLiteral("%1...").arg(wizardName));
+    // Its first letter is the button's shortcut; an "&" in the name is shown as it is.
+    ui->setupWizardButton->setText(
+        QStringLiteral("&%1…").arg(QString(wizardName).replace(QLatin1Char('&'), QLatin1String("&&"))));
     connect(ui->setupWizardButton, &QPushButton::clicked, this, &ChooseDeviceView::setupWizardMenu);
 
     ui->deviceListView->setModel(&deviceArrayController);

@@ -29,6 +29,10 @@ SetupCompleteView::SetupCompleteView(QWidget *parent)
     for (QToolButton *button :
          {ui->mobileAppButton, ui->onlyOnlineRegistrationButton, ui->onlineRegistrationButton})
         button->setIconSize(QSize(64, 64));
+    // The picture buttons are named by the text beside them.
+    ui->mobileAppButton->setAccessibleName(ui->mobileAppText->text());
+    ui->onlyOnlineRegistrationButton->setAccessibleName(ui->onlyOnlineRegistration->text());
+    ui->onlineRegistrationButton->setAccessibleName(ui->onlineRegistration->text());
     connect(ui->onlineRegistrationButton, &QToolButton::clicked, this,
             &SetupCompleteView::onlineRegistrationBtnAction);
     connect(ui->onlyOnlineRegistrationButton, &QToolButton::clicked, this,

@@ -148,7 +148,7 @@ TEST_P(TamsinStatus, DecidesWhatFollowsAnEmptySearch)
                       "and connected, then search again with Refresh."));
         EXPECT_TRUE(delegate->rightMostButton()->isEnabled());
         for (QAbstractButton *button : delegate->alert()->buttons())
-            if (button->text() == QStringLiteral("Open Help Page"))
+            if (button->text() == QStringLiteral("Open &Help Page"))
                 button->click();
         ASSERT_EQ(urls.opened.size(), 1);
         EXPECT_EQ(urls.opened.at(0).toString(),

@@ -21,7 +21,7 @@
     </message>
     <message>
         <source>BTN_WEB</source>
-        <translation>Hilfeseite öffnen</translation>
+        <translation>&amp;Hilfeseite öffnen</translation>
     </message>
     <message>
         <source>USAGEINFORMATION_TITLE</source>
@@ -292,7 +292,7 @@ Die Software kann nicht installiert werden.</translation>
     </message>
     <message>
         <source>BTN_RETRY</source>
-        <translation>Erneut versuchen</translation>
+        <translation>&amp;Erneut versuchen</translation>
     </message>
     <message>
         <source>INST_TXT_INSTALLING</source>
@@ -432,7 +432,7 @@ Die Software kann nicht installiert werden.</translation>
     </message>
     <message>
         <source>BTN_PRINT_TEST_PAGE</source>
-        <translation>Testseite drucken</translation>
+        <translation>&amp;Testseite drucken</translation>
     </message>
     <message>
         <source>INST_TXT_PRINTER_ADDING</source>

@@ -21,7 +21,7 @@
     </message>
     <message>
         <source>BTN_WEB</source>
-        <translation>Open Help Page</translation>
+        <translation>Open &amp;Help Page</translation>
     </message>
     <message>
         <source>USAGEINFORMATION_TITLE</source>
@@ -292,7 +292,7 @@ The software cannot be installed.</translation>
     </message>
     <message>
         <source>BTN_RETRY</source>
-        <translation>Retry</translation>
+        <translation>&amp;Retry</translation>
     </message>
     <message>
         <source>INST_TXT_INSTALLING</source>
@@ -432,7 +432,7 @@ The software cannot be installed.</translation>
     </message>
     <message>
         <source>BTN_PRINT_TEST_PAGE</source>
-        <translation>Print Test Page</translation>
+        <translation>&amp;Print Test Page</translation>
     </message>
     <message>
         <source>INST_TXT_PRINTER_ADDING</source>

@@ -114,7 +114,9 @@ QStringList shownWidgets(const QWidget *window, const std::function<bool(const Q
 QStringList unnamedPictures(const QWidget *window)
 {
     return shownWidgets(window, [](const QWidget *w) {
-        if (!w->accessibleName().trimmed().isEmpty())
+        // Qt's own parts (a message box's icon, a menu bar's extension) are described by the
+        // widget that holds them.
+        if (!w->accessibleName().trimmed().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")))
             return false;
         if (const auto *label = qobject_cast<const QLabel *>(w))
             return !label->pixmap().isNull() || label->movie();
@@ -133,5 +135,16 @@ QStringList clippedTexts(const QWidget *window)
         if (label || qobject_cast<const QAbstractButton *>(w))
             return w->width() < w->minimumSizeHint().width() || w->height() < w->minimumSizeHint().height();
         return false;
+    });
+}
+
+QStringList buttonsWithoutShortcut(const QWidget *window)
+{
+    static const QRegularExpression mnemonic(QStringLiteral("&[^&]"));
+    return shownWidgets(window, [window](const QWidget *w) {
+        const auto *button = qobject_cast<const QPushButton *>(w);
+        if (!button || button->window() != window || button->text().trimmed().isEmpty())
+            return false;
+        return !QString(button->text()).remove(QLatin1String("&&")).contains(mnemonic);
     });
 }

@@ -10,8 +10,11 @@ class QWidget;
 QStringList rawScreenTexts(const QWidget *window);
 
 // Pictures (labels with a picture, buttons with an icon and no text) shown in the window without
-// an accessible name, as "class name".
+// an accessible name, as "class name". Qt's own parts of a widget are left out.
 QStringList unnamedPictures(const QWidget *window);
 
 // Labels and buttons shown in the window that are smaller than their text needs, as "class name".
 QStringList clippedTexts(const QWidget *window);
+
+// Push buttons of the window itself (not of a dialog over it) whose text has no shortcut letter.
+QStringList buttonsWithoutShortcut(const QWidget *window);

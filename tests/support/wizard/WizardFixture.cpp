@@ -19,6 +19,7 @@
 #include "ui_ChooseDeviceView.h"
 #include "ui_LogAgreementView.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QFile>
@@ -196,7 +197,9 @@ void WizardTest::saveScreen(const QString &screenName)
     const QString dir = TestSupport::binaryPath(screenFolder + test_);
     QDir().mkpath(dir);
     QWidget *window = delegate->window();
+    // The picture shows the screen as laid out, not as its widgets stood before their layouts ran.
     window->ensurePolished();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const QString picture =
         QStringLiteral("%1/%2-%3").arg(dir).arg(++shot, 2, 10, QLatin1Char('0')).arg(screenName);
     EXPECT_TRUE(window->grab().save(picture + QStringLiteral(".png")));
@@ -218,6 +221,12 @@ void WizardTest::saveScreen(const QString &screenName)
 void WizardTest::expectReadableTexts(const QString &screenName)
 {
     EXPECT_EQ(rawScreenTexts(delegate->window()), QStringList()) << screenName.toStdString();
+    // Sizes and pictures count in a window the user sees.
+    if (delegate->window()->isVisible()) {
+        EXPECT_EQ(clippedTexts(delegate->window()), QStringList()) << screenName.toStdString();
+        EXPECT_EQ(unnamedPictures(delegate->window()), QStringList()) << screenName.toStdString();
+        EXPECT_EQ(buttonsWithoutShortcut(delegate->window()), QStringList()) << screenName.toStdString();
+    }
     if (QMessageBox *box = delegate->alert(); box && box->isVisible()) {
         EXPECT_EQ(rawScreenTexts(box), QStringList()) << screenName.toStdString() << " alert";
     }
