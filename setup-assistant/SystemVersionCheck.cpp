@@ -35,6 +35,17 @@ Version limitNumbers(const QVariantMap &limit)
             MediumFiles::leadingInteger(limit.value(QNKey::kBugFix))};
 }
 
+// A limit's number as the medium writes it: "04" stays "04", as distributions number their
+// releases (Ubuntu 24.04).
+QString shownNumber(const QVariant &value, int number)
+{
+    const QString text = Dict::isString(value) ? value.toString().trimmed() : QString();
+    qsizetype digits = 0;
+    while (digits < text.size() && text.at(digits) >= QLatin1Char('0') && text.at(digits) <= QLatin1Char('9'))
+        ++digits;
+    return QString::number(number).rightJustified(digits, QLatin1Char('0'));
+}
+
 }   // namespace
 
 QStringList getSystemVersion()
@@ -83,9 +94,10 @@ int installationCheck(const QStringList &systemVersion, const QVariantMap &syste
 QString supportSystemMinString(const QVariantMap &systemMin)
 {
     const Version min = limitNumbers(systemMin);
-    QString text = QStringLiteral("%1.%2.%3").arg(min.major).arg(min.minor).arg(min.bugFix);
-    if (text.endsWith(QLatin1String(".0")))
-        text.chop(2);
+    QString text = QStringLiteral("%1.%2").arg(shownNumber(systemMin.value(QNKey::kMajor), min.major),
+                                               shownNumber(systemMin.value(QNKey::kMinor), min.minor));
+    if (min.bugFix != 0)
+        text += QLatin1Char('.') + shownNumber(systemMin.value(QNKey::kBugFix), min.bugFix);
     return text;
 }
 

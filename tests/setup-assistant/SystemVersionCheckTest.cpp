@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, InstallationCheck, ::testing::Values(
     InstallationCase{"", limit("10", "13", "0"), limit("10", "15", "x"), 1}));
 // clang-format on
 
-TEST(SupportSystemMinString, DropsATrailingZeroBugFix)
+TEST(SupportSystemMinString, DropsAZeroBugFixAndKeepsTheMediumsDigits)
 {
     // clang-format off
     const struct
@@ -117,6 +117,8 @@ TEST(SupportSystemMinString, DropsATrailingZeroBugFix)
         {limit("10", "10", "3"), "10.10.3"},
         {limit("11", "0", "0"), "11.0"},
         {limit("12", "4", "x"), "12.4"},
+        {limit("24", "04", "0"), "24.04"},
+        {limit("10", "13", "00"), "10.13"},
         {QVariantMap(), "0.0"},
     };
     // clang-format on
