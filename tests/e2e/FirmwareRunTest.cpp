@@ -215,10 +215,11 @@ TEST_P(FirmwareRun, OffersDownloadsAndInstallsOnlyASoundTool)
     }
     ASSERT_TRUE(waitFor([&] { return delegate->firmUpdateURL() != QString(QLatin1String("")); }, 10000));
     EXPECT_TRUE(device->waitForOutput("firmware request for NV-2450DW", requests + 1));
-    if (c.outcome == FirmwareCase::NoOffer)
+    if (c.outcome == FirmwareCase::NoOffer) {
         EXPECT_EQ(delegate->firmUpdateURL(), std::nullopt);
-    else
+    } else {
         EXPECT_EQ(delegate->firmUpdateURL(), toolAddress());
+    }
     saveScreen(QStringLiteral("AppStoreView"));
     QTest::mouseClick(store->controls().appStoreButton, Qt::LeftButton);
     clickNext();

@@ -113,10 +113,12 @@ class QueueStates : public PrintQueueRun, public ::testing::WithParamInterface<Q
 TEST_P(QueueStates, TheCompletionScreenSaysWhatBecameOfThePrinter)
 {
     const QueueCase &c = GetParam();
-    if (c.server != Server::None)
+    if (c.server != Server::None) {
         ASSERT_NO_FATAL_FAILURE(startServer(c.server == Server::Refusing));
-    if (!c.withDriver)
+    }
+    if (!c.withDriver) {
         ASSERT_NO_FATAL_FAILURE(dropDriverFromMedium());
+    }
     ASSERT_TRUE(launch());
     ASSERT_NO_FATAL_FAILURE(toPackageInstallOverUsb());
     SetupCompleteView *complete = toCompletionWithQueue();

@@ -34,8 +34,9 @@ TEST(SystemVersion, ReadsTheFixtureRootThenFallsBackToOsRelease)
         SystemVersion::setOverride(QString());
     }
     TestSupport::ScopedEnv env("QN_SYSTEM_ROOT", root.filePath(QStringLiteral("empty")));
-    if (QFileInfo::exists(QStringLiteral("/etc/os-release")))
+    if (QFileInfo::exists(QStringLiteral("/etc/os-release"))) {
         EXPECT_FALSE(SystemVersion::productVersion().isEmpty());
+    }
 }
 
 TEST(SystemVersion, NamesTheSystemFromOsRelease)

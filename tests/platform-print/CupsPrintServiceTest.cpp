@@ -140,8 +140,9 @@ TEST_P(CupsRefusal, AsksTheHelperAndReportsWhatItSaid)
 {
     const RefusalCase &c = GetParam();
     PkHelperStandIn helper;
-    if (c.helper)
+    if (c.helper) {
         ASSERT_EQ(helper.start(*c.helper), QString());
+    }
 
     const QueueResult result = CupsPrintService::addQueue(usbRequest(QStringLiteral("R1")));
     EXPECT_EQ(result.outcome, c.expected) << result.detail.toStdString();

@@ -68,8 +68,9 @@ protected:
         const int status = runUsbCommand(QStringList{"wifi"} + arguments);
         const std::string errors = ::testing::internal::GetCapturedStderr();
         const std::string out = ::testing::internal::GetCapturedStdout();
-        if (!lastDeviceLine.isEmpty())
+        if (!lastDeviceLine.isEmpty()) {
             EXPECT_TRUE(waitForNew(mark, lastDeviceLine, lines)) << device->output.mid(mark).constData();
+        }
         return {status, QByteArray::fromStdString(out), QByteArray::fromStdString(errors),
                 device->output.mid(mark)};
     }

@@ -57,8 +57,9 @@ TEST_P(FirmUpdateOfferAnswers, WaitOnlyWhileTheAnswerIsEmpty)
     EXPECT_EQ(offer.firmUpdateURL(), GetParam().checked);
     const std::optional<qint64> took = waited(offer);
     ASSERT_EQ(took.has_value(), GetParam().waits);
-    if (took)
+    if (took) {
         EXPECT_GE(*took, 5 * kTick.count());   // every tick passes
+    }
 }
 
 // clang-format off

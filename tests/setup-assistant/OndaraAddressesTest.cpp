@@ -56,10 +56,11 @@ TEST_P(RegistrationLink, FollowsTheBasesEnding)
 {
     const auto &c = GetParam();
     const QString link = registrationLink(c.base, c.model, c.serial, "fr", "Acme");
-    if (c.expected)
+    if (c.expected) {
         EXPECT_EQ(link, c.expected);
-    else
+    } else {
         EXPECT_TRUE(link.isNull());
+    }
 }
 
 // clang-format off

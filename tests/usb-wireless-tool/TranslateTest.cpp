@@ -68,8 +68,9 @@ TEST_P(RefusingTranslation, GivesTheValueOrNothing)
     const auto &c = GetParam();
     const auto result = c.translate(QString::fromUtf8(c.input));
     ASSERT_EQ(result.has_value(), c.expected.has_value()) << c.input;
-    if (result)
+    if (result) {
         EXPECT_EQ(*result, QString::fromUtf8(*c.expected));
+    }
 }
 
 const Translation address = &ZAVITranslate::stringIPToHexFormatString;

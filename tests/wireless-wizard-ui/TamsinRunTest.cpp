@@ -145,9 +145,10 @@ TEST_P(TamsinRunCase, HandsTheComputersNetworkToTheDevice)
     EXPECT_TRUE(done) << names.join(' ').toStdString();
     EXPECT_EQ(names.join(' ').toStdString(), expected.join(' ').toStdString()) << nv.output.constData();
     EXPECT_EQ(endedWith(), c.status);
-    if (c.status == 0)
+    if (c.status == 0) {
         EXPECT_TRUE(nv.waitForOutput("nv: setup received ssid \"Home\" key length 10", 1))
             << nv.output.constData();
+    }
     // Whatever happened, the computer is back on its own network.
     const auto active = NetworkManagerWiFi().activeWiFi();
     ASSERT_TRUE(active) << active.reason().toStdString();

@@ -86,8 +86,9 @@ TEST_P(SetupExchangeCases, EndsInTheStateTheDeviceLeadsTo)
     QNWirelessHTTPUtility utility(QStringLiteral("127.0.0.1"), port);
 
     EXPECT_EQ(utility.setWiFiSetting(QStringLiteral("Home"), QStringLiteral("secret12")), c.handedOver);
-    if (c.handedOver == State::NetworkAccepted)
+    if (c.handedOver == State::NetworkAccepted) {
         EXPECT_EQ(utility.resultWiFiSetting(), c.finished);
+    }
     EXPECT_EQ(utility.wlanAssistantState(),
               c.handedOver == State::NetworkAccepted ? c.finished : c.handedOver);
     EXPECT_EQ(secondsWaited(), c.waited);

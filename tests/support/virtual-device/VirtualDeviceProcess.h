@@ -15,9 +15,10 @@ class VirtualDeviceProcess
 public:
     struct Options
     {
-        bool withUsb = false;         // serve the USB devices on a socket in the private folder
-        bool ownNetwork = false;      // run in a new network namespace
-        QStringList extraAddresses;   // with ownNetwork: further addresses of its loopback ("192.168.118.1")
+        bool withUsb = false;      // serve the USB devices on a socket in the private folder
+        bool ownNetwork = false;   // run in a new network namespace
+        // With ownNetwork: further addresses of its loopback ("192.168.118.1").
+        QStringList extraAddresses{};
     };
 
     VirtualDeviceProcess() = default;
