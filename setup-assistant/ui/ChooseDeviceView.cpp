@@ -130,15 +130,17 @@ ChooseDeviceView::ChooseDeviceView(QWidget *parent)
     ui->deviceListView->setWordWrap(false);
     ui->deviceListView->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     ui->deviceListView->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    // The columns are fitted at once after a quiet spell, then at most every 100 ms while rows keep
+    // coming: a fit per row held up the window with a thousand devices.
     columnFit.setSingleShot(true);
-    columnFit.setInterval(100);
     connect(&columnFit, &QTimer::timeout, this, [this] {
         for (int column = 1; column < deviceArrayController.columnCount(); ++column)
             ui->deviceListView->resizeColumnToContents(column);
+        lastColumnFit.start();
     });
     const auto fitColumnsSoon = [this] {
         if (!columnFit.isActive())
-            columnFit.start();
+            columnFit.start(lastColumnFit.isValid() && lastColumnFit.elapsed() < 100 ? 100 : 0);
     };
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(&deviceArrayController, signal, this, fitColumnsSoon);

@@ -9,6 +9,7 @@
 #include "QNBonjourSearch.h"
 #include "WizardPage.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 #include <memory>
@@ -90,9 +91,10 @@ private:
     bool askingByAddress = false;
     bool searchWaitEnded = false;   // a wait has ended and no other runs
     QLabel *emptyListLabel = nullptr;
-    // Fits the columns to their texts a moment after the rows change, once for a whole stream of
-    // changes rather than once per row.
+    // Fits the columns to their texts after the rows change, once for a whole stream of changes
+    // rather than once per row; lastColumnFit says when it last ran.
     QTimer columnFit;
+    QElapsedTimer lastColumnFit;
     QPointer<AddDeviceDialog> addDialog;
     MessageSheet mSheet;
     QList<NotificationCenter::Token> usbObservers;

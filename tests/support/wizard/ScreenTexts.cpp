@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QTextEdit>
 #include <QToolButton>
 #include <functional>
@@ -134,6 +135,16 @@ QStringList clippedTexts(const QWidget *window)
             return label->height() < label->heightForWidth(label->width());
         if (label || qobject_cast<const QAbstractButton *>(w))
             return w->width() < w->minimumSizeHint().width() || w->height() < w->minimumSizeHint().height();
+        // A table column that does not take the room left over is as wide as its texts.
+        if (const auto *table = qobject_cast<const QTableView *>(w)) {
+            const QHeaderView *header = table->horizontalHeader();
+            for (int column = 0; column < header->count(); ++column)
+                if (!header->isSectionHidden(column) &&
+                    header->sectionResizeMode(column) != QHeaderView::Stretch &&
+                    table->columnWidth(column) <
+                        static_cast<const QAbstractItemView *>(table)->sizeHintForColumn(column))
+                    return true;
+        }
         return false;
     });
 }
@@ -143,7 +154,8 @@ QStringList buttonsWithoutShortcut(const QWidget *window)
     static const QRegularExpression mnemonic(QStringLiteral("&[^&]"));
     return shownWidgets(window, [window](const QWidget *w) {
         const auto *button = qobject_cast<const QPushButton *>(w);
-        if (!button || button->window() != window || button->text().trimmed().isEmpty())
+        // Flat buttons are links in the text, reached with Tab like any link.
+        if (!button || button->isFlat() || button->window() != window || button->text().trimmed().isEmpty())
             return false;
         return !QString(button->text()).remove(QLatin1String("&&")).contains(mnemonic);
     });

@@ -13,8 +13,10 @@ QStringList rawScreenTexts(const QWidget *window);
 // an accessible name, as "class name". Qt's own parts of a widget are left out.
 QStringList unnamedPictures(const QWidget *window);
 
-// Labels and buttons shown in the window that are smaller than their text needs, as "class name".
+// Labels, buttons and table columns (but those that take the room left over) shown in the window
+// that are narrower or lower than their texts need, as "class name".
 QStringList clippedTexts(const QWidget *window);
 
-// Push buttons of the window itself (not of a dialog over it) whose text has no shortcut letter.
+// Push buttons of the window itself (not of a dialog over it, nor flat link buttons) whose text has
+// no shortcut letter.
 QStringList buttonsWithoutShortcut(const QWidget *window);
