@@ -10,7 +10,28 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A folder of ours that an older start left writable by everyone without the sticky bit gets it;
+// any other folder is left as it is.
+void addStickyBitIfOpen(const QString &folder)
+{
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat status;
+    if (::fstat(fd, &status) == 0 && status.st_uid == ::geteuid() && (status.st_mode & S_IWOTH) &&
+        !(status.st_mode & S_ISVTX))
+        ::fchmod(fd, (status.st_mode & 07777) | S_ISVTX);
+    ::close(fd);
+}
+
+}   // namespace
 
 QUrl QNODOSXPkgInfo::installPKGInfoURL(const QString &venderName)
 {
@@ -25,6 +46,8 @@ QUrl QNODOSXPkgInfo::installPKGInfoURL(const QString &venderName)
         // keeps one account from removing or swapping a file another account wrote.
         if (!QFileInfo(folder).isDir() && QDir().mkpath(folder))
             ::chmod(QFile::encodeName(folder).constData(), S_ISVTX | S_IRWXU | S_IRWXG | S_IRWXO);
+        else
+            addStickyBitIfOpen(folder);
     }
     return QUrl::fromLocalFile(
         QDir(folder).filePath(QStringLiteral("com.%1.installpkginfo.plist").arg(vendor.toLower())));

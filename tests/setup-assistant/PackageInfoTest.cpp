@@ -88,22 +88,29 @@ TEST_F(PackageInfoFile, NamesAFolderAndFileAfterTheReducedVendor)
     EXPECT_FALSE(QFileInfo::exists(QDir(caches.path()).absoluteFilePath("../etc")));
 }
 
-TEST_F(PackageInfoFile, OpensANewFolderToEveryoneButLeavesAnOldOneAlone)
+TEST_F(PackageInfoFile, OpensTheFolderToEveryoneOnlyWithTheStickyBit)
 {
     const QString folder = caches.filePath("Norvale");
-    // Owner, group and other bits; Qt's "user" bits mirror the owner's for the current user.
-    const int mask = 0x7077;
+    const QByteArray path = QFile::encodeName(folder);
+    const auto mode = [&] {
+        struct stat status;
+        EXPECT_EQ(::stat(path.constData(), &status), 0);
+        return status.st_mode & 07777;
+    };
     QNODOSXPkgInfo::installPKGInfoURL("Norvale");
-    EXPECT_EQ(QFileInfo(folder).permissions() & mask, QFileDevice::Permissions(mask));
-    struct stat status;
-    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &status), 0);
-    EXPECT_TRUE(status.st_mode & S_ISVTX) << "others could swap the file another account wrote";
+    EXPECT_EQ(mode(), 01777u) << "others could swap the file another account wrote";
 
-    const QFileDevice::Permissions restricted =
-        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup;
-    QFile::setPermissions(folder, restricted);
-    QNODOSXPkgInfo::installPKGInfoURL("Norvale");
-    EXPECT_EQ(QFileInfo(folder).permissions() & mask, restricted);
+    // A folder an older start opened to everyone gets the sticky bit; a closed one stays closed.
+    const struct
+    {
+        mode_t before;
+        mode_t after;
+    } cases[] = {{0777, 01777}, {0773, 01773}, {0750, 0750}, {0755, 0755}};
+    for (const auto &c : cases) {
+        ASSERT_EQ(::chmod(path.constData(), c.before), 0);
+        QNODOSXPkgInfo::installPKGInfoURL("Norvale");
+        EXPECT_EQ(mode(), c.after) << std::oct << c.before;
+    }
 }
 
 TEST_F(PackageInfoFile, IsWrittenInPlaceOfALinkNeverThroughIt)
