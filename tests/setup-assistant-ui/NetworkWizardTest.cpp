@@ -113,7 +113,7 @@ TEST_P(TamsinStatus, DecidesWhatFollowsAnEmptySearch)
     QPushButton *wizardButton = devices->controls().setupWizardButton;
     EXPECT_EQ(wizardButton->isVisibleTo(devices), status >= 0);
     if (status >= 0) {
-        EXPECT_EQ(wizardButton->text(), QStringLiteral("Tamsin Wireless Setup..."));
+        EXPECT_EQ(wizardButton->text(), QStringLiteral("&Tamsin Wireless Setup\u2026"));
     }
     EXPECT_EQ(devices->controls().refreshButton->text(), QStringLiteral("&Refresh"));
 
