@@ -182,6 +182,39 @@ TEST_F(ToolServer, FollowsAtMostFiveRedirections)
     }
 }
 
+// From https the download follows a redirection to https, never one to http: the http server
+// hears nothing and the download fails.
+TEST_F(ToolServer, AnHttpsDownloadIsNotRedirectedToHttp)
+{
+    LocalHttpServer secure(LocalHttpServer::Scheme::Https);
+    secure.on("GET", "/tool/Update.zip", [](const httplib::Request &, httplib::Response &response) {
+        response.set_content(body.toStdString(), "application/zip");
+    });
+    secure.on("GET", "/to/https", [&](const httplib::Request &, httplib::Response &response) {
+        response.status = 302;
+        response.set_header("Location", secure.url("/tool/Update.zip").toStdString());
+    });
+    secure.on("GET", "/to/http", [](const httplib::Request &, httplib::Response &response) {
+        response.status = 302;
+        response.set_header("Location", server->url("/tool/Update.zip").toStdString());
+    });
+    ASSERT_TRUE(secure.start());
+    const TrustedCertificate trust(secure.certificate());
+    const qsizetype before = server->requests().size();
+    struct Case
+    {
+        const char *path;
+        bool fails;
+    };
+    for (const Case &c : {Case{"/to/https", false}, Case{"/to/http", true}}) {
+        const Recorder recorder = download(secure.url(c.path));
+        EXPECT_EQ(recorder.failed, c.fails) << c.path;
+        EXPECT_EQ(recorder.data, c.fails ? QByteArray() : body) << c.path;
+    }
+    EXPECT_EQ(server->requests().size(), before);
+    EXPECT_EQ(secure.requests().size(), 3);
+}
+
 // A body up to the limit is taken whole; a longer one fails, whether its length was announced or
 // it came in chunks, and what was received of it is removed.
 TEST_F(ToolServer, ABodyLongerThanTheLimitFails)
