@@ -172,6 +172,48 @@ TEST_F(FirmUpdateCheck, AProbeRedirectedInALoopFailsAfterAFewHops)
     EXPECT_TRUE(server.requests("POST").isEmpty());
 }
 
+// From https the probe follows a redirection to https, never one to http: the http server hears
+// nothing and the check fails as an unreachable server.
+TEST_F(FirmUpdateCheck, AnHttpsProbeIsNotRedirectedToHttp)
+{
+    useDummyFirmInfo(deviceFirmInfo);
+    LocalHttpServer secure(LocalHttpServer::Scheme::Https);
+    for (LocalHttpServer *peer : {&server, &secure}) {
+        peer->on("GET", "/final", [](const httplib::Request &, httplib::Response &) {});
+        peer->on("POST", "/final", [](const httplib::Request &, httplib::Response &response) {
+            response.set_content(answerNaming("http://h/t.zip").toStdString(), "text/xml");
+        });
+    }
+    const auto redirectTo = [](LocalHttpServer *target) {
+        return [target](const httplib::Request &, httplib::Response &response) {
+            response.status = 302;
+            response.set_header("Location", target->url("/final").toStdString());
+        };
+    };
+    secure.on("GET", "/to/https", redirectTo(&secure));
+    secure.on("GET", "/to/http", redirectTo(&server));
+    ASSERT_TRUE(server.start());
+    ASSERT_TRUE(secure.start());
+    const TrustedCertificate trust(secure.certificate());
+    struct Case
+    {
+        const char *path;
+        std::optional<QString> expected;
+        int status;
+    };
+    for (const Case &c :
+         {Case{"/to/https", QString("http://h/t.zip"), 0}, Case{"/to/http", std::nullopt, 3}}) {
+        ScopedEnv url(envName("kQNFirmUpdateCheckControllerServerURL").constData(), secure.url(c.path));
+        QNFirmUpdateCheckController controller;
+        EXPECT_EQ(controller.getNewFirmUpdateToolPath({}), c.expected) << c.path;
+        EXPECT_EQ(controller.mStatus(), c.status) << c.path;
+    }
+    EXPECT_TRUE(server.requests().isEmpty());
+    const auto posts = secure.requests("POST");
+    ASSERT_EQ(posts.size(), 1);
+    EXPECT_EQ(posts.first().path, "/final");
+}
+
 TEST_F(FirmUpdateCheck, PostsTheRequestWithSystemLocaleAndFirmwareParts)
 {
     useDummyFirmInfo(deviceFirmInfo);

@@ -105,6 +105,17 @@ protected:
                                               return sink.write(piece.data(), n);
                                           });
         });
+        // /hop/N redirects to /hop/N-1, /hop/0 to the tool; /loop redirects to itself.
+        server->on("GET", R"(/hop/(\d+))", [](const httplib::Request &request, httplib::Response &response) {
+            const int left = std::stoi(request.matches[1]);
+            response.status = 302;
+            response.set_header("Location",
+                                left > 1 ? "/hop/" + std::to_string(left - 1) : "/tool/Update.zip");
+        });
+        server->on("GET", "/loop", [](const httplib::Request &, httplib::Response &response) {
+            response.status = 302;
+            response.set_header("Location", "/loop");
+        });
         ASSERT_TRUE(server->start());
     }
     static void TearDownTestSuite() { server.reset(); }
@@ -152,6 +163,56 @@ TEST_F(ToolServer, CutShortMissingAndNonHttpDownloadsFail)
         const Recorder recorder = download(url);
         EXPECT_TRUE(recorder.failed) << url.toStdString();
     }
+}
+
+// Five redirections are followed; the sixth, as one of a loop, fails the download unasked for.
+TEST_F(ToolServer, FollowsAtMostFiveRedirections)
+{
+    struct Case
+    {
+        const char *path;
+        bool fails;
+    };
+    for (const Case &c : {Case{"/hop/5", false}, Case{"/hop/6", true}, Case{"/loop", true}}) {
+        const qsizetype before = server->requests().size();
+        const Recorder recorder = download(server->url(c.path));
+        EXPECT_EQ(recorder.failed, c.fails) << c.path;
+        EXPECT_EQ(recorder.data, c.fails ? QByteArray() : body) << c.path;
+        EXPECT_EQ(server->requests().size() - before, 6) << c.path;
+    }
+}
+
+// From https the download follows a redirection to https, never one to http: the http server
+// hears nothing and the download fails.
+TEST_F(ToolServer, AnHttpsDownloadIsNotRedirectedToHttp)
+{
+    LocalHttpServer secure(LocalHttpServer::Scheme::Https);
+    secure.on("GET", "/tool/Update.zip", [](const httplib::Request &, httplib::Response &response) {
+        response.set_content(body.toStdString(), "application/zip");
+    });
+    secure.on("GET", "/to/https", [&](const httplib::Request &, httplib::Response &response) {
+        response.status = 302;
+        response.set_header("Location", secure.url("/tool/Update.zip").toStdString());
+    });
+    secure.on("GET", "/to/http", [](const httplib::Request &, httplib::Response &response) {
+        response.status = 302;
+        response.set_header("Location", server->url("/tool/Update.zip").toStdString());
+    });
+    ASSERT_TRUE(secure.start());
+    const TrustedCertificate trust(secure.certificate());
+    const qsizetype before = server->requests().size();
+    struct Case
+    {
+        const char *path;
+        bool fails;
+    };
+    for (const Case &c : {Case{"/to/https", false}, Case{"/to/http", true}}) {
+        const Recorder recorder = download(secure.url(c.path));
+        EXPECT_EQ(recorder.failed, c.fails) << c.path;
+        EXPECT_EQ(recorder.data, c.fails ? QByteArray() : body) << c.path;
+    }
+    EXPECT_EQ(server->requests().size(), before);
+    EXPECT_EQ(secure.requests().size(), 3);
 }
 
 // A body up to the limit is taken whole; a longer one fails, whether its length was announced or

@@ -1,11 +1,50 @@
 #include "LocalHttpServer.h"
 
+#include "SelfSignedCertificate.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 #include <chrono>
 
-LocalHttpServer::LocalHttpServer() = default;
+namespace {
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.flush();
+}
+
+// Null when the certificate cannot be made; start() then fails.
+std::unique_ptr<httplib::Server> tlsServer(QSslCertificate &certificate)
+{
+    const std::optional<SelfSignedCertificate> made =
+        SelfSignedCertificate::make(QStringLiteral("127.0.0.1"));
+    QTemporaryDir folder;
+    const QString certificatePath = folder.filePath(QStringLiteral("certificate.pem"));
+    const QString keyPath = folder.filePath(QStringLiteral("key.pem"));
+    if (!made || !folder.isValid() || !writeFile(certificatePath, made->certificate.toPem()) ||
+        !writeFile(keyPath, made->key.toPem()))
+        return nullptr;
+    // The server reads both files as it is made.
+    auto server = std::make_unique<httplib::SSLServer>(QFile::encodeName(certificatePath).constData(),
+                                                       QFile::encodeName(keyPath).constData());
+    if (!server->is_valid())
+        return nullptr;
+    certificate = made->certificate;
+    return server;
+}
+
+}   // namespace
+
+LocalHttpServer::LocalHttpServer(Scheme scheme)
+    : scheme(scheme),
+      server(scheme == Scheme::Https ? tlsServer(tlsCertificate) : std::make_unique<httplib::Server>())
+{}
 
 void LocalHttpServer::on(const char *method, const std::string &path, Handler handler)
 {
+    if (!server)
+        return;
     auto recording = [this, handler](const httplib::Request &request, httplib::Response &response) {
         Request entry;
         entry.method = QByteArray::fromStdString(request.method);
@@ -20,32 +59,38 @@ void LocalHttpServer::on(const char *method, const std::string &path, Handler ha
         handler(request, response);
     };
     if (std::string(method) == "GET")
-        server.Get(path, recording);
+        server->Get(path, recording);
     else
-        server.Post(path, recording);
+        server->Post(path, recording);
 }
 
 LocalHttpServer::~LocalHttpServer()
 {
-    server.stop();
+    if (server)
+        server->stop();
     if (thread.joinable())
         thread.join();
 }
 
 bool LocalHttpServer::start()
 {
-    port = server.bind_to_any_port("127.0.0.1");
+    if (!server)
+        return false;
+    port = server->bind_to_any_port("127.0.0.1");
     if (port <= 0)
         return false;
-    thread = std::thread([this] { server.listen_after_bind(); });
-    while (!server.is_running())
+    thread = std::thread([this] { server->listen_after_bind(); });
+    while (!server->is_running())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
 
 QString LocalHttpServer::url(const QString &path) const
 {
-    return QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path);
+    return QStringLiteral("%1://127.0.0.1:%2%3")
+        .arg(scheme == Scheme::Https ? QStringLiteral("https") : QStringLiteral("http"))
+        .arg(port)
+        .arg(path);
 }
 
 QList<LocalHttpServer::Request> LocalHttpServer::requests() const
@@ -61,4 +106,17 @@ QList<LocalHttpServer::Request> LocalHttpServer::requests(const QByteArray &meth
         if (request.method == method)
             matching.append(request);
     return matching;
+}
+
+TrustedCertificate::TrustedCertificate(const QSslCertificate &certificate)
+    : previous(QSslConfiguration::defaultConfiguration())
+{
+    QSslConfiguration trusting = previous;
+    trusting.addCaCertificate(certificate);
+    QSslConfiguration::setDefaultConfiguration(trusting);
+}
+
+TrustedCertificate::~TrustedCertificate()
+{
+    QSslConfiguration::setDefaultConfiguration(previous);
 }
