@@ -17,8 +17,8 @@ const QString kActiveIFOID = QStringLiteral("1.3.6.1.4.1.9417.2.4.4.1240.1.2.0")
 const QString kActiveIF = QStringLiteral("ActiveIF");
 constexpr int kActiveIFAttempts = 3;
 constexpr Clock::Duration kAttemptPause = std::chrono::milliseconds(20);
-// snmpGetTableRetry: two exchanges, each waiting up to 2 s for its answer.
-constexpr Clock::Duration kLongestAttempt = std::chrono::seconds(2 * 2);
+// One attempt is one snmpGetTableRetry.
+constexpr Clock::Duration kLongestAttempt = kSnmpTableRetryAttempts * kSnmpAnswerWait;
 constexpr Clock::Duration kCheckSlack = std::chrono::seconds(1);
 
 const QString kRowDevice = QStringLiteral("device");

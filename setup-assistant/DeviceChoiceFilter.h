@@ -31,7 +31,7 @@ qint64 readActiveIF(const QString &address, const QByteArray &community, bool *c
 qint64 activeIFValue(const QStringList &addresses, const QByteArray &community, const ActiveIFReader &read);
 
 // The longest the interface filter may take for the record: every address its three attempts of
-// two 2-second exchanges and the pauses between them, and a second to spare for a busy machine.
+// one snmpGetTableRetry each and the pauses between them, and a second to spare for a busy machine.
 Clock::Duration checkTimeLimit(const QVariantMap &record);
 
 // Wireless connection types accept ActiveIF 2 and 3, the others 1.

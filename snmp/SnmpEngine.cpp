@@ -26,7 +26,6 @@ constexpr uint8_t kTagOctetString = 0x04;
 constexpr uint8_t kTagObjectIdentifier = 0x06;
 constexpr uint8_t kTagPduBase = 0xA0;
 constexpr size_t kMaxLength = 0xFFFF;
-constexpr std::chrono::milliseconds kWaitTime{2000};
 
 bool isIntegerLike(SnmpValueType type)
 {
@@ -410,8 +409,9 @@ bool receiveDatagram(ExchangeSocket &socket, uint8_t *buffer, size_t capacity,
         const bool keep = firstOfExchange && socket.fullTimeout;
         firstOfExchange = false;
         if (!keep) {
-            const bool full = remaining >= kWaitTime - std::chrono::milliseconds(1);
-            if (!setReceiveTimeout(socket.fd, full ? std::chrono::microseconds(kWaitTime) : remaining)) {
+            const bool full = remaining >= kSnmpAnswerWait - std::chrono::milliseconds(1);
+            if (!setReceiveTimeout(socket.fd,
+                                   full ? std::chrono::microseconds(kSnmpAnswerWait) : remaining)) {
                 broken = true;
                 return false;
             }
@@ -752,7 +752,7 @@ int snmpExchange(SnmpMessage *message, const char *host)
     if (!socket)
         return SnmpResultNoSocket;
 
-    const auto deadline = std::chrono::steady_clock::now() + kWaitTime;
+    const auto deadline = std::chrono::steady_clock::now() + kSnmpAnswerWait;
     bool broken = !sendDatagram(socket->fd, request, requestLength, deadline);
     // Datagrams that are no answer are passed over until the answer comes or the time runs out.
     size_t received = 0;

@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -118,8 +119,11 @@ int snmpEncodeMessage(SnmpMessage *message, uint8_t *buffer, size_t capacity, si
 // must be set up as for the request; varBindCount on entry is the number of varbinds asked for.
 int snmpDecodeMessage(SnmpMessage *message, const uint8_t *buffer, size_t length);
 
+// How long an exchange waits for its answer.
+inline constexpr std::chrono::milliseconds kSnmpAnswerWait{2000};
+
 // One request to the numeric IPv4 or IPv6 host at the "SnmpPort" setting (default 161), and its
-// answer within 2 seconds, decoded into the same message. The answer is the first GetResponse of
+// answer within kSnmpAnswerWait, decoded into the same message. The answer is the first GetResponse of
 // the request's version and request-id; other datagrams are passed over. Each thread keeps its
 // sockets to the last few hosts it asked, so repeated gets to a host reuse one local port.
 int snmpExchange(SnmpMessage *message, const char *host);

@@ -151,7 +151,7 @@ std::optional<QVariantMap> snmpGetTableRetry(const QnTableDesc *table, const cha
                                              bool *connectionFailure, int32_t *errorStatus,
                                              int32_t *errorIndex, const char *community)
 {
-    for (int attempt = 0; attempt < 2; ++attempt)
+    for (int attempt = 0; attempt < kSnmpTableRetryAttempts; ++attempt)
         if (std::optional<QVariantMap> result =
                 snmpGetTable(table, host, connectionFailure, errorStatus, errorIndex, community))
             return result;
@@ -223,7 +223,7 @@ std::optional<QVariantMap> snmpSetTableRetry(const QnTableDesc *table, const cha
                                              bool *connectionFailure, const QVariantMap *values,
                                              const char *community)
 {
-    for (int attempt = 0; attempt < 2; ++attempt)
+    for (int attempt = 0; attempt < kSnmpTableRetryAttempts; ++attempt)
         if (std::optional<QVariantMap> result =
                 snmpSetTable(table, host, connectionFailure, values, community))
             return result;

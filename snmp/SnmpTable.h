@@ -45,7 +45,10 @@ int columnToString(QVariantMap *result, const QnTableColumn *column, const SnmpV
 std::optional<QVariantMap> snmpGetTable(const QnTableDesc *table, const char *host, bool *connectionFailure,
                                         int32_t *errorStatus, int32_t *errorIndex,
                                         const char *community = nullptr);
-// snmpGetTable up to two times, back to back; the first dictionary wins.
+// How many times snmpGetTableRetry and snmpSetTableRetry ask.
+inline constexpr int kSnmpTableRetryAttempts = 2;
+
+// snmpGetTable up to kSnmpTableRetryAttempts times, back to back; the first dictionary wins.
 std::optional<QVariantMap> snmpGetTableRetry(const QnTableDesc *table, const char *host,
                                              bool *connectionFailure, int32_t *errorStatus,
                                              int32_t *errorIndex, const char *community = nullptr);
