@@ -1,18 +1,13 @@
 #include "LocalHttpServer.h"
 
 #include "SelfSignedCertificate.h"
+#include "TestSupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <chrono>
 
 namespace {
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.flush();
-}
 
 // Null when the certificate cannot be made; start() then fails.
 std::unique_ptr<httplib::Server> tlsServer(QSslCertificate &certificate)
@@ -22,10 +17,11 @@ std::unique_ptr<httplib::Server> tlsServer(QSslCertificate &certificate)
     QTemporaryDir folder;
     const QString certificatePath = folder.filePath(QStringLiteral("certificate.pem"));
     const QString keyPath = folder.filePath(QStringLiteral("key.pem"));
-    if (!made || !folder.isValid() || !writeFile(certificatePath, made->certificate.toPem()) ||
-        !writeFile(keyPath, made->key.toPem()))
+    if (!made || !folder.isValid())
         return nullptr;
-    // The server reads both files as it is made.
+    TestSupport::writeFile(certificatePath, made->certificate.toPem());
+    TestSupport::writeFile(keyPath, made->key.toPem());
+    // The server reads both files as it is made, and is not valid when it cannot.
     auto server = std::make_unique<httplib::SSLServer>(QFile::encodeName(certificatePath).constData(),
                                                        QFile::encodeName(keyPath).constData());
     if (!server->is_valid())
